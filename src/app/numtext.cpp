@@ -1,0 +1,7 @@
+#include "app/numtext.h"
+
+namespace prevod {
+
+char DecimalSeparator = '.';
+
+} // namespace prevod

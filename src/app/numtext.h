@@ -1,0 +1,49 @@
+#pragma once
+// How numbers and angles become text and back. Every number the program reads
+// from the user or a file, and every number it shows or writes, passes here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace prevod {
+
+// The one decimal mark of TextToReal and RealToText, process-wide. Starts as
+// the user's regional decimal mark; the point dialogs set ',' and the bulk
+// conversions '.' before they convert anything.
+extern char DecimalSeparator;
+
+// Sets DecimalSeparator from the user's regional settings (LC_NUMERIC, LC_ALL,
+// LANG), '.' when they name none. The process locale is left untouched.
+void InitDecimalSeparatorFromLocale();
+
+// Throws ConvertError "'<text>' is not a valid floating point value".
+long double TextToReal(std::string_view text);
+// Throws ConvertError "'<text>' is not a valid integer value".
+std::int32_t TextToInteger(std::string_view text);
+// General format, 15 significant digits: "0", "-600000", "6377397,15508", "1E-5".
+std::string RealToText(long double value);
+// Toward zero; MathError "Invalid floating point operation" outside 64 bits.
+std::int64_t TruncToInteger(long double value);
+// Nearest, ties to even; MathError outside 64 bits.
+std::int64_t RoundToInteger(long double value);
+
+struct DegreeParts {
+    std::int64_t Degrees;    // whole degrees, toward zero
+    long double MinutesValue; // (angle - degrees) * 60, fraction kept
+    std::int64_t Minutes;    // whole minutes, toward zero
+    long double Seconds;     // (minutes value - minutes) * 60
+};
+
+// Splits decimal degrees; with roundSeconds the seconds go to 0.00001 (ties to
+// even) and may reach 60 without carrying into the minutes.
+DegreeParts SplitDegrees(long double angle, bool roundSeconds);
+
+// degrees + minutes / 60 + seconds / 3600; each part keeps its own sign.
+// Converted in the order degrees, minutes, seconds: the first bad text throws.
+long double JoinDegrees(std::string_view degrees, std::string_view minutes, std::string_view seconds);
+
+// The first `count` characters of a text (the seconds and coordinate cuts).
+std::string FirstChars(std::string_view text, std::size_t count);
+
+} // namespace prevod

@@ -1,0 +1,7 @@
+#include "geo/transform.h"
+
+namespace prevod {
+
+void JtskToWgs(double, double, double) {}
+
+} // namespace prevod

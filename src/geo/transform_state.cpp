@@ -1,0 +1,7 @@
+#include "geo/transform_state.h"
+
+namespace prevod {
+
+TransformRecord TransformState;
+
+} // namespace prevod
