@@ -271,7 +271,15 @@ void cdbf::CloseFile()
 
 bool cdbf::AppendRecord()
 {
-    const std::string date = DateText(Today());
+    // The local date, formatted again only when the clock has moved on.
+    const std::time_t now = std::time(nullptr);
+    if (now != dateTime_) {
+        std::tm local {};
+        localtime_r(&now, &local);
+        dateText_ = DateText(local);
+        dateTime_ = now;
+    }
+    const std::string& date = dateText_;
     if (!IsOpen)
         return Fail(kDbfNotOpen);
     if (FileSize < 1)

@@ -11,6 +11,7 @@
 #include "exchange/file_io.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,8 @@ private:
 
     std::int64_t position_ = 0;          // the current position in the file
     std::vector<std::uint8_t> appended_; // a new record and its end mark
+    std::time_t dateTime_ = -1;          // when dateText_ was taken
+    std::string dateText_;               // "yyyymmdd"
 };
 
 } // namespace prevod
