@@ -105,7 +105,8 @@ void BM_ReadLayerPoints(benchmark::State& state)
     {
         LayerPairAppender appender(main, index);
         for (int i = 0; i < kCount; ++i)
-            appender.Append(i + 1, kFirstRecordOffsetWords + kPointRecordWords * i, -700000.0 - i, -1100000.0 + i);
+            appender.Append(
+                i + 1, kFirstRecordOffsetWords + kPointRecordWords * i, -700000.0 - i, -1100000.0 + i);
         appender.Close();
     }
     for (auto _ : state) {
@@ -148,8 +149,8 @@ void BM_ReadCsv(benchmark::State& state)
         out.Write("\r\n");
         for (int i = 0; i < kCount; ++i) {
             out.Write("W,Bod" + std::to_string(i) + "," + RealToText(50.0L + i * 1.234567e-6L) + ","
-                      + RealToText(14.0L + i * 1.234567e-6L) + ",6,15,2004,9,5,7,,18,Default Color,S+N,"
-                      + std::to_string(200 + i % 500) + ".5,0\r\n");
+                + RealToText(14.0L + i * 1.234567e-6L) + ",6,15,2004,9,5,7,,18,Default Color,S+N,"
+                + std::to_string(200 + i % 500) + ".5,0\r\n");
         }
         out.Close();
     }

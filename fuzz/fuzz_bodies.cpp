@@ -26,9 +26,9 @@ void Require(bool condition)
 // The input as a file of this process's own, for the readers that take a name.
 std::string ScratchFile(const char* suffix, const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = (std::filesystem::temp_directory_path()
-                              / ("prevod-fuzz-" + std::to_string(::getpid()) + suffix))
-                                 .string();
+    const std::string path
+        = (std::filesystem::temp_directory_path() / ("prevod-fuzz-" + std::to_string(::getpid()) + suffix))
+              .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;

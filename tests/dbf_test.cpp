@@ -51,7 +51,7 @@ struct TableBytes {
     };
     std::vector<Field> fields;
     std::vector<std::string> records; // each without its deletion flag
-    int headerPadding = 0;            // bytes between terminator and first record
+    int headerPadding = 0; // bytes between terminator and first record
 
     Bytes Build(std::int64_t recordCount = -1, int headerLength = -1, int recordLength = -1) const
     {
@@ -122,9 +122,9 @@ TEST(DbfCreate, SevenFieldTableHasTheExactHeaderAndDescriptors)
         std::uint8_t length;
         std::uint8_t decimals;
     };
-    const Expected expected[] = { { "name", 'C', 1, 10, 0 }, { "lat", 'N', 11, 12, 8 },  { "longit", 'N', 23, 12, 8 },
-                                  { "datum", 'C', 35, 11, 0 }, { "cas", 'C', 46, 9, 0 }, { "typ", 'N', 55, 6, 0 },
-                                  { "vyska", 'N', 61, 8, 2 } };
+    const Expected expected[] = { { "name", 'C', 1, 10, 0 }, { "lat", 'N', 11, 12, 8 },
+        { "longit", 'N', 23, 12, 8 }, { "datum", 'C', 35, 11, 0 }, { "cas", 'C', 46, 9, 0 },
+        { "typ", 'N', 55, 6, 0 }, { "vyska", 'N', 61, 8, 2 } };
     for (std::size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(expected[i].name);
         const std::size_t at = 32 + 32 * i;
@@ -304,7 +304,8 @@ TEST(DbfFieldValue, SetFieldValueCutsAndFillsByType)
         const Bytes bytes = ReadBytes(path);
         const std::size_t field = 32 * 2 + 33 + 1 + 2;
         EXPECT_EQ(std::string(bytes.begin() + field, bytes.begin() + field + c.length), c.stored);
-        EXPECT_EQ(std::string(bytes.begin() + field - 2, bytes.begin() + field), "  ") << "neighbour untouched";
+        EXPECT_EQ(std::string(bytes.begin() + field - 2, bytes.begin() + field), "  ")
+            << "neighbour untouched";
     }
 }
 
@@ -549,14 +550,14 @@ TEST(DbfOpen, DamagedTablesAreRefused)
         { "truncated records", testing::Slice(two.Build(), 0, 115), "Incorrect file size. 120" },
         { "header length beyond the file", two.Build(-1, 4000), "Incorrect file size. 4023" },
         // 256 x 2^24 wraps to 0 in 32 bits; the check must not be fooled.
-        { "record count that wraps around", twoNoRecords.Build(16777216, 97, 256), "Incorrect file size. 4294967394" },
+        { "record count that wraps around", twoNoRecords.Build(16777216, 97, 256),
+            "Incorrect file size. 4294967394" },
         { "negative record count", twoNoRecords.Build(0xFFFFFFFE, 119, 11), kDbfIncorrectHeader },
         { "no terminator", noTerminator, kDbfIncorrectHeader },
         { "terminator off a descriptor boundary", terminatorOffBoundary, kDbfIncorrectHeader },
         { "no field", noField.Build(), kDbfIncorrectHeader },
         { "zero record length", two.Build(0, 97, 0), "Incorrect file size. 98" },
-        { "zero record length, no records", testing::Slice(two.Build(0, 97, 0), 0, 98),
-          kDbfIncorrectHeader },
+        { "zero record length, no records", testing::Slice(two.Build(0, 97, 0), 0, 98), kDbfIncorrectHeader },
         { "fields wider than the record", wide.Build(0, -1, 300), kDbfIncorrectHeader },
     };
     TempFolder folder;

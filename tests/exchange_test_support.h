@@ -75,7 +75,7 @@ inline void WriteText(const std::string& path, const std::string& text)
 inline Bytes Slice(const Bytes& bytes, std::size_t at, std::size_t count)
 {
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
+        bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
 }
 
 inline std::uint32_t LittleEndian32At(const Bytes& bytes, std::size_t at)

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace prevod {
 namespace {
 
@@ -56,8 +55,8 @@ void WriteWgsLayer(const std::string& base, const std::vector<Row>& rows)
         appender.Append(number + 1, kFirstRecordOffsetWords + kPointRecordWords * number, row.lon, row.lat);
         ++number;
         ASSERT_TRUE(table.AppendRecord()) << table.LastError;
-        const std::string values[] = { row.name, RealToText(row.lat), RealToText(row.lon), row.date,
-                                       row.time, row.symbol,         row.altitude };
+        const std::string values[] = { row.name, RealToText(row.lat), RealToText(row.lon), row.date, row.time,
+            row.symbol, row.altitude };
         for (int i = 0; i < 7; ++i)
             table.SetFieldValue(i, values[i]);
         ASSERT_TRUE(table.WriteRecord()) << table.LastError;
@@ -93,11 +92,12 @@ TEST_F(GdalExchange, GdalReadsOurLayerAndTable)
 {
     TempFolder folder;
     const std::string base = folder / "body_wgs";
-    WriteWgsLayer(base, {
-                            { "Kostel", 50.123456789, 14.5, "15.6.99", "9:5:7", "18", "245" },
-                            { "Most nad Labem", 49.9, 14.125, "", "", "7", "0.0" },
-                            { "", 50.5, 13.75, "31.12.1989", "23:59:59", "18", "-12.5" },
-                        });
+    WriteWgsLayer(base,
+        {
+            { "Kostel", 50.123456789, 14.5, "15.6.99", "9:5:7", "18", "245" },
+            { "Most nad Labem", 49.9, 14.125, "", "", "7", "0.0" },
+            { "", 50.5, 13.75, "31.12.1989", "23:59:59", "18", "-12.5" },
+        });
     const std::string info = OgrInfo(base + ".shp");
     SCOPED_TRACE(info);
 
@@ -105,19 +105,18 @@ TEST_F(GdalExchange, GdalReadsOurLayerAndTable)
     EXPECT_NE(info.find("Feature Count: 3\n"), std::string::npos);
     EXPECT_NE(info.find("Extent: (13.750000, 49.900000) - (14.500000, 50.500000)"), std::string::npos);
     for (const char* field : { "name: String (10.0)", "lat: Real (12.8)", "longit: Real (12.8)",
-                               "datum: String (11.0)", "cas: String (9.0)", "typ: Integer (6.0)",
-                               "vyska: Real (8.2)" })
+             "datum: String (11.0)", "cas: String (9.0)", "typ: Integer (6.0)", "vyska: Real (8.2)" })
         EXPECT_NE(info.find(std::string(field) + "\n"), std::string::npos) << field;
 
     // Each feature's values in order, as ogrinfo prints them.
     const std::vector<std::vector<std::string>> features = {
         { "name (String) = Kostel", "lat (Real) = 50.12345678", "longit (Real) = 14.50000000",
-          "datum (String) = 15.6.99", "cas (String) = 9:5:7", "typ (Integer) = 18", "vyska (Real) = 245.00",
-          "POINT (14.5 50.123456789)" },
+            "datum (String) = 15.6.99", "cas (String) = 9:5:7", "typ (Integer) = 18", "vyska (Real) = 245.00",
+            "POINT (14.5 50.123456789)" },
         { "name (String) = Most nad L", "lat (Real) = 49.90000000", "longit (Real) = 14.12500000",
-          "typ (Integer) = 7", "vyska (Real) = 0.00", "POINT (14.125 49.9)" },
+            "typ (Integer) = 7", "vyska (Real) = 0.00", "POINT (14.125 49.9)" },
         { "lat (Real) = 50.50000000", "datum (String) = 31.12.1989", "cas (String) = 23:59:59",
-          "vyska (Real) = -12.50", "POINT (13.75 50.5)" },
+            "vyska (Real) = -12.50", "POINT (13.75 50.5)" },
     };
     std::size_t at = 0;
     for (std::size_t f = 0; f < features.size(); ++f) {
@@ -147,15 +146,14 @@ protected:
     std::string Convert(const TempFolder& folder, const std::string& options = "")
     {
         const std::string source = folder / "points.geojson";
-        testing::WriteText(
-            source,
+        testing::WriteText(source,
             R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"name":"Kostel","code":12,"h":245.5},"geometry":{"type":"Point","coordinates":[-743123.25,-1043987.5]}},
 {"type":"Feature","properties":{"name":"Most","code":7,"h":-3.25},"geometry":{"type":"Point","coordinates":[-700000.0,-1100000.0]}}
 ]})");
         const std::string target = folder / "gdal.shp";
-        const auto result
-            = RunCommand("ogr2ogr -f 'ESRI Shapefile' " + options + " " + Quoted(target) + " " + Quoted(source) + " 2>&1");
+        const auto result = RunCommand(
+            "ogr2ogr -f 'ESRI Shapefile' " + options + " " + Quoted(target) + " " + Quoted(source) + " 2>&1");
         EXPECT_TRUE(result.ok && result.status == 0) << result.output;
         return folder / "gdal";
     }
@@ -216,7 +214,8 @@ TEST_F(GdalWrittenLayer, OtherShapeTypesShowInTheHeader)
         const char* options;
         std::int32_t shapeType;
     };
-    for (const Case c : { Case { "multipoint", "-nlt MULTIPOINT", 8 }, Case { "point with Z", "-dim XYZ", 11 } }) {
+    for (const Case c :
+        { Case { "multipoint", "-nlt MULTIPOINT", 8 }, Case { "point with Z", "-dim XYZ", 11 } }) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string base = Convert(folder, c.options);

@@ -51,7 +51,8 @@ Layer LayerIn(const TempFolder& folder)
     return Layer { folder / "body_jtsk.shp", folder / "body_jtsk.shx" };
 }
 
-void ExpectHeader(const Bytes& file, std::uint32_t lengthWords, double xmin, double ymin, double xmax, double ymax)
+void ExpectHeader(
+    const Bytes& file, std::uint32_t lengthWords, double xmin, double ymin, double xmax, double ymax)
 {
     ASSERT_GE(file.size(), 100u);
     EXPECT_EQ(testing::Slice(file, 0, 4), (Bytes { 0x00, 0x00, 0x27, 0x0A }));
@@ -295,7 +296,7 @@ TEST(ShapefileRead, ShortFilesReadBeyondTheirEnd)
         bool shapeTypeReadable;
     };
     for (const Case c : { Case { "empty", 0, false }, Case { "half a header", 35, false },
-                          Case { "header only", 100, true }, Case { "point without its Y", 127, true } }) {
+             Case { "header only", 100, true }, Case { "point without its Y", 127, true } }) {
         SCOPED_TRACE(c.name);
         WriteBytes(path, testing::Slice(whole, 0, c.size));
         PointLayerReader reader(path);
@@ -324,8 +325,8 @@ TEST(ShapefileRead, FileIsOpenedForWriting)
     };
     ASSERT_EQ(::chmod(layer.main.c_str(), 0444), 0);
     for (const Case& c : { Case { "missing", folder / "none.shp", "File not found" },
-                           Case { "read-only", layer.main, "File access denied" },
-                           Case { "a folder", folder.Path().string(), "File access denied" } }) {
+             Case { "read-only", layer.main, "File access denied" },
+             Case { "a folder", folder.Path().string(), "File access denied" } }) {
         SCOPED_TRACE(c.name);
         try {
             PointLayerReader reader(c.path);

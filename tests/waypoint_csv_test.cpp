@@ -50,8 +50,9 @@ private:
     char saved_ = '.';
 };
 
-std::string Line(const std::string& month, const std::string& day, const std::string& year, const std::string& hour,
-                 const std::string& minute, const std::string& second, const std::string& altitude = "245")
+std::string Line(const std::string& month, const std::string& day, const std::string& year,
+    const std::string& hour, const std::string& minute, const std::string& second,
+    const std::string& altitude = "245")
 {
     return "W,Kostel,50.5,14.5," + month + "," + day + "," + year + "," + hour + "," + minute + "," + second
         + ",,18,Default Color,S+N," + altitude + ",0";
@@ -100,8 +101,12 @@ TEST_F(WaypointCsv, AltitudeAbove10000IsUnknown)
         double height;
     };
     const Case cases[] = {
-        { "10000", "10000", 10000.0 },   { "10000.0001", "0.0", 0.0 }, { "1E5", "0.0", 0.0 },
-        { "-12.5", "-12.5", -12.5 },     { " 7 ", " 7 ", 7.0 },         { "9999.99", "9999.99", 9999.99 },
+        { "10000", "10000", 10000.0 },
+        { "10000.0001", "0.0", 0.0 },
+        { "1E5", "0.0", 0.0 },
+        { "-12.5", "-12.5", -12.5 },
+        { " 7 ", " 7 ", 7.0 },
+        { "9999.99", "9999.99", 9999.99 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.altitude);
@@ -118,7 +123,11 @@ TEST_F(WaypointCsv, FieldsAreTakenUpToEachComma)
     // The first two characters go, whatever they are.
     EXPECT_EQ(Parse("WXName,1,2,6,15,99,9,5,7,,18,C,S,3,0").Name, "Name");
     // Names travel byte for byte, code page 1250 included.
-    EXPECT_EQ(Parse("W,\x8A\xED\x9A" "ek,1,2,6,15,99,9,5,7,,18,C,S,3,0").Name, "\x8A\xED\x9A" "ek");
+    EXPECT_EQ(Parse("W,\x8A\xED\x9A"
+                    "ek,1,2,6,15,99,9,5,7,,18,C,S,3,0")
+                  .Name,
+        "\x8A\xED\x9A"
+        "ek");
     const Waypoint empty = Parse("W,,1,2,6,15,99,9,5,7,,18,C,S,3,0");
     EXPECT_EQ(empty.Name, "");
     EXPECT_EQ(empty.Latitude, 1.0);
@@ -133,10 +142,12 @@ TEST_F(WaypointCsv, BadNumbersEndTheReadingWithTheConversionError)
     };
     const Case cases[] = {
         { "four columns only", "W,A,50.1,14.4", "'' is not a valid floating point value" },
-        { "no depth column", "W,A,50.1,14.4,6,15,99,9,5,7,,18,C,S,245", "'' is not a valid floating point value" },
-        { "comma decimal mark", "W,A,50;1,14.4,6,15,99,9,5,7,,18,C,S,245,0", "'50;1' is not a valid floating point value" },
+        { "no depth column", "W,A,50.1,14.4,6,15,99,9,5,7,,18,C,S,245",
+            "'' is not a valid floating point value" },
+        { "comma decimal mark", "W,A,50;1,14.4,6,15,99,9,5,7,,18,C,S,245,0",
+            "'50;1' is not a valid floating point value" },
         { "letter in longitude", "W,A,50.1,14.4x,6,15,99,9,5,7,,18,C,S,245,0",
-          "'14.4x' is not a valid floating point value" },
+            "'14.4x' is not a valid floating point value" },
         { "no comma at all", "W,Kostel", "'' is not a valid floating point value" },
         { "lone W", "W", "'' is not a valid floating point value" },
     };
@@ -167,14 +178,14 @@ TEST_F(WaypointCsv, WrittenCoordinatesAreCutToElevenCharacters)
         { 49.5L, "49.5" },
         { 50.123456789012L, "50.12345678" },
         { 50.123456789999L, "50.12345678" }, // cut, not rounded
-        { -14.123456789L, "-14.1234567" },    // the sign is one of the eleven
+        { -14.123456789L, "-14.1234567" }, // the sign is one of the eleven
         { 0.0L, "0" },
         { 1.5e-7L, "1.5E-7" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(CoordinateText(c.value), c.text);
     EXPECT_EQ(WaypointLine("Kostel", 49.5L, 14.25L),
-              "W,Kostel,49.5,14.25,12,31,1989,23,59,59,,18,Default Color,S+N,0,0");
+        "W,Kostel,49.5,14.25,12,31,1989,23,59,59,,18,Default Color,S+N,0,0");
     EXPECT_EQ(WaypointLine("", 49.5L, 14.25L), "W,,49.5,14.25,12,31,1989,23,59,59,,18,Default Color,S+N,0,0");
 }
 
@@ -190,13 +201,14 @@ TEST_F(WaypointCsv, WrittenFileIsExactAndReadsBack)
     writer.Close();
 
     EXPECT_EQ(ReadText(path),
-              "Version 2\r\n"
-              "Version 2\r\n"
-              "ZoneOffset:,0.000000\r\n"
-              "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\",\"Sec\","
-              "\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\",\"Altitude (Meters)\",\"Depth (Meters)\"\r\n"
-              "W,Kostel,50.12345678,14.5,12,31,1989,23,59,59,,18,Default Color,S+N,0,0\r\n"
-              "W,,49.5,13,12,31,1989,23,59,59,,18,Default Color,S+N,0,0\r\n");
+        "Version 2\r\n"
+        "Version 2\r\n"
+        "ZoneOffset:,0.000000\r\n"
+        "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\",\"Sec\","
+        "\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\",\"Altitude (Meters)\",\"Depth "
+        "(Meters)\"\r\n"
+        "W,Kostel,50.12345678,14.5,12,31,1989,23,59,59,,18,Default Color,S+N,0,0\r\n"
+        "W,,49.5,13,12,31,1989,23,59,59,,18,Default Color,S+N,0,0\r\n");
 
     const std::vector<Waypoint> read = ReadAll(path);
     ASSERT_EQ(read.size(), 2u);
@@ -218,17 +230,17 @@ TEST_F(WaypointCsv, ReaderTakesOnlyLinesBeginningWithCapitalW)
     TempFolder folder;
     const std::string path = folder / "mixed.csv";
     WriteText(path,
-              "Version 2\r\n"
-              "ZoneOffset:,0.000000\r\n"
-              "\"Type\",\"Name\"\r\n"
-              "\r\n"
-              "T,track,50,14,6,15,99,9,5,7,,18,C,S,1,0\n"
-              "w,lower,50,14,6,15,99,9,5,7,,18,C,S,1,0\n"
-              " W,indented,50,14,6,15,99,9,5,7,,18,C,S,1,0\n"
-              "W,first,50.1,14.1,6,15,99,9,5,7,,18,C,S,1,0\n"       // LF alone
-              "W,second,50.2,14.2,6,15,99,9,5,7,,18,C,S,2,0\r\n"    // CR LF
-              "\n"
-              "W,third,50.3,14.3,6,15,99,9,5,7,,18,C,S,3,0");       // no line end at all
+        "Version 2\r\n"
+        "ZoneOffset:,0.000000\r\n"
+        "\"Type\",\"Name\"\r\n"
+        "\r\n"
+        "T,track,50,14,6,15,99,9,5,7,,18,C,S,1,0\n"
+        "w,lower,50,14,6,15,99,9,5,7,,18,C,S,1,0\n"
+        " W,indented,50,14,6,15,99,9,5,7,,18,C,S,1,0\n"
+        "W,first,50.1,14.1,6,15,99,9,5,7,,18,C,S,1,0\n" // LF alone
+        "W,second,50.2,14.2,6,15,99,9,5,7,,18,C,S,2,0\r\n" // CR LF
+        "\n"
+        "W,third,50.3,14.3,6,15,99,9,5,7,,18,C,S,3,0"); // no line end at all
     const std::vector<Waypoint> read = ReadAll(path);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].Name, "first");
@@ -243,8 +255,9 @@ TEST_F(WaypointCsv, LinesLongerThanTheReadBufferArriveWhole)
     TempFolder folder;
     const std::string path = folder / "long.csv";
     const std::string longName(700 * 1024, 'N');
-    WriteText(path, "X" + std::string(600 * 1024, 'x') + "\n" + "W," + longName + ",50,14,6,15,99,9,5,7,,18,C,S,1,0\r\n"
-                        + "W,after,51,15,6,15,99,9,5,7,,18,C,S,1,0\r\n");
+    WriteText(path,
+        "X" + std::string(600 * 1024, 'x') + "\n" + "W," + longName + ",50,14,6,15,99,9,5,7,,18,C,S,1,0\r\n"
+            + "W,after,51,15,6,15,99,9,5,7,,18,C,S,1,0\r\n");
     const std::vector<Waypoint> read = ReadAll(path);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].Name, longName);
@@ -277,7 +290,8 @@ TEST_F(WaypointCsv, FilesThatCannotBeOpenedOrCreated)
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     const Case cases[] = {
         { "missing source", [&] { WaypointReader reader(folder / "none.csv"); }, "File not found" },
-        { "source is a folder", [&] { WaypointReader reader(folder.Path().string()); }, "File access denied" },
+        { "source is a folder", [&] { WaypointReader reader(folder.Path().string()); },
+            "File access denied" },
         { "target folder missing", [&] { WaypointWriter writer(folder / "none/a.csv"); }, "File not found" },
         { "read-only target", [&] { WaypointWriter writer(readOnly); }, "File access denied" },
     };

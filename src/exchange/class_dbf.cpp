@@ -20,7 +20,7 @@ namespace {
 // The layout of the file.
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
-constexpr std::uint8_t kVersion = 0x03;  // dBASE III without memo
+constexpr std::uint8_t kVersion = 0x03; // dBASE III without memo
 constexpr std::uint8_t kTerminator = 0x0D;
 constexpr std::uint8_t kEndMark = 0x1A;
 constexpr std::uint8_t kBlank = 0x20;
@@ -55,8 +55,8 @@ std::tm Today()
 std::string DateText(const std::tm& date)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", (date.tm_year + 1900) % 10000, date.tm_mon + 1,
-                  date.tm_mday);
+    std::snprintf(
+        text, sizeof text, "%04d%02d%02d", (date.tm_year + 1900) % 10000, date.tm_mon + 1, date.tm_mday);
     return text;
 }
 
@@ -173,7 +173,7 @@ bool cdbf::OpenFile(const std::string& name)
         return Fail(kDbfCantOpenWhileOpen);
     CloseFile(); // what an earlier failed open still holds
 
-    struct stat info {};
+    struct stat info { };
     if (::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return Fail(kDbfFileNotFound);
     if ((info.st_mode & 0222) == 0)
@@ -201,7 +201,8 @@ bool cdbf::OpenFile(const std::string& name)
     RecordBuffer.assign(RecordLength, kBlank);
 
     // In 64 bits, so that no record count can wrap around to a matching size.
-    const std::int64_t expected = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount + 1;
+    const std::int64_t expected
+        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount + 1;
     if (expected != FileSize) {
         LastError = kDbfIncorrectFileSize + std::to_string(expected);
         return false;
@@ -293,7 +294,8 @@ bool cdbf::AppendRecord()
     for (const cfield& field : Fields) {
         const std::size_t start = 1 + std::size_t { field.Offset };
         if (field.FieldType == 'D' && start < RecordLength) {
-            const std::size_t count = std::min({ std::size_t { field.Length }, date.size(), RecordLength - start });
+            const std::size_t count
+                = std::min({ std::size_t { field.Length }, date.size(), RecordLength - start });
             std::memcpy(&appended_[start], date.data(), count);
         }
     }
@@ -342,7 +344,8 @@ void cdbf::RollBackAppend(std::int64_t endMark)
 // so that reading or writing there stays inside them.
 bool cdbf::OnRecord() const
 {
-    const std::int64_t recordsEnd = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    const std::int64_t recordsEnd
+        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
     return position_ >= HeaderLength && position_ + RecordLength <= recordsEnd
         && RecordBuffer.size() == RecordLength;
 }
@@ -453,7 +456,8 @@ bool cdbf::AtEnd()
     }
     // The end mark ends a walk, and so does the end of the records even when
     // the byte there is something else or the file ends early.
-    const std::int64_t recordsEnd = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    const std::int64_t recordsEnd
+        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
     std::uint8_t byte = 0;
     if (position_ >= recordsEnd || ReadUpTo(Handle.Get(), position_, &byte, 1) != 1 || byte == kEndMark) {
         LastError = kDbfEndOfFile;

@@ -46,11 +46,11 @@ inline constexpr const char* kDbfCantWriteCount = "Cant write record count.";
 // A field descriptor.
 class cfield {
 public:
-    std::string Name;           // at most 10 characters reach the file
-    char FieldType = '\0';      // 'C' text, 'N' number, 'F' float, 'D' date, or any other letter
-    std::uint16_t Length = 0;   // 1 to 255 bytes
-    std::uint8_t Decimals = 0;  // decimal places of an 'N' or 'F' field
-    std::uint16_t Offset = 0;   // first byte in a record after the deletion flag; set by OpenFile
+    std::string Name; // at most 10 characters reach the file
+    char FieldType = '\0'; // 'C' text, 'N' number, 'F' float, 'D' date, or any other letter
+    std::uint16_t Length = 0; // 1 to 255 bytes
+    std::uint8_t Decimals = 0; // decimal places of an 'N' or 'F' field
+    std::uint16_t Offset = 0; // first byte in a record after the deletion flag; set by OpenFile
 
     void Define(std::string_view name, char type, std::uint16_t length, std::uint8_t decimals);
 };
@@ -100,10 +100,10 @@ private:
     bool WriteRecordCount();
     void RollBackAppend(std::int64_t endMark);
 
-    std::int64_t position_ = 0;          // the current position in the file
+    std::int64_t position_ = 0; // the current position in the file
     std::vector<std::uint8_t> appended_; // a new record and its end mark
-    std::time_t dateTime_ = -1;          // when dateText_ was taken
-    std::string dateText_;               // "yyyymmdd"
+    std::time_t dateTime_ = -1; // when dateText_ was taken
+    std::string dateText_; // "yyyymmdd"
 };
 
 } // namespace prevod

@@ -48,7 +48,7 @@ void ThrowReadBeyondEndOfFile()
 
 bool HasReadOnlyMode(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
 }
 
@@ -98,7 +98,8 @@ bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
 
 // ---------------------------------------------------------------------------
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_)
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : fd_(other.fd_)
 {
     other.fd_ = -1;
 }
@@ -152,7 +153,7 @@ BinaryFile::BinaryFile(const std::string& path, FileMode mode)
         ThrowInOutError(errno);
     fd_ = FileDescriptor(fd);
 
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0)
         ThrowInOutError(errno);
     if (S_ISDIR(info.st_mode))
@@ -161,7 +162,7 @@ BinaryFile::BinaryFile(const std::string& path, FileMode mode)
 
 std::int64_t BinaryFile::Size() const
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd_.Get(), &info) != 0)
         ThrowInOutError(errno);
     return info.st_size;
@@ -196,7 +197,9 @@ void BinaryFile::Close()
 // ---------------------------------------------------------------------------
 
 BufferedWriter::BufferedWriter(BinaryFile file, std::int64_t position)
-    : file_(std::move(file)), position_(position), buffer_(kWriteBufferSize)
+    : file_(std::move(file))
+    , position_(position)
+    , buffer_(kWriteBufferSize)
 {
 }
 
@@ -250,7 +253,11 @@ void BufferedWriter::Close()
 
 // ---------------------------------------------------------------------------
 
-LineReader::LineReader(const std::string& path) : file_(path, FileMode::Read), buffer_(kReadBufferSize) { }
+LineReader::LineReader(const std::string& path)
+    : file_(path, FileMode::Read)
+    , buffer_(kReadBufferSize)
+{
+}
 
 bool LineReader::Fill()
 {

@@ -41,7 +41,10 @@ bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count);
 class FileDescriptor {
 public:
     FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) { }
+    explicit FileDescriptor(int fd)
+        : fd_(fd)
+    {
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     FileDescriptor(FileDescriptor&& other) noexcept;
@@ -58,9 +61,9 @@ private:
 };
 
 enum class FileMode {
-    Create,    // create or replace, read and write
+    Create, // create or replace, read and write
     ReadWrite, // existing file, read and write
-    Read,      // existing file, read only
+    Read, // existing file, read only
 };
 
 // A binary file read and written at explicit offsets. Every failure throws

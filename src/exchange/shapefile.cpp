@@ -86,7 +86,8 @@ void BoundingBox::Add(double x, double y)
         Ymax = y;
 }
 
-std::array<std::uint8_t, kShapeHeaderSize> PointLayerHeader(std::int32_t fileLengthWords, const BoundingBox& box)
+std::array<std::uint8_t, kShapeHeaderSize> PointLayerHeader(
+    std::int32_t fileLengthWords, const BoundingBox& box)
 {
     // The unused words and the Z and M ranges stay zero.
     std::array<std::uint8_t, kShapeHeaderSize> header {};
@@ -108,7 +109,8 @@ void CreateLayerPair(const std::string& mainPath, const std::string& indexPath)
 }
 
 LayerPairAppender::LayerPairAppender(const std::string& mainPath, const std::string& indexPath)
-    : main_(OpenAtEnd(mainPath)), index_(OpenAtEnd(indexPath))
+    : main_(OpenAtEnd(mainPath))
+    , index_(OpenAtEnd(indexPath))
 {
 }
 
@@ -147,7 +149,9 @@ void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, 
 }
 
 PointLayerReader::PointLayerReader(const std::string& mainPath)
-    : file_(mainPath, FileMode::ReadWrite), size_(file_.Size()), window_(kReadWindowSize)
+    : file_(mainPath, FileMode::ReadWrite)
+    , size_(file_.Size())
+    , window_(kReadWindowSize)
 {
 }
 
@@ -163,7 +167,8 @@ ShapePoint PointLayerReader::Point(std::int64_t k)
     constexpr std::int64_t kFirstX = kShapeHeaderSize + kXAt;
     constexpr std::int64_t kPointSize = 16; // X and Y
     // Measured against the file before any position is computed from k.
-    if (k < 0 || size_ < kFirstX + kPointSize || k > (size_ - kFirstX - kPointSize) / static_cast<std::int64_t>(kPointRecordSize))
+    if (k < 0 || size_ < kFirstX + kPointSize
+        || k > (size_ - kFirstX - kPointSize) / static_cast<std::int64_t>(kPointRecordSize))
         ThrowReadBeyondEndOfFile();
     const std::int64_t at = kFirstX + static_cast<std::int64_t>(kPointRecordSize) * k;
 

@@ -44,7 +44,8 @@ struct ShapePoint {
 };
 
 // The 100-byte header of a main or index file of a point layer.
-std::array<std::uint8_t, kShapeHeaderSize> PointLayerHeader(std::int32_t fileLengthWords, const BoundingBox& box);
+std::array<std::uint8_t, kShapeHeaderSize> PointLayerHeader(
+    std::int32_t fileLengthWords, const BoundingBox& box);
 
 // Creates (or replaces) both files with a header whose file length and range
 // are zero, and closes them: main file first, then the index file.

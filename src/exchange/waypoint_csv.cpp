@@ -15,7 +15,10 @@ namespace {
 // field of a line is never taken.
 class FieldTaker {
 public:
-    explicit FieldTaker(std::string_view rest) : rest_(rest) { }
+    explicit FieldTaker(std::string_view rest)
+        : rest_(rest)
+    {
+    }
 
     std::string_view Take()
     {
@@ -94,7 +97,10 @@ std::string WaypointLine(std::string_view name, long double latitude, long doubl
     return line;
 }
 
-WaypointReader::WaypointReader(const std::string& path) : lines_(path) { }
+WaypointReader::WaypointReader(const std::string& path)
+    : lines_(path)
+{
+}
 
 bool WaypointReader::Next(Waypoint& waypoint)
 {
@@ -110,7 +116,10 @@ void WaypointReader::Close()
     lines_.Close();
 }
 
-WaypointWriter::WaypointWriter(const std::string& path) : out_(BinaryFile(path, FileMode::Create), 0) { }
+WaypointWriter::WaypointWriter(const std::string& path)
+    : out_(BinaryFile(path, FileMode::Create), 0)
+{
+}
 
 void WaypointWriter::WriteLine(std::string_view line)
 {

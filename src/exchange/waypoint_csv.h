@@ -35,13 +35,13 @@ inline constexpr std::string_view kCsvNoTime = "0:0:1";
 
 struct Waypoint {
     std::string Name;
-    double Latitude = 0.0;  // decimal degrees
+    double Latitude = 0.0; // decimal degrees
     double Longitude = 0.0; // decimal degrees
-    std::string Date;       // day.month.year, the parts as the line has them
-    std::string Time;       // hour:minute:second, likewise
+    std::string Date; // day.month.year, the parts as the line has them
+    std::string Time; // hour:minute:second, likewise
     std::string Symbol;
-    std::string Altitude;   // the altitude text, or "0.0" when above 10000
-    double Height = 0.0;    // metres, the number of Altitude
+    std::string Altitude; // the altitude text, or "0.0" when above 10000
+    double Height = 0.0; // metres, the number of Altitude
 };
 
 // Reads one waypoint from a line that begins with "W". A latitude, longitude
