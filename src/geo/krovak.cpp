@@ -1,0 +1,120 @@
+#include "geo/krovak.h"
+
+#include "geo/constants.h"
+#include "geo/ellipsoid.h"
+
+#include <cmath>
+
+namespace prevod::geo {
+namespace {
+
+// tan(45 deg + x/2), the conformal latitude term of the sphere and the cone.
+long double TanHalfAngleFromQuarter(long double x)
+{
+    return tanl(Radians(kHalfRightAngleDegrees) + x / 2.0L);
+}
+
+long double PoleLatitude()
+{
+    return Radians(kPoleLatitudeDegrees);
+}
+
+} // namespace
+
+long double SphereLatitude(long double phi)
+{
+    const long double eSinPhi = kBesselE * sinl(phi);
+    const long double t = TanHalfAngleFromQuarter(phi);
+    const long double q = (1.0L - eSinPhi) / (1.0L + eSinPhi);
+    const long double conformal = Power(t * Power(q, kBesselHalfE), kAlpha);
+    return 2.0L * (atanl(kSphereK * conformal) - Radians(kHalfRightAngleDegrees));
+}
+
+long double SphereLongitude(long double lambdaDegrees)
+{
+    return Radians((kCentralMeridianFerroDegrees - lambdaDegrees - kFerroDegrees) * kAlpha);
+}
+
+long double ConeLatitude(long double U, long double dV)
+{
+    const long double Uk = PoleLatitude();
+    return Arcsin(sinl(Uk) * sinl(U) + cosl(Uk) * cosl(U) * cosl(dV));
+}
+
+long double ConeLongitude(long double U, long double dV, long double S)
+{
+    return Arcsin(cosl(U) * sinl(dV) / cosl(S));
+}
+
+long double PlaneRadius(long double S)
+{
+    return kRho0 * Power(TanHalfAngleFromQuarter(kS0) / TanHalfAngleFromQuarter(S), kN);
+}
+
+long double PlaneAngle(long double D)
+{
+    return kN * D;
+}
+
+long double RhoSinEps(long double rho, long double eps)
+{
+    return rho * sinl(eps);
+}
+
+long double RhoCosEps(long double rho, long double eps)
+{
+    return rho * cosl(eps);
+}
+
+long double PlaneRadiusOf(long double x, long double y)
+{
+    return sqrtl(x * x + y * y);
+}
+
+long double PlaneAngleOf(long double x, long double y)
+{
+    return atanl(x / y);
+}
+
+long double ConeLongitudeOf(long double eps)
+{
+    return eps / kN;
+}
+
+long double ConeLatitudeOf(long double rho)
+{
+    const long double scaled = Power(kRho0 / rho, kInverseN) * TanHalfAngleFromQuarter(kS0);
+    return 2.0L * (atanl(scaled) - Radians(kHalfRightAngleDegrees));
+}
+
+long double SphereLatitudeOf(long double S, long double D)
+{
+    const long double Uk = PoleLatitude();
+    return Arcsin(sinl(Uk) * sinl(S) - cosl(Uk) * cosl(S) * cosl(D));
+}
+
+long double SphereLongitudeOf(long double S, long double D, long double U)
+{
+    return Arcsin(cosl(S) * sinl(D) / cosl(U));
+}
+
+long double BesselLongitudeOf(long double dV)
+{
+    return Radians(kCentralMeridianFerroDegrees) - dV / kAlpha - Radians(kFerroDegrees);
+}
+
+long double SphereLatitudeOffsetOf(long double U)
+{
+    return Degrees(U) - kSphereLatitudeOrigin;
+}
+
+long double BesselLatitudeOf(long double offsetDegrees)
+{
+    const long double d = offsetDegrees;
+    return kLatitudePolynomial1 * d + kBesselLatitudeOrigin
+        - kLatitudePolynomial2 * d * d
+        + kLatitudePolynomial3 * d * d * d
+        + kLatitudePolynomial4 * d * d * d * d;
+}
+
+} // namespace prevod::geo
