@@ -109,12 +109,17 @@ inline constexpr long double kInverseN = 1.020486569309392508L;
 // arcsin(n), run time (as atan2(n, sqrt(1 - n^2)), the arcsin of the steps).
 // Close to, but not exactly, 78 deg 30'.
 extern const long double kS0;
+// tan(S0/2 + 45 deg), the standard parallel's term of rho, run time.
+extern const long double kTanStandardParallelTerm;
 // rho0, radius of the standard parallel in the plane, m (scale 0.9999 applied).
 inline constexpr long double kRho0 = 1298039.0046L;
 // Uk, latitude of the cartographic pole on the sphere, degrees.
 // Readable: 59 deg 42' 42.69689"; 90 deg less the azimuth of the cone axis
 // 30 deg 17' 17.30311".
 inline constexpr long double kPoleLatitudeDegrees = 59.711860247222222225L;
+// sin Uk and cos Uk, run time (each step would compute the same values).
+extern const long double kSinPoleLatitude;
+extern const long double kCosPoleLatitude;
 // lambda0, central meridian, degrees east of Ferro. Readable: 42 deg 30'.
 inline constexpr long double kCentralMeridianFerroDegrees = 42.5L;
 // Ferro lies 17 deg 40' west of Greenwich, degrees: 17.666... repeating.

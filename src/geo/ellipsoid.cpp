@@ -16,25 +16,31 @@ long double FractionTimesSixty(long double value)
     return (value - truncl(value)) * kMinutesPerDegree;
 }
 
-long double NormalRadius(const Ellipsoid& ellipsoid, long double phi)
+SinCos SinCosOf(long double x)
 {
-    const long double sinPhi = sinl(phi);
+    SinCos result;
+    sincosl(x, &result.Sin, &result.Cos);
+    return result;
+}
+
+long double NormalRadius(const Ellipsoid& ellipsoid, long double sinPhi)
+{
     return ellipsoid.A / sqrtl(1.0L - ellipsoid.E2 * (sinPhi * sinPhi));
 }
 
-long double GeocentricX(long double phi, long double lambda, long double N, long double h)
+long double GeocentricX(const SinCos& phi, const SinCos& lambda, long double N, long double h)
 {
-    return cosl(phi) * (N + h) * cosl(lambda);
+    return phi.Cos * (N + h) * lambda.Cos;
 }
 
-long double GeocentricY(long double phi, long double lambda, long double N, long double h)
+long double GeocentricY(const SinCos& phi, const SinCos& lambda, long double N, long double h)
 {
-    return cosl(phi) * (N + h) * sinl(lambda);
+    return phi.Cos * (N + h) * lambda.Sin;
 }
 
-long double GeocentricZ(const Ellipsoid& ellipsoid, long double phi, long double N, long double h)
+long double GeocentricZ(const Ellipsoid& ellipsoid, const SinCos& phi, long double N, long double h)
 {
-    return (N * ellipsoid.OneMinusE2 + h) * sinl(phi);
+    return (N * ellipsoid.OneMinusE2 + h) * phi.Sin;
 }
 
 long double AxisDistance(long double X, long double Y)
@@ -49,7 +55,8 @@ long double FirstLatitude(const Ellipsoid& ellipsoid, long double Z, long double
 
 long double NextLatitude(const Ellipsoid& ellipsoid, long double phi, long double Z, long double p)
 {
-    return atanl((NormalRadius(ellipsoid, phi) * ellipsoid.E2 * sinl(phi) + Z) / p);
+    const long double sinPhi = sinl(phi);
+    return atanl((NormalRadius(ellipsoid, sinPhi) * ellipsoid.E2 * sinPhi + Z) / p);
 }
 
 long double GeocentricLongitude(long double X, long double Y)
@@ -57,9 +64,9 @@ long double GeocentricLongitude(long double X, long double Y)
     return atanl(Y / X);
 }
 
-long double EllipsoidalHeight(const Ellipsoid& ellipsoid, long double Z, long double phi)
+long double EllipsoidalHeight(const Ellipsoid& ellipsoid, long double Z, long double sinPhi)
 {
-    return Z / sinl(phi) - NormalRadius(ellipsoid, phi) * ellipsoid.OneMinusE2;
+    return Z / sinPhi - NormalRadius(ellipsoid, sinPhi) * ellipsoid.OneMinusE2;
 }
 
 long double HelmertX(long double X, long double Y, long double Z)

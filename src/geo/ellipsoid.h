@@ -52,14 +52,22 @@ long double RoundToStep(long double value, long double stepsPerUnit);
 // with the whole part dropped.
 long double FractionTimesSixty(long double value);
 
+// The sine and cosine of one angle, taken together: the C library reduces
+// the argument once for both, and each equals what sinl and cosl give.
+struct SinCos {
+    long double Sin;
+    long double Cos;
+};
+SinCos SinCosOf(long double x);
+
 // Geodetic <-> geocentric --------------------------------------------------
 
 // Prime-vertical radius of curvature a / sqrt(1 - e^2 sin^2 phi).
-long double NormalRadius(const Ellipsoid& ellipsoid, long double phi);
+long double NormalRadius(const Ellipsoid& ellipsoid, long double sinPhi);
 // cos phi (N + h) cos lambda, cos phi (N + h) sin lambda, (N (1 - e^2) + h) sin phi.
-long double GeocentricX(long double phi, long double lambda, long double N, long double h);
-long double GeocentricY(long double phi, long double lambda, long double N, long double h);
-long double GeocentricZ(const Ellipsoid& ellipsoid, long double phi, long double N, long double h);
+long double GeocentricX(const SinCos& phi, const SinCos& lambda, long double N, long double h);
+long double GeocentricY(const SinCos& phi, const SinCos& lambda, long double N, long double h);
+long double GeocentricZ(const Ellipsoid& ellipsoid, const SinCos& phi, long double N, long double h);
 
 // Distance from the polar axis, sqrt(X^2 + Y^2).
 long double AxisDistance(long double X, long double Y);
@@ -70,7 +78,7 @@ long double NextLatitude(const Ellipsoid& ellipsoid, long double phi, long doubl
 // Longitude atan(Y / X), between -90 and 90 degrees.
 long double GeocentricLongitude(long double X, long double Y);
 // Z / sin phi - N(phi) (1 - e^2).
-long double EllipsoidalHeight(const Ellipsoid& ellipsoid, long double Z, long double phi);
+long double EllipsoidalHeight(const Ellipsoid& ellipsoid, long double Z, long double sinPhi);
 
 // Helmert transformation (see the sign conventions in constants.h) -----------
 

@@ -7,6 +7,8 @@
 #include "geo/store.h"
 #include "geo/transform_state.h"
 
+#include <cmath>
+
 namespace prevod {
 namespace {
 
@@ -23,8 +25,10 @@ long double StoreSphere(double X, double Y)
     Store(r.Epsilon, PlaneAngleOf(x, y));
     Store(r.ConeLongitude, ConeLongitudeOf(r.Epsilon));
     Store(r.ConeLatitude, ConeLatitudeOf(r.Rho));
-    Store(r.SphereLatitude, SphereLatitudeOf(r.ConeLatitude, r.ConeLongitude));
-    Store(r.SphereLongitude, SphereLongitudeOf(r.ConeLatitude, r.ConeLongitude, r.SphereLatitude));
+    const SinCos S = SinCosOf(r.ConeLatitude);
+    const SinCos D = SinCosOf(r.ConeLongitude);
+    Store(r.SphereLatitude, SphereLatitudeOf(S, D));
+    Store(r.SphereLongitude, SphereLongitudeOf(S, D, r.SphereLatitude));
     return BesselLongitudeOf(r.SphereLongitude);
 }
 
@@ -40,10 +44,11 @@ void StoreBesselGeodetic(long double lambdaB)
 void StoreBesselGeocentric(long double lambdaB, double height)
 {
     TransformRecord& r = TransformState;
-    const long double phiB = Radians(r.BesselLatitude);
-    Store(r.NormalRadius, NormalRadius(kBessel1841, phiB));
-    Store(r.BesselX, GeocentricX(phiB, lambdaB, r.NormalRadius, height));
-    Store(r.BesselY, GeocentricY(phiB, lambdaB, r.NormalRadius, height));
+    const SinCos phiB = SinCosOf(Radians(r.BesselLatitude));
+    Store(r.NormalRadius, NormalRadius(kBessel1841, phiB.Sin));
+    const SinCos lambda = SinCosOf(lambdaB);
+    Store(r.BesselX, GeocentricX(phiB, lambda, r.NormalRadius, height));
+    Store(r.BesselY, GeocentricY(phiB, lambda, r.NormalRadius, height));
     Store(r.BesselZ, GeocentricZ(kBessel1841, phiB, r.NormalRadius, height));
 }
 
@@ -67,7 +72,7 @@ void StoreWgsGeodetic()
     Store(r.LatitudeStep1, NextLatitude(kWgs84, r.LatitudeStep0, r.WgsZ, p));
     Store(r.LatitudeStep2, NextLatitude(kWgs84, r.LatitudeStep1, r.WgsZ, p));
     const long double lambda = GeocentricLongitude(r.WgsX, r.WgsY);
-    Store(r.OutputHeight, EllipsoidalHeight(kWgs84, r.WgsZ, r.LatitudeStep2));
+    Store(r.OutputHeight, EllipsoidalHeight(kWgs84, r.WgsZ, sinl(r.LatitudeStep2)));
     Store(r.Latitude, Degrees(r.LatitudeStep2));
     Store(r.Longitude, Degrees(lambda));
     Store(r.OutputHeight, RoundToStep(r.OutputHeight, kMillimetresPerMetre));

@@ -14,16 +14,11 @@ long double TanHalfAngleFromQuarter(long double x)
     return tanl(Radians(kHalfRightAngleDegrees) + x / 2.0L);
 }
 
-long double PoleLatitude()
-{
-    return Radians(kPoleLatitudeDegrees);
-}
-
 } // namespace
 
-long double SphereLatitude(long double phi)
+long double SphereLatitude(long double phi, long double sinPhi)
 {
-    const long double eSinPhi = kBesselE * sinl(phi);
+    const long double eSinPhi = kBesselE * sinPhi;
     const long double t = TanHalfAngleFromQuarter(phi);
     const long double q = (1.0L - eSinPhi) / (1.0L + eSinPhi);
     const long double conformal = Power(t * Power(q, kBesselHalfE), kAlpha);
@@ -35,20 +30,19 @@ long double SphereLongitude(long double lambdaDegrees)
     return Radians((kCentralMeridianFerroDegrees - lambdaDegrees - kFerroDegrees) * kAlpha);
 }
 
-long double ConeLatitude(long double U, long double dV)
+long double ConeLatitude(const SinCos& U, const SinCos& dV)
 {
-    const long double Uk = PoleLatitude();
-    return Arcsin(sinl(Uk) * sinl(U) + cosl(Uk) * cosl(U) * cosl(dV));
+    return Arcsin(kSinPoleLatitude * U.Sin + kCosPoleLatitude * U.Cos * dV.Cos);
 }
 
-long double ConeLongitude(long double U, long double dV, long double S)
+long double ConeLongitude(const SinCos& U, const SinCos& dV, long double S)
 {
-    return Arcsin(cosl(U) * sinl(dV) / cosl(S));
+    return Arcsin(U.Cos * dV.Sin / cosl(S));
 }
 
 long double PlaneRadius(long double S)
 {
-    return kRho0 * Power(TanHalfAngleFromQuarter(kS0) / TanHalfAngleFromQuarter(S), kN);
+    return kRho0 * Power(kTanStandardParallelTerm / TanHalfAngleFromQuarter(S), kN);
 }
 
 long double PlaneAngle(long double D)
@@ -56,14 +50,14 @@ long double PlaneAngle(long double D)
     return kN * D;
 }
 
-long double RhoSinEps(long double rho, long double eps)
+long double RhoSinEps(long double rho, const SinCos& eps)
 {
-    return rho * sinl(eps);
+    return rho * eps.Sin;
 }
 
-long double RhoCosEps(long double rho, long double eps)
+long double RhoCosEps(long double rho, const SinCos& eps)
 {
-    return rho * cosl(eps);
+    return rho * eps.Cos;
 }
 
 long double PlaneRadiusOf(long double x, long double y)
@@ -83,19 +77,18 @@ long double ConeLongitudeOf(long double eps)
 
 long double ConeLatitudeOf(long double rho)
 {
-    const long double scaled = Power(kRho0 / rho, kInverseN) * TanHalfAngleFromQuarter(kS0);
+    const long double scaled = Power(kRho0 / rho, kInverseN) * kTanStandardParallelTerm;
     return 2.0L * (atanl(scaled) - Radians(kHalfRightAngleDegrees));
 }
 
-long double SphereLatitudeOf(long double S, long double D)
+long double SphereLatitudeOf(const SinCos& S, const SinCos& D)
 {
-    const long double Uk = PoleLatitude();
-    return Arcsin(sinl(Uk) * sinl(S) - cosl(Uk) * cosl(S) * cosl(D));
+    return Arcsin(kSinPoleLatitude * S.Sin - kCosPoleLatitude * S.Cos * D.Cos);
 }
 
-long double SphereLongitudeOf(long double S, long double D, long double U)
+long double SphereLongitudeOf(const SinCos& S, const SinCos& D, long double U)
 {
-    return Arcsin(cosl(S) * sinl(D) / cosl(U));
+    return Arcsin(S.Cos * D.Sin / cosl(U));
 }
 
 long double BesselLongitudeOf(long double dV)

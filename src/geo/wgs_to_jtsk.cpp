@@ -7,6 +7,8 @@
 #include "geo/store.h"
 #include "geo/transform_state.h"
 
+#include <cmath>
+
 namespace prevod {
 namespace {
 
@@ -21,9 +23,9 @@ bool OutsideArea(double longitude, double latitude)
 void StoreWgsGeocentric(double height)
 {
     TransformRecord& r = TransformState;
-    const long double phi = Radians(r.Latitude);
-    const long double lambda = Radians(r.Longitude);
-    Store(r.NormalRadius, NormalRadius(kWgs84, phi));
+    const SinCos phi = SinCosOf(Radians(r.Latitude));
+    Store(r.NormalRadius, NormalRadius(kWgs84, phi.Sin));
+    const SinCos lambda = SinCosOf(Radians(r.Longitude));
     Store(r.WgsX, GeocentricX(phi, lambda, r.NormalRadius, height));
     Store(r.WgsY, GeocentricY(phi, lambda, r.NormalRadius, height));
     Store(r.WgsZ, GeocentricZ(kWgs84, phi, r.NormalRadius, height));
@@ -55,20 +57,30 @@ void StoreBesselGeodetic()
     Store(r.BesselLatitude, Degrees(r.LatitudeStep2));
     Store(r.BesselLongitude, Degrees(lambdaB));
     StoreBesselMinutesAndSeconds();
-    Store(r.OutputHeight, EllipsoidalHeight(kBessel1841, r.BesselZ, r.LatitudeStep2));
+}
+
+// The Bessel height and the sphere latitude both take sin phiB.
+void StoreHeightAndSphere()
+{
+    TransformRecord& r = TransformState;
+    const long double sinPhiB = sinl(r.LatitudeStep2);
+    Store(r.OutputHeight, EllipsoidalHeight(kBessel1841, r.BesselZ, sinPhiB));
+    Store(r.SphereLatitude, SphereLatitude(r.LatitudeStep2, sinPhiB));
+    Store(r.SphereLongitude, SphereLongitude(r.BesselLongitude));
 }
 
 void StoreKrovakPlane()
 {
     TransformRecord& r = TransformState;
-    Store(r.SphereLatitude, SphereLatitude(r.LatitudeStep2));
-    Store(r.SphereLongitude, SphereLongitude(r.BesselLongitude));
-    Store(r.ConeLatitude, ConeLatitude(r.SphereLatitude, r.SphereLongitude));
-    Store(r.ConeLongitude, ConeLongitude(r.SphereLatitude, r.SphereLongitude, r.ConeLatitude));
+    const SinCos U = SinCosOf(r.SphereLatitude);
+    const SinCos dV = SinCosOf(r.SphereLongitude);
+    Store(r.ConeLatitude, ConeLatitude(U, dV));
+    Store(r.ConeLongitude, ConeLongitude(U, dV, r.ConeLatitude));
     Store(r.Rho, PlaneRadius(r.ConeLatitude));
     Store(r.Epsilon, PlaneAngle(r.ConeLongitude));
-    Store(r.RhoSinEpsilon, RhoSinEps(r.Rho, r.Epsilon));
-    Store(r.RhoCosEpsilon, RhoCosEps(r.Rho, r.Epsilon));
+    const SinCos eps = SinCosOf(r.Epsilon);
+    Store(r.RhoSinEpsilon, RhoSinEps(r.Rho, eps));
+    Store(r.RhoCosEpsilon, RhoCosEps(r.Rho, eps));
 }
 
 // The plane coordinates in the system's signs, then the results to 0.001 m.
@@ -98,6 +110,7 @@ void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* re
     StoreWgsGeocentric(Height);
     StoreBesselGeocentric();
     StoreBesselGeodetic();
+    StoreHeightAndSphere();
     StoreKrovakPlane();
     StoreRoundedResults();
 }
