@@ -20,10 +20,14 @@ namespace {
 
 using namespace prevod;
 
-constexpr const char* kUsage =
-    "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
-    "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
+#define PREVOD_SYNOPSIS \
+    "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n" \
+    "       prevod-cli [--fields] jtsk2wgs [FILE]\n" \
     "       prevod-cli --help\n"
+
+constexpr const char* kSynopsis = PREVOD_SYNOPSIS;
+constexpr const char* kUsage =
+    PREVOD_SYNOPSIS
     "\n"
     "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
     "reading FILE or, without it or when it is -, the standard input.\n"
@@ -263,6 +267,7 @@ constexpr NamedField kJtskToWgsFields[] = {
 };
 
 #undef PREVOD_FIELD
+#undef PREVOD_SYNOPSIS
 
 template <std::size_t Count>
 void AppendFields(Output& out, const NamedField (&fields)[Count])
@@ -351,7 +356,7 @@ int Run(std::FILE* input, const Options& options)
 
 int UsageError(const std::string& message)
 {
-    WriteStderr("prevod-cli: " + message + "\n" + kUsage);
+    WriteStderr("prevod-cli: " + message + "\n" + kSynopsis);
     return kExitUsage;
 }
 
