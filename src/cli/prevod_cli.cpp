@@ -205,11 +205,10 @@ bool IsCopiedLine(std::string_view line)
     return true;
 }
 
+// The floating-point flags are clear (ReadPoint clears them once per line).
 double ReadNumber(std::string_view text)
 {
-    const long double value = TextToReal(text);
-    ClearFloatingPointFlags();
-    return StoreDouble(value); // 1E400 reads, but overflows the double
+    return StoreDouble(TextToReal(text)); // 1E400 reads, but overflows the double
 }
 
 struct Point {
@@ -221,6 +220,7 @@ Point ReadPoint(std::string_view line)
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1); // a line of a CRLF file
     const Fields fields = SplitFields(line);
+    ClearFloatingPointFlags();
     if (fields.count < 2 || fields.count > 3) {
         throw Error("2 or 3 numbers expected, found "
                     + (fields.count > 3 ? std::string("more") : std::to_string(fields.count)));

@@ -11,9 +11,24 @@ long double RoundToStep(long double value, long double stepsPerUnit)
     return rintl(value * stepsPerUnit) / stepsPerUnit;
 }
 
+namespace {
+
+// The whole part toward zero, as truncl gives it (but for the sign of a zero
+// result, which the fraction below does not see). truncl switches the x87
+// rounding mode twice, which costs more than the rest of the step.
+long double WholePart(long double value)
+{
+    long double whole = rintl(value);
+    if (std::isgreater(fabsl(whole), fabsl(value))) // quiet: a NaN raises nothing
+        whole -= copysignl(1.0L, value);
+    return whole;
+}
+
+} // namespace
+
 long double FractionTimesSixty(long double value)
 {
-    return (value - truncl(value)) * kMinutesPerDegree;
+    return (value - WholePart(value)) * kMinutesPerDegree;
 }
 
 SinCos SinCosOf(long double x)
