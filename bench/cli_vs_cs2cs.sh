@@ -4,7 +4,8 @@
 #   bench/cli_vs_cs2cs.sh [BUILD_DIR] [POINTS]      (defaults: build, 1000000)
 # Makes POINTS random points over the Czech Republic (48.55..51.06 N,
 # 12.09..18.87 E, heights 100..1600 m) in a temporary folder, converts them
-# with both programs, and prints the wall time and points per second of each.
+# with both programs, and prints the wall and CPU time and points per second
+# of each (CPU time is steadier on a busy machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -27,28 +28,29 @@ awk -v n="$points" 'BEGIN { srand(20240601); for (i = 0; i < n; i++) {
 awk '{ print $2, $1, $3 }' "$work/wgs.txt" > "$work/wgs_lonlat.txt"
 "$cli" wgs2jtsk "$work/wgs.txt" > "$work/jtsk.txt"
 
-# Seconds of wall time of one command, its output thrown away.
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+# "wall cpu" seconds of one command (cpu = user + system), output thrown away.
+measure() {
+    local TIMEFORMAT='%R %U %S' times
+    times=$( { time "$@" > /dev/null; } 2>&1 )
+    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<< "$times"
 }
 
-row() { # label, seconds
-    awk -v label="$1" -v t="$2" -v n="$points" \
-        'BEGIN { printf "%-34s %8.3f s %12.0f points/s\n", label, t, n / t }'
+row() { # label, "wall cpu"
+    awk -v label="$1" -v n="$points" '{
+        printf "%-26s wall %7.3f s %10.0f points/s   cpu %7.3f s %10.0f points/s\n",
+               label, $1, n / $1, $2, n / $2 }' <<< "$2"
 }
 
-echo "$points points, $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
-t1=$(seconds "$cli" wgs2jtsk "$work/wgs.txt")
-t2=$(seconds cs2cs -f %.3f $wgs84 +to $krovak "$work/wgs_lonlat.txt")
-t3=$(seconds "$cli" jtsk2wgs "$work/jtsk.txt")
-t4=$(seconds cs2cs -f %.10f $krovak +to $wgs84 "$work/jtsk.txt")
+echo "$points points, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+t1=$(measure "$cli" wgs2jtsk "$work/wgs.txt")
+t2=$(measure cs2cs -f %.3f $wgs84 +to $krovak "$work/wgs_lonlat.txt")
+t3=$(measure "$cli" jtsk2wgs "$work/jtsk.txt")
+t4=$(measure cs2cs -f %.10f $krovak +to $wgs84 "$work/jtsk.txt")
 row "prevod-cli wgs2jtsk" "$t1"
 row "cs2cs WGS84 -> S-JTSK" "$t2"
 row "prevod-cli jtsk2wgs" "$t3"
 row "cs2cs S-JTSK -> WGS84" "$t4"
-awk -v t1="$t1" -v t2="$t2" -v t3="$t3" -v t4="$t4" 'BEGIN {
-    printf "prevod-cli / cs2cs points per second: forward %.2f, inverse %.2f\n", t2 / t1, t4 / t3 }'
+awk -v a="$t1" -v b="$t2" -v c="$t3" -v d="$t4" 'BEGIN {
+    split(a, f); split(b, g); split(c, h); split(d, k);
+    printf "prevod-cli / cs2cs points per second, wall (cpu): forward %.2f (%.2f), inverse %.2f (%.2f)\n",
+           g[1] / f[1], g[2] / f[2], k[1] / h[1], k[2] / h[2] }'
