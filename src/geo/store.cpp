@@ -1,19 +1,17 @@
 #include "geo/store.h"
 
 #include "geo/ellipsoid.h"
-#include "geo/transform_state.h"
 
 namespace prevod::geo {
 
-void StoreBesselMinutesAndSeconds()
+void StoreBesselMinutesAndSeconds(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
-    Store(r.BesselLatMinutes, FractionTimesSixty(r.BesselLatitude));
-    Store(r.BesselLonMinutes, FractionTimesSixty(r.BesselLongitude));
-    Store(r.BesselLatSeconds, FractionTimesSixty(r.BesselLatMinutes));
-    Store(r.BesselLonSeconds, FractionTimesSixty(r.BesselLonMinutes));
-    Store(r.BesselLatSeconds, RoundToStep(r.BesselLatSeconds, kSecondsRoundingSteps));
-    Store(r.BesselLonSeconds, RoundToStep(r.BesselLonSeconds, kSecondsRoundingSteps));
+    store(r.BesselLatMinutes, FractionTimesSixty(r.BesselLatitude));
+    store(r.BesselLonMinutes, FractionTimesSixty(r.BesselLongitude));
+    store(r.BesselLatSeconds, FractionTimesSixty(r.BesselLatMinutes));
+    store(r.BesselLonSeconds, FractionTimesSixty(r.BesselLonMinutes));
+    store(r.BesselLatSeconds, RoundToStep(r.BesselLatSeconds, kSecondsRoundingSteps));
+    store(r.BesselLonSeconds, RoundToStep(r.BesselLonSeconds, kSecondsRoundingSteps));
 }
 
 } // namespace prevod::geo

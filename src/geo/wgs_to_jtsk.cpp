@@ -1,6 +1,5 @@
 #include "geo/transform.h"
 
-#include "app/errors.h"
 #include "geo/constants.h"
 #include "geo/ellipsoid.h"
 #include "geo/krovak.h"
@@ -20,78 +19,71 @@ bool OutsideArea(double longitude, double latitude)
         || longitude > kAreaEast;
 }
 
-void StoreWgsGeocentric(double height)
+void StoreWgsGeocentric(TransformRecord& r, const FieldStore& store, double height)
 {
-    TransformRecord& r = TransformState;
     const SinCos phi = SinCosOf(Radians(r.Latitude));
-    Store(r.NormalRadius, NormalRadius(kWgs84, phi.Sin));
+    store(r.NormalRadius, NormalRadius(kWgs84, phi.Sin));
     const SinCos lambda = SinCosOf(Radians(r.Longitude));
-    Store(r.WgsX, GeocentricX(phi, lambda, r.NormalRadius, height));
-    Store(r.WgsY, GeocentricY(phi, lambda, r.NormalRadius, height));
-    Store(r.WgsZ, GeocentricZ(kWgs84, phi, r.NormalRadius, height));
+    store(r.WgsX, GeocentricX(phi, lambda, r.NormalRadius, height));
+    store(r.WgsY, GeocentricY(phi, lambda, r.NormalRadius, height));
+    store(r.WgsZ, GeocentricZ(kWgs84, phi, r.NormalRadius, height));
 }
 
-void StoreBesselGeocentric()
+void StoreBesselGeocentric(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
-    Store(r.BesselX, HelmertX(r.WgsX, r.WgsY, r.WgsZ));
-    Store(r.BesselY, HelmertY(r.WgsX, r.WgsY, r.WgsZ));
-    Store(r.BesselZ, HelmertZ(r.WgsX, r.WgsY, r.WgsZ));
+    store(r.BesselX, HelmertX(r.WgsX, r.WgsY, r.WgsZ));
+    store(r.BesselY, HelmertY(r.WgsX, r.WgsY, r.WgsZ));
+    store(r.BesselZ, HelmertZ(r.WgsX, r.WgsY, r.WgsZ));
 }
 
 // Three iterations, no test of convergence.
-void StoreBesselLatitudeSteps()
+void StoreBesselLatitudeSteps(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
     const long double p = AxisDistance(r.BesselX, r.BesselY);
-    Store(r.LatitudeStep0, FirstLatitude(kBessel1841, r.BesselZ, p));
-    Store(r.LatitudeStep1, NextLatitude(kBessel1841, r.LatitudeStep0, r.BesselZ, p));
-    Store(r.LatitudeStep2, NextLatitude(kBessel1841, r.LatitudeStep1, r.BesselZ, p));
+    store(r.LatitudeStep0, FirstLatitude(kBessel1841, r.BesselZ, p));
+    store(r.LatitudeStep1, NextLatitude(kBessel1841, r.LatitudeStep0, r.BesselZ, p));
+    store(r.LatitudeStep2, NextLatitude(kBessel1841, r.LatitudeStep1, r.BesselZ, p));
 }
 
-void StoreBesselGeodetic()
+void StoreBesselGeodetic(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
-    StoreBesselLatitudeSteps();
+    StoreBesselLatitudeSteps(r, store);
     const long double lambdaB = GeocentricLongitude(r.BesselX, r.BesselY);
-    Store(r.BesselLatitude, Degrees(r.LatitudeStep2));
-    Store(r.BesselLongitude, Degrees(lambdaB));
-    StoreBesselMinutesAndSeconds();
+    store(r.BesselLatitude, Degrees(r.LatitudeStep2));
+    store(r.BesselLongitude, Degrees(lambdaB));
+    StoreBesselMinutesAndSeconds(r, store);
 }
 
 // The Bessel height and the sphere latitude both take sin phiB.
-void StoreHeightAndSphere()
+void StoreHeightAndSphere(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
     const long double sinPhiB = sinl(r.LatitudeStep2);
-    Store(r.OutputHeight, EllipsoidalHeight(kBessel1841, r.BesselZ, sinPhiB));
-    Store(r.SphereLatitude, SphereLatitude(r.LatitudeStep2, sinPhiB));
-    Store(r.SphereLongitude, SphereLongitude(r.BesselLongitude));
+    store(r.OutputHeight, EllipsoidalHeight(kBessel1841, r.BesselZ, sinPhiB));
+    store(r.SphereLatitude, SphereLatitude(r.LatitudeStep2, sinPhiB));
+    store(r.SphereLongitude, SphereLongitude(r.BesselLongitude));
 }
 
-void StoreKrovakPlane()
+void StoreKrovakPlane(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
     const SinCos U = SinCosOf(r.SphereLatitude);
     const SinCos dV = SinCosOf(r.SphereLongitude);
-    Store(r.ConeLatitude, ConeLatitude(U, dV));
-    Store(r.ConeLongitude, ConeLongitude(U, dV, r.ConeLatitude));
-    Store(r.Rho, PlaneRadius(r.ConeLatitude));
-    Store(r.Epsilon, PlaneAngle(r.ConeLongitude));
+    store(r.ConeLatitude, ConeLatitude(U, dV));
+    store(r.ConeLongitude, ConeLongitude(U, dV, r.ConeLatitude));
+    store(r.Rho, PlaneRadius(r.ConeLatitude));
+    store(r.Epsilon, PlaneAngle(r.ConeLongitude));
     const SinCos eps = SinCosOf(r.Epsilon);
-    Store(r.RhoSinEpsilon, RhoSinEps(r.Rho, eps));
-    Store(r.RhoCosEpsilon, RhoCosEps(r.Rho, eps));
+    store(r.RhoSinEpsilon, RhoSinEps(r.Rho, eps));
+    store(r.RhoCosEpsilon, RhoCosEps(r.Rho, eps));
 }
 
 // The plane coordinates in the system's signs, then the results to 0.001 m.
-void StoreRoundedResults()
+void StoreRoundedResults(TransformRecord& r, const FieldStore& store)
 {
-    TransformRecord& r = TransformState;
     r.JtskX = -r.RhoSinEpsilon;
     r.JtskY = -r.RhoCosEpsilon;
-    Store(r.JtskX, RoundToStep(r.JtskX, kMillimetresPerMetre));
-    Store(r.JtskY, RoundToStep(r.JtskY, kMillimetresPerMetre));
-    Store(r.OutputHeight, RoundToStep(r.OutputHeight, kMillimetresPerMetre));
+    store(r.JtskX, RoundToStep(r.JtskX, kMillimetresPerMetre));
+    store(r.JtskY, RoundToStep(r.JtskY, kMillimetresPerMetre));
+    store(r.OutputHeight, RoundToStep(r.OutputHeight, kMillimetresPerMetre));
 }
 
 } // namespace
@@ -102,17 +94,16 @@ void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* re
         refusal->Refuse(kOutsideArea);
         return;
     }
-    // A step that passes its check leaves the flags clear, so one clear here
-    // serves every step of the call.
-    ClearFloatingPointFlags();
-    TransformState.Latitude = Latitude;
-    TransformState.Longitude = Longitude;
-    StoreWgsGeocentric(Height);
-    StoreBesselGeocentric();
-    StoreBesselGeodetic();
-    StoreHeightAndSphere();
-    StoreKrovakPlane();
-    StoreRoundedResults();
+    RunSteps([=](TransformRecord& r, const FieldStore& store) {
+        r.Latitude = Latitude;
+        r.Longitude = Longitude;
+        StoreWgsGeocentric(r, store, Height);
+        StoreBesselGeocentric(r, store);
+        StoreBesselGeodetic(r, store);
+        StoreHeightAndSphere(r, store);
+        StoreKrovakPlane(r, store);
+        StoreRoundedResults(r, store);
+    });
 }
 
 } // namespace prevod
