@@ -11,17 +11,35 @@
 namespace {
 
 const std::vector<std::string> kTexts = {
-    "49.87654321", "14.12345678", "-703011.903", "-1058147.284", "235.5", "0", "1E-5",
+    "49.87654321",
+    "14.12345678",
+    "-703011.903",
+    "-1058147.284",
+    "235.5",
+    "0",
+    "1E-5",
 };
 
 // Stored fields: doubles, the values every caller passes.
 const std::vector<long double> kValues = {
-    -703011.903, -1058147.284, 49.289462033666112, 16.566984213924783, 44.61, 0.0, 1e-5,
+    -703011.903,
+    -1058147.284,
+    49.289462033666112,
+    16.566984213924783,
+    44.61,
+    0.0,
+    1e-5,
 };
 
 // Extended values that no double holds.
 const std::vector<long double> kExtendedValues = {
-    -703011.903L, -1058147.284L, 49.289462033666112L, 16.566984213924783L, 44.61L, 1.0L / 3, 1e-5L,
+    -703011.903L,
+    -1058147.284L,
+    49.289462033666112L,
+    16.566984213924783L,
+    44.61L,
+    1.0L / 3,
+    1e-5L,
 };
 
 void BM_TextToReal(benchmark::State& state)

@@ -20,7 +20,7 @@ std::vector<Point> CountryGrid()
     std::vector<Point> points;
     for (int i = 0; i < 32; ++i)
         for (int j = 0; j < 32; ++j)
-            points.push_back({48.55 + 2.51 * i / 31, 12.09 + 6.78 * j / 31, 100.0 + 50.0 * j});
+            points.push_back({ 48.55 + 2.51 * i / 31, 12.09 + 6.78 * j / 31, 100.0 + 50.0 * j });
     return points;
 }
 
@@ -42,8 +42,8 @@ void BM_JtskToWgs(benchmark::State& state)
     std::vector<Point> planar;
     for (const Point& p : CountryGrid()) {
         prevod::WgsToJtsk(p.b, p.a, p.h);
-        planar.push_back({prevod::TransformState.JtskX, prevod::TransformState.JtskY,
-                          prevod::TransformState.OutputHeight});
+        planar.push_back({ prevod::TransformState.JtskX, prevod::TransformState.JtskY,
+            prevod::TransformState.OutputHeight });
     }
     std::size_t i = 0;
     for (auto _ : state) {

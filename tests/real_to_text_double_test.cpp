@@ -20,16 +20,17 @@ TEST(RealToTextOfDoubles, GivesTheTextsOfTheGeneralRule)
         const char* source;
     };
     const Case cases[] = {
-        {"plane coordinate", -703011.903, "-703011.903", "17 digits 70301190299999999, rounded by the 16th"},
-        {"latitude", 49.289462033666112, "49.2894620336661", "double 49.28946203366611157..."},
-        {"tenth", 0.1, "0.1", "double 0.1000000000000000055..."},
-        {"two thirds", 2.0 / 3.0, "0.666666666666667", "double 0.66666666666666662966"},
-        {"rounds up to 1E15", 999999999999999.5, "1E15", "16th digit 5 carries out of the first"},
-        {"largest double", DBL_MAX, "1.79769313486232E308", "1.7976931348623157E308"},
-        {"smallest normal", DBL_MIN, "2.2250738585072E-308", "2.2250738585072014E-308"},
-        {"smallest subnormal", 4.9406564584124654e-324, "4.94065645841247E-324", "4.9406564584124654E-324"},
-        {"below 0.0001", 0.00001, "1E-5", "double 1.0000000000000000818E-5"},
-        {"16-digit whole number", 1234567890123456.0, "1.23456789012346E15", "16th digit 6 rounds up"},
+        { "plane coordinate", -703011.903, "-703011.903",
+            "17 digits 70301190299999999, rounded by the 16th" },
+        { "latitude", 49.289462033666112, "49.2894620336661", "double 49.28946203366611157..." },
+        { "tenth", 0.1, "0.1", "double 0.1000000000000000055..." },
+        { "two thirds", 2.0 / 3.0, "0.666666666666667", "double 0.66666666666666662966" },
+        { "rounds up to 1E15", 999999999999999.5, "1E15", "16th digit 5 carries out of the first" },
+        { "largest double", DBL_MAX, "1.79769313486232E308", "1.7976931348623157E308" },
+        { "smallest normal", DBL_MIN, "2.2250738585072E-308", "2.2250738585072014E-308" },
+        { "smallest subnormal", 4.9406564584124654e-324, "4.94065645841247E-324", "4.9406564584124654E-324" },
+        { "below 0.0001", 0.00001, "1E-5", "double 1.0000000000000000818E-5" },
+        { "16-digit whole number", 1234567890123456.0, "1.23456789012346E15", "16th digit 6 rounds up" },
     };
     DecimalSeparator = '.';
     for (const Case& c : cases) {

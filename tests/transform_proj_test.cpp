@@ -21,10 +21,10 @@ namespace {
 
 // S-JTSK as PROJ defines it; its output is the system's X and Y directly
 // (both negative).
-constexpr const char* kProjKrovak =
-    "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 "
-    "+x_0=0 +y_0=0 +ellps=bessel "
-    "+towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs";
+constexpr const char* kProjKrovak
+    = "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 "
+      "+x_0=0 +y_0=0 +ellps=bessel "
+      "+towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs";
 constexpr const char* kProjWgs84 = "+proj=longlat +datum=WGS84";
 
 constexpr double kToleranceMetres = 0.01;
@@ -43,11 +43,11 @@ struct PipeCloser {
 };
 
 // Runs cs2cs on lines of "A B" and returns its first two numbers per line.
-std::vector<std::pair<double, double>> RunCs2cs(const std::string& arguments,
-                                                const std::vector<std::pair<double, double>>& input)
+std::vector<std::pair<double, double>> RunCs2cs(
+    const std::string& arguments, const std::vector<std::pair<double, double>>& input)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path()
-        / ("prevod_cs2cs_" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path path
+        = std::filesystem::temp_directory_path() / ("prevod_cs2cs_" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream file(path);
         file.precision(17);
@@ -86,8 +86,7 @@ TEST(ProjAgreement, WgsToJtskMatchesCs2csWithinOneCentimetre)
     std::vector<std::pair<double, double>> lonLat;
     for (const auto& [latitude, longitude] : points)
         lonLat.emplace_back(longitude, latitude);
-    const auto expected =
-        RunCs2cs(std::string("-f %.6f ") + kProjWgs84 + " +to " + kProjKrovak, lonLat);
+    const auto expected = RunCs2cs(std::string("-f %.6f ") + kProjWgs84 + " +to " + kProjKrovak, lonLat);
     ASSERT_EQ(expected.size(), points.size());
     double worst = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -110,8 +109,7 @@ TEST(ProjAgreement, JtskToWgsMatchesCs2csWithinOneCentimetre)
         WgsToJtsk(longitude, latitude, 0.0);
         plane.emplace_back(TransformState.JtskX, TransformState.JtskY);
     }
-    const auto expected =
-        RunCs2cs(std::string("-f %.10f ") + kProjKrovak + " +to " + kProjWgs84, plane);
+    const auto expected = RunCs2cs(std::string("-f %.10f ") + kProjKrovak + " +to " + kProjWgs84, plane);
     ASSERT_EQ(expected.size(), plane.size());
     double worst = 0;
     for (std::size_t i = 0; i < plane.size(); ++i) {
@@ -122,8 +120,8 @@ TEST(ProjAgreement, JtskToWgsMatchesCs2csWithinOneCentimetre)
             * std::cos(latitude * kPi / 180);
         worst = std::max(worst, std::hypot(north, east));
         EXPECT_LE(std::hypot(north, east), kToleranceMetres)
-            << "at X " << plane[i].first << " Y " << plane[i].second << ": north " << north
-            << " m, east " << east << " m";
+            << "at X " << plane[i].first << " Y " << plane[i].second << ": north " << north << " m, east "
+            << east << " m";
     }
     RecordProperty("worst_metres", std::to_string(worst));
 }

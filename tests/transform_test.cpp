@@ -29,21 +29,52 @@ struct NamedField {
     double TransformRecord::*member;
 };
 
-#define FIELD(name) NamedField{#name, &TransformRecord::name}
+#define FIELD(name)                                                                                          \
+    NamedField                                                                                               \
+    {                                                                                                        \
+#name, &TransformRecord::name                                                                        \
+    }
 const NamedField kAllFields[] = {
-    FIELD(Latitude), FIELD(Longitude), FIELD(JtskX), FIELD(JtskY), FIELD(InputHeight),
-    FIELD(OutputHeight), FIELD(WgsX), FIELD(WgsY), FIELD(WgsZ), FIELD(BesselX), FIELD(BesselY),
-    FIELD(BesselZ), FIELD(BesselLatitude), FIELD(BesselLongitude), FIELD(BesselLatMinutes),
-    FIELD(BesselLonMinutes), FIELD(BesselLatSeconds), FIELD(BesselLonSeconds), FIELD(TabDx),
-    FIELD(TabDy), FIELD(JungDx), FIELD(JungDy), FIELD(NormalRadius), FIELD(LatitudeStep0),
-    FIELD(LatitudeStep1), FIELD(LatitudeStep2), FIELD(SphereLatitude), FIELD(SphereLongitude),
-    FIELD(ConeLatitude), FIELD(ConeLongitude), FIELD(Rho), FIELD(Epsilon), FIELD(RhoSinEpsilon),
-    FIELD(RhoCosEpsilon), FIELD(SphereLatitudeOffset),
+    FIELD(Latitude),
+    FIELD(Longitude),
+    FIELD(JtskX),
+    FIELD(JtskY),
+    FIELD(InputHeight),
+    FIELD(OutputHeight),
+    FIELD(WgsX),
+    FIELD(WgsY),
+    FIELD(WgsZ),
+    FIELD(BesselX),
+    FIELD(BesselY),
+    FIELD(BesselZ),
+    FIELD(BesselLatitude),
+    FIELD(BesselLongitude),
+    FIELD(BesselLatMinutes),
+    FIELD(BesselLonMinutes),
+    FIELD(BesselLatSeconds),
+    FIELD(BesselLonSeconds),
+    FIELD(TabDx),
+    FIELD(TabDy),
+    FIELD(JungDx),
+    FIELD(JungDy),
+    FIELD(NormalRadius),
+    FIELD(LatitudeStep0),
+    FIELD(LatitudeStep1),
+    FIELD(LatitudeStep2),
+    FIELD(SphereLatitude),
+    FIELD(SphereLongitude),
+    FIELD(ConeLatitude),
+    FIELD(ConeLongitude),
+    FIELD(Rho),
+    FIELD(Epsilon),
+    FIELD(RhoSinEpsilon),
+    FIELD(RhoCosEpsilon),
+    FIELD(SphereLatitudeOffset),
 };
 #undef FIELD
 
 static_assert(sizeof(kAllFields) / sizeof(kAllFields[0]) * sizeof(double) == sizeof(TransformRecord),
-              "every field of the record is listed");
+    "every field of the record is listed");
 
 // The names of the fields whose bits differ between two records.
 std::vector<std::string> ChangedFields(const TransformRecord& before, const TransformRecord& after)
@@ -99,8 +130,8 @@ std::string MathErrorOf(void (*call)())
 
 TEST(TransformRecord, EveryFieldIsZeroBeforeAnyTransformation)
 {
-    const TransformRecord zero{};
-    EXPECT_EQ(ChangedFields(zero, kRecordAtStartUp), std::vector<std::string>{});
+    const TransformRecord zero {};
+    EXPECT_EQ(ChangedFields(zero, kRecordAtStartUp), std::vector<std::string> {});
 }
 
 TEST(TransformRecord, CorrectionFieldsStayZeroThroughCallsInBothDirections)
@@ -138,7 +169,7 @@ TEST(WgsToJtsk, LatitudeOfFiftyShowsNoWholeMinutesAndAFewSecondsOnBessel)
     EXPECT_LT(TransformState.BesselLatSeconds, 10.0);
     // Seconds go to 0.00001".
     EXPECT_EQ(static_cast<double>(rintl(TransformState.BesselLatSeconds * 100000.0L) / 100000.0L),
-              TransformState.BesselLatSeconds);
+        TransformState.BesselLatSeconds);
 }
 
 TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
@@ -149,18 +180,18 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
         bool inside;
     };
     const Case cases[] = {
-        {"middle of the country", 15.0, 50.0, true},
-        {"south bound", 15.0, 49.95, true},
-        {"north bound", 15.0, 51.7, true},
-        {"west bound", 11.2, 50.0, true},
-        {"east bound", 19.417, 50.0, true},
-        {"corner", 19.417, 51.7, true},
-        {"just south", 15.0, std::nextafter(49.95, 0.0), false},
-        {"just north", 15.0, std::nextafter(51.7, 90.0), false},
-        {"just west", std::nextafter(11.2, 0.0), 50.0, false},
-        {"just east", std::nextafter(19.417, 90.0), 50.0, false},
-        {"south of the box at 49.9", 15.0, 49.9, false},
-        {"arguments swapped", 50.0, 15.0, false},
+        { "middle of the country", 15.0, 50.0, true },
+        { "south bound", 15.0, 49.95, true },
+        { "north bound", 15.0, 51.7, true },
+        { "west bound", 11.2, 50.0, true },
+        { "east bound", 19.417, 50.0, true },
+        { "corner", 19.417, 51.7, true },
+        { "just south", 15.0, std::nextafter(49.95, 0.0), false },
+        { "just north", 15.0, std::nextafter(51.7, 90.0), false },
+        { "just west", std::nextafter(11.2, 0.0), 50.0, false },
+        { "just east", std::nextafter(19.417, 90.0), 50.0, false },
+        { "south of the box at 49.9", 15.0, 49.9, false },
+        { "arguments swapped", 50.0, 15.0, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +204,8 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
             EXPECT_EQ(TransformState.Latitude, c.latitude);
             EXPECT_LT(TransformState.JtskX, 0.0);
         } else {
-            EXPECT_EQ(refusal.messages, std::vector<std::string>{kOutsideArea});
-            EXPECT_EQ(ChangedFields(before, TransformState), std::vector<std::string>{});
+            EXPECT_EQ(refusal.messages, std::vector<std::string> { kOutsideArea });
+            EXPECT_EQ(ChangedFields(before, TransformState), std::vector<std::string> {});
         }
         // Without a refusal every point is transformed, silently.
         FillRecord();
@@ -192,7 +223,8 @@ TEST(WgsToJtsk, WritesNoFieldOfTheInverseDirection)
     const TransformRecord before = TransformState;
     WgsToJtsk(15.0, 50.0, 0.0);
     const std::vector<std::string> changed = ChangedFields(before, TransformState);
-    for (const char* untouched : {"SphereLatitudeOffset", "TabDx", "TabDy", "JungDx", "JungDy", "InputHeight"})
+    for (const char* untouched :
+        { "SphereLatitudeOffset", "TabDx", "TabDy", "JungDx", "JungDy", "InputHeight" })
         EXPECT_EQ(std::count(changed.begin(), changed.end(), untouched), 0) << untouched;
     EXPECT_EQ(changed.size(), 29u);
 }
@@ -226,7 +258,8 @@ TEST(JtskToWgs, WritesNoFieldOfTheForwardDirection)
     const TransformRecord before = TransformState;
     JtskToWgs(-600000.0, -1150000.0, 0.0);
     const std::vector<std::string> changed = ChangedFields(before, TransformState);
-    for (const char* untouched : {"JtskX", "JtskY", "RhoSinEpsilon", "RhoCosEpsilon", "JungDx", "JungDy", "InputHeight"})
+    for (const char* untouched :
+        { "JtskX", "JtskY", "RhoSinEpsilon", "RhoCosEpsilon", "JungDx", "JungDy", "InputHeight" })
         EXPECT_EQ(std::count(changed.begin(), changed.end(), untouched), 0) << untouched;
     EXPECT_EQ(changed.size(), 28u);
 }
@@ -252,7 +285,7 @@ TEST(JtskToWgs, ZeroYFailsWithDivisionByZeroAfterWritingOnlyTabAndRho)
     FillRecord();
     const TransformRecord before = TransformState;
     EXPECT_EQ(MathErrorOf([] { JtskToWgs(-600000.0, 0.0, 0.0); }), kDivisionByZero);
-    EXPECT_EQ(ChangedFields(before, TransformState), (std::vector<std::string>{"TabDx", "TabDy", "Rho"}));
+    EXPECT_EQ(ChangedFields(before, TransformState), (std::vector<std::string> { "TabDx", "TabDy", "Rho" }));
     EXPECT_EQ(TransformState.TabDx, 0.0);
     EXPECT_EQ(TransformState.TabDy, 0.0);
     EXPECT_EQ(TransformState.Rho, 600000.0);
@@ -263,7 +296,7 @@ TEST(JtskToWgs, ZeroXAndYFailWithInvalidOperation)
     FillRecord();
     const TransformRecord before = TransformState;
     EXPECT_EQ(MathErrorOf([] { JtskToWgs(0.0, 0.0, 0.0); }), kInvalidOperation);
-    EXPECT_EQ(ChangedFields(before, TransformState), (std::vector<std::string>{"TabDx", "TabDy", "Rho"}));
+    EXPECT_EQ(ChangedFields(before, TransformState), (std::vector<std::string> { "TabDx", "TabDy", "Rho" }));
     EXPECT_EQ(TransformState.Rho, 0.0);
     // The flags are clear again: the next point converts.
     EXPECT_NO_THROW(JtskToWgs(-600000.0, -1150000.0, 0.0));
@@ -297,7 +330,7 @@ PlanePoint ProjectBessel(long double latitudeDegrees, long double longitudeDegre
     const long double D = ConeLongitude(SinCosOf(U), SinCosOf(dV), S);
     const long double rho = PlaneRadius(S);
     const SinCos eps = SinCosOf(PlaneAngle(D));
-    return {-RhoSinEps(rho, eps), -RhoCosEps(rho, eps)};
+    return { -RhoSinEps(rho, eps), -RhoCosEps(rho, eps) };
 }
 
 TEST(KrovakSteps, ReproduceTheEpsgWorkedExample)
@@ -305,14 +338,14 @@ TEST(KrovakSteps, ReproduceTheEpsgWorkedExample)
     struct Case {
         const char* name;
         long double latitude, longitude; // Bessel, degrees
-        long double X, Y;                // m, the system's signs
-        long double tolerance;           // m
+        long double X, Y; // m, the system's signs
+        long double tolerance; // m
         const char* source;
     };
     const Case cases[] = {
-        {"50d12'32.442\"N 16d50'59.179\"E", 50.0L + 12.0L / 60 + 32.442L / 3600,
-         16.0L + 50.0L / 60 + 59.179L / 3600, -568991.00L, -1050538.64L, 0.011L,
-         "EPSG Guidance Note 7-2, Krovak (9819) example: westing 568991.00 m, southing 1050538.64 m"},
+        { "50d12'32.442\"N 16d50'59.179\"E", 50.0L + 12.0L / 60 + 32.442L / 3600,
+            16.0L + 50.0L / 60 + 59.179L / 3600, -568991.00L, -1050538.64L, 0.011L,
+            "EPSG Guidance Note 7-2, Krovak (9819) example: westing 568991.00 m, southing 1050538.64 m" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,35 +20,34 @@ namespace {
 
 using namespace prevod;
 
-#define PREVOD_SYNOPSIS \
-    "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n" \
-    "       prevod-cli [--fields] jtsk2wgs [FILE]\n" \
-    "       prevod-cli --help\n"
+constexpr std::string_view kUsage
+    = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
+      "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
+      "       prevod-cli --help\n"
+      "\n"
+      "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
+      "reading FILE or, without it or when it is -, the standard input.\n"
+      "\n"
+      "  wgs2jtsk  reads   LATITUDE LONGITUDE [HEIGHT]  (WGS84 decimal degrees, north and\n"
+      "                    east positive; ellipsoidal height in m, 0 when absent)\n"
+      "            writes  X Y H  (S-JTSK in m, both negative, to 0.001 m; H above Bessel)\n"
+      "  jtsk2wgs  reads   X Y [HEIGHT]  (S-JTSK in m; height above Bessel, 0 when absent)\n"
+      "            writes  LATITUDE LONGITUDE HEIGHT  (WGS84; height to 0.001 m)\n"
+      "\n"
+      "Numbers use \".\" as the decimal mark; fields are separated by spaces or tabs.\n"
+      "Empty lines and lines starting with # are copied unchanged. Points outside the\n"
+      "Czech Republic are converted too.\n"
+      "\n"
+      "  --fields  writes instead, per point, every value the transformation stores,\n"
+      "            as Name=value pairs (%.17g) separated by single spaces\n"
+      "  --help    shows this text\n"
+      "\n"
+      "A line that cannot be converted is reported on the standard error as\n"
+      "\"prevod-cli: line N: <reason>\" and writes nothing; the others go on.\n"
+      "Exit status: 0 all lines converted, 1 some line failed, 2 usage or file error.\n";
 
-constexpr const char* kSynopsis = PREVOD_SYNOPSIS;
-constexpr const char* kUsage =
-    PREVOD_SYNOPSIS
-    "\n"
-    "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
-    "reading FILE or, without it or when it is -, the standard input.\n"
-    "\n"
-    "  wgs2jtsk  reads   LATITUDE LONGITUDE [HEIGHT]  (WGS84 decimal degrees, north and\n"
-    "                    east positive; ellipsoidal height in m, 0 when absent)\n"
-    "            writes  X Y H  (S-JTSK in m, both negative, to 0.001 m; H above Bessel)\n"
-    "  jtsk2wgs  reads   X Y [HEIGHT]  (S-JTSK in m; height above Bessel, 0 when absent)\n"
-    "            writes  LATITUDE LONGITUDE HEIGHT  (WGS84; height to 0.001 m)\n"
-    "\n"
-    "Numbers use \".\" as the decimal mark; fields are separated by spaces or tabs.\n"
-    "Empty lines and lines starting with # are copied unchanged. Points outside the\n"
-    "Czech Republic are converted too.\n"
-    "\n"
-    "  --fields  writes instead, per point, every value the transformation stores,\n"
-    "            as Name=value pairs (%.17g) separated by single spaces\n"
-    "  --help    shows this text\n"
-    "\n"
-    "A line that cannot be converted is reported on the standard error as\n"
-    "\"prevod-cli: line N: <reason>\" and writes nothing; the others go on.\n"
-    "Exit status: 0 all lines converted, 1 some line failed, 2 usage or file error.\n";
+// The first paragraph of the usage, shown after a usage error.
+constexpr std::string_view kSynopsis = kUsage.substr(0, kUsage.find("\n\n") + 1);
 
 constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
@@ -72,7 +71,11 @@ void WriteStderr(std::string_view text)
 // line feed. A line longer than the buffer grows it.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {}
+    explicit LineReader(std::FILE* file)
+        : file_(file)
+        , buffer_(kBufferSize)
+    {
+    }
 
     bool Next(std::string_view& line)
     {
@@ -223,9 +226,9 @@ Point ReadPoint(std::string_view line)
     ClearFloatingPointFlags();
     if (fields.count < 2 || fields.count > 3) {
         throw Error("2 or 3 numbers expected, found "
-                    + (fields.count > 3 ? std::string("more") : std::to_string(fields.count)));
+            + (fields.count > 3 ? std::string("more") : std::to_string(fields.count)));
     }
-    Point point{ReadNumber(fields.text[0]), ReadNumber(fields.text[1]), 0.0};
+    Point point { ReadNumber(fields.text[0]), ReadNumber(fields.text[1]), 0.0 };
     if (fields.count == 3)
         point.height = ReadNumber(fields.text[2]);
     return point;
@@ -236,41 +239,78 @@ struct NamedField {
     double TransformRecord::*member;
 };
 
-#define PREVOD_FIELD(name) {#name, &TransformRecord::name}
+#define PREVOD_FIELD(name)                                                                                   \
+    {                                                                                                        \
+#name, &TransformRecord::name                                                                        \
+    }
 
 // Every field each transformation writes, in the order it writes them.
 constexpr NamedField kWgsToJtskFields[] = {
-    PREVOD_FIELD(Latitude), PREVOD_FIELD(Longitude), PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(WgsX), PREVOD_FIELD(WgsY), PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(BesselX), PREVOD_FIELD(BesselY), PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(LatitudeStep0), PREVOD_FIELD(LatitudeStep1), PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(BesselLatitude), PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes), PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds), PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(OutputHeight), PREVOD_FIELD(SphereLatitude), PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(ConeLatitude), PREVOD_FIELD(ConeLongitude), PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon), PREVOD_FIELD(RhoSinEpsilon), PREVOD_FIELD(RhoCosEpsilon),
-    PREVOD_FIELD(JtskX), PREVOD_FIELD(JtskY),
+    PREVOD_FIELD(Latitude),
+    PREVOD_FIELD(Longitude),
+    PREVOD_FIELD(NormalRadius),
+    PREVOD_FIELD(WgsX),
+    PREVOD_FIELD(WgsY),
+    PREVOD_FIELD(WgsZ),
+    PREVOD_FIELD(BesselX),
+    PREVOD_FIELD(BesselY),
+    PREVOD_FIELD(BesselZ),
+    PREVOD_FIELD(LatitudeStep0),
+    PREVOD_FIELD(LatitudeStep1),
+    PREVOD_FIELD(LatitudeStep2),
+    PREVOD_FIELD(BesselLatitude),
+    PREVOD_FIELD(BesselLongitude),
+    PREVOD_FIELD(BesselLatMinutes),
+    PREVOD_FIELD(BesselLonMinutes),
+    PREVOD_FIELD(BesselLatSeconds),
+    PREVOD_FIELD(BesselLonSeconds),
+    PREVOD_FIELD(OutputHeight),
+    PREVOD_FIELD(SphereLatitude),
+    PREVOD_FIELD(SphereLongitude),
+    PREVOD_FIELD(ConeLatitude),
+    PREVOD_FIELD(ConeLongitude),
+    PREVOD_FIELD(Rho),
+    PREVOD_FIELD(Epsilon),
+    PREVOD_FIELD(RhoSinEpsilon),
+    PREVOD_FIELD(RhoCosEpsilon),
+    PREVOD_FIELD(JtskX),
+    PREVOD_FIELD(JtskY),
 };
 
 constexpr NamedField kJtskToWgsFields[] = {
-    PREVOD_FIELD(TabDx), PREVOD_FIELD(TabDy), PREVOD_FIELD(Rho), PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(ConeLongitude), PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(SphereLatitude), PREVOD_FIELD(SphereLongitude), PREVOD_FIELD(SphereLatitudeOffset),
-    PREVOD_FIELD(BesselLatitude), PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes), PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds), PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(NormalRadius), PREVOD_FIELD(BesselX), PREVOD_FIELD(BesselY), PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(WgsZ), PREVOD_FIELD(WgsY), PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(LatitudeStep0), PREVOD_FIELD(LatitudeStep1), PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(OutputHeight), PREVOD_FIELD(Latitude), PREVOD_FIELD(Longitude),
+    PREVOD_FIELD(TabDx),
+    PREVOD_FIELD(TabDy),
+    PREVOD_FIELD(Rho),
+    PREVOD_FIELD(Epsilon),
+    PREVOD_FIELD(ConeLongitude),
+    PREVOD_FIELD(ConeLatitude),
+    PREVOD_FIELD(SphereLatitude),
+    PREVOD_FIELD(SphereLongitude),
+    PREVOD_FIELD(SphereLatitudeOffset),
+    PREVOD_FIELD(BesselLatitude),
+    PREVOD_FIELD(BesselLongitude),
+    PREVOD_FIELD(BesselLatMinutes),
+    PREVOD_FIELD(BesselLonMinutes),
+    PREVOD_FIELD(BesselLatSeconds),
+    PREVOD_FIELD(BesselLonSeconds),
+    PREVOD_FIELD(NormalRadius),
+    PREVOD_FIELD(BesselX),
+    PREVOD_FIELD(BesselY),
+    PREVOD_FIELD(BesselZ),
+    PREVOD_FIELD(WgsZ),
+    PREVOD_FIELD(WgsY),
+    PREVOD_FIELD(WgsX),
+    PREVOD_FIELD(LatitudeStep0),
+    PREVOD_FIELD(LatitudeStep1),
+    PREVOD_FIELD(LatitudeStep2),
+    PREVOD_FIELD(OutputHeight),
+    PREVOD_FIELD(Latitude),
+    PREVOD_FIELD(Longitude),
 };
 
 #undef PREVOD_FIELD
-#undef PREVOD_SYNOPSIS
 
-template <std::size_t Count>
-void AppendFields(Output& out, const NamedField (&fields)[Count])
+template <std::size_t Count> void AppendFields(Output& out, const NamedField (&fields)[Count])
 {
     char number[32];
     for (std::size_t i = 0; i < Count; ++i) {
@@ -279,8 +319,8 @@ void AppendFields(Output& out, const NamedField (&fields)[Count])
         out.Append(fields[i].name);
         out.Append('=');
         const double value = TransformState.*fields[i].member;
-        const auto written = std::to_chars(number, number + sizeof number, value,
-                                           std::chars_format::general, 17);
+        const auto written
+            = std::to_chars(number, number + sizeof number, value, std::chars_format::general, 17);
         out.Append(std::string_view(number, written.ptr - number));
     }
 }
@@ -356,7 +396,7 @@ int Run(std::FILE* input, const Options& options)
 
 int UsageError(const std::string& message)
 {
-    WriteStderr("prevod-cli: " + message + "\n" + kSynopsis);
+    WriteStderr("prevod-cli: " + message + "\n" + std::string(kSynopsis));
     return kExitUsage;
 }
 
@@ -378,7 +418,7 @@ int main(int argc, char** argv)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
         } else if (arg == "--fields") {
             options.fields = true;

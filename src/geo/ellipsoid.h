@@ -14,13 +14,13 @@
 namespace prevod::geo {
 
 struct Ellipsoid {
-    long double A;          // semi-major axis, m
-    long double E2;         // first eccentricity squared
+    long double A; // semi-major axis, m
+    long double E2; // first eccentricity squared
     long double OneMinusE2; // 1 - e^2, a constant of its own
 };
 
-inline constexpr Ellipsoid kWgs84{kWgsA, kWgsE2, kWgsOneMinusE2};
-inline constexpr Ellipsoid kBessel1841{kBesselA, kBesselE2, kBesselOneMinusE2};
+inline constexpr Ellipsoid kWgs84 { kWgsA, kWgsE2, kWgsOneMinusE2 };
+inline constexpr Ellipsoid kBessel1841 { kBesselA, kBesselE2, kBesselOneMinusE2 };
 
 // Shared numeric rules ------------------------------------------------------
 

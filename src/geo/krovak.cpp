@@ -104,10 +104,8 @@ long double SphereLatitudeOffsetOf(long double U)
 long double BesselLatitudeOf(long double offsetDegrees)
 {
     const long double d = offsetDegrees;
-    return kLatitudePolynomial1 * d + kBesselLatitudeOrigin
-        - kLatitudePolynomial2 * d * d
-        + kLatitudePolynomial3 * d * d * d
-        + kLatitudePolynomial4 * d * d * d * d;
+    return kLatitudePolynomial1 * d + kBesselLatitudeOrigin - kLatitudePolynomial2 * d * d
+        + kLatitudePolynomial3 * d * d * d + kLatitudePolynomial4 * d * d * d * d;
 }
 
 } // namespace prevod::geo

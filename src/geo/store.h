@@ -18,7 +18,10 @@ namespace prevod::geo {
 
 class FieldStore {
 public:
-    explicit FieldStore(bool checked) : checked_(checked) {}
+    explicit FieldStore(bool checked)
+        : checked_(checked)
+    {
+    }
 
     // Rounds a step's value to the field's double; the checked way throws
     // MathError for a failure of the step and leaves the field as it was.
@@ -32,8 +35,7 @@ private:
 };
 
 // Runs steps(record, store) as described above.
-template <class Steps>
-void RunSteps(const Steps& steps)
+template <class Steps> void RunSteps(const Steps& steps)
 {
     ClearFloatingPointFlags();
     TransformRecord work = TransformState;

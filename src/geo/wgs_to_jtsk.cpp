@@ -15,8 +15,7 @@ using namespace geo;
 
 bool OutsideArea(double longitude, double latitude)
 {
-    return latitude < kAreaSouth || latitude > kAreaNorth || longitude < kAreaWest
-        || longitude > kAreaEast;
+    return latitude < kAreaSouth || latitude > kAreaNorth || longitude < kAreaWest || longitude > kAreaEast;
 }
 
 void StoreWgsGeocentric(TransformRecord& r, const FieldStore& store, double height)
