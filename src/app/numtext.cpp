@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 
 namespace prevod {
