@@ -323,6 +323,25 @@ bool cdbf::AppendRecord()
     return true;
 }
 
+bool cdbf::KeepRecords(std::int32_t count)
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (count < 0 || count >= RecordCount)
+        return true;
+    const std::int32_t keptCount = RecordCount;
+    RecordCount = count;
+    if (!WriteRecordCount()) {
+        RecordCount = keptCount;
+        return Fail(kDbfCantWriteCount);
+    }
+    const std::int64_t endMark = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+    RollBackAppend(endMark);
+    FileSize = static_cast<std::int32_t>(endMark + 1);
+    First();
+    return true;
+}
+
 bool cdbf::WriteRecordCount()
 {
     std::uint8_t count[4];

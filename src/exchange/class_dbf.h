@@ -72,6 +72,10 @@ public:
     void CloseFile();
 
     bool AppendRecord();
+    // Keeps the first `count` records and drops the rest: the count, the end
+    // mark and the file's size are rewritten, so the file stays valid. A
+    // conversion ended by an error uses it to make its outputs agree.
+    bool KeepRecords(std::int32_t count);
     bool ReadRecord();
     bool WriteRecord();
     std::string GetFieldValue(std::int32_t index) const;
