@@ -95,7 +95,7 @@ bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], cons
     return ok;
 }
 
-// One record: a blank one appended, filled from the texts, written.
+// One record, filled from the texts.
 void AppendTableRecord(cdbf& table, const std::string (&values)[kFieldCount])
 {
     // A table that cannot take the record ends the conversion like any other
@@ -104,11 +104,7 @@ void AppendTableRecord(cdbf& table, const std::string (&values)[kFieldCount])
         throw InOutError(error != 0 ? InOutErrorText(error) : table.LastError);
     };
     errno = 0;
-    if (!table.AppendRecord())
-        fail(errno);
-    for (int i = 0; i < kFieldCount; ++i)
-        table.SetFieldValue(i, values[i]);
-    if (!table.WriteRecord())
+    if (!table.AppendRecordWith(values, kFieldCount))
         fail(errno);
 }
 
