@@ -287,6 +287,31 @@ private:
     BoundingBox jtskBox_;
 };
 
+// Drops a last line that an error left without its line end.
+void CutToWholeLines(const std::string& path) noexcept
+{
+    try {
+        BinaryFile file(path, FileMode::ReadWrite);
+        std::int64_t end = file.Size();
+        char tail[512];
+        while (end > 0) {
+            const std::int64_t start = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
+            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
+            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
+            const std::size_t lineFeed = piece.rfind('\n');
+            if (lineFeed != std::string_view::npos) {
+                end = start + static_cast<std::int64_t>(lineFeed) + 1;
+                break;
+            }
+            end = start;
+        }
+        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
+            return;
+        file.Close();
+    } catch (...) {
+    }
+}
+
 // Closes a table however the action ends.
 class TableCloser {
 public:
@@ -343,29 +368,38 @@ ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& Dbf
         return ConversionResult::TableFailed;
     }
 
-    WaypointWriter csv(CsvOutputName(texts));
-    csv.WriteHeader();
-    std::string emptyNames;
-    const std::int32_t records = DbfJtsk.RecordCount;
-    for (std::int32_t r = 1; r <= records; ++r) {
-        DbfJtsk.ReadRecord();
-        DbfJtsk.Next();
-        const std::string name = WaypointName(DbfJtsk.GetFieldValue(nameField));
-        if (name.empty())
-            emptyNames += "," + std::to_string(r);
+    const std::string csvName = CsvOutputName(texts);
+    std::optional<WaypointWriter> csv(std::in_place, csvName);
+    try {
+        csv->WriteHeader();
+        std::string emptyNames;
+        const std::int32_t records = DbfJtsk.RecordCount;
+        for (std::int32_t r = 1; r <= records; ++r) {
+            DbfJtsk.ReadRecord();
+            DbfJtsk.Next();
+            const std::string name = WaypointName(DbfJtsk.GetFieldValue(nameField));
+            if (name.empty())
+                emptyNames += "," + std::to_string(r);
 
-        const ShapePoint p = layer.Point(r - 1);
-        TransformState.InputHeight = kShpToCsvHeight;
-        JtskToWgs(p.X, p.Y, kShpToCsvHeight);
-        csv.Write(name, TransformState.Latitude, TransformState.Longitude);
-        if (progress && r % kProgressEvery == 0)
-            progress(r);
+            const ShapePoint p = layer.Point(r - 1);
+            TransformState.InputHeight = kShpToCsvHeight;
+            JtskToWgs(p.X, p.Y, kShpToCsvHeight);
+            csv->Write(name, TransformState.Latitude, TransformState.Longitude);
+            if (progress && r % kProgressEvery == 0)
+                progress(r);
+        }
+        if (!emptyNames.empty())
+            messages.ShowMessage("V záznamech " + emptyNames.substr(1)
+                                 + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
+        DbfJtsk.CloseFile();
+        csv->Close();
+    } catch (...) {
+        // The waypoints converted so far stay, each on a whole line, so that
+        // GPS software can still import the file.
+        csv.reset();
+        CutToWholeLines(csvName);
+        throw;
     }
-    if (!emptyNames.empty())
-        messages.ShowMessage("V záznamech " + emptyNames.substr(1)
-                             + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
-    DbfJtsk.CloseFile();
-    csv.Close();
     layer.Close();
     return ConversionResult::Done;
 }
