@@ -24,4 +24,4 @@ need_packages() {
 BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev)
 # What the tests and benchmarks need besides: test frameworks and the
 # independent programs our results are checked against.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin time)

@@ -1,9 +1,12 @@
 // prevod-cli: the batch front end. Converts points between WGS84 and S-JTSK
 // one line at a time, through the same transformations and number text as the
 // windowed program, streaming: memory stays constant however long the input.
+// Runs the two bulk conversions between waypoint CSV files and point
+// shapefiles as the windowed program's conversion dialog runs them.
 
 #include "app/errors.h"
 #include "app/numtext.h"
+#include "cli/bulk_commands.h"
 #include "geo/transform.h"
 #include "geo/transform_state.h"
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +27,8 @@ using namespace prevod;
 constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
+      "       prevod-cli csv2shp INPUT.csv [OUTPUT_PREFIX]\n"
+      "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv]\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -44,7 +50,26 @@ constexpr std::string_view kUsage
       "\n"
       "A line that cannot be converted is reported on the standard error as\n"
       "\"prevod-cli: line N: <reason>\" and writes nothing; the others go on.\n"
-      "Exit status: 0 all lines converted, 1 some line failed, 2 usage or file error.\n";
+      "Exit status: 0 all lines converted, 1 some line failed, 2 usage or file error.\n"
+      "\n"
+      "Bulk conversions between a GPS waypoint CSV file (lines \"W,name,lat,long,...\")\n"
+      "and point shapefiles, as the windowed program's \"CSV <<->> SHP\" dialog runs them.\n"
+      "NAME below is the input's file name up to its first \".\" (moje.body.csv: moje).\n"
+      "\n"
+      "  csv2shp   writes two point layers, NAME_wgs (WGS84 longitude and latitude)\n"
+      "            and NAME_jtsk (S-JTSK X and Y), each .shp .shx .dbf .prj .cpg,\n"
+      "            beside the input; OUTPUT_PREFIX \"out/body\" writes out/body_wgs.*\n"
+      "            and out/body_jtsk.*, \"out/\" writes out/NAME_wgs.* ...\n"
+      "  shp2csv   writes the points of an S-JTSK point layer as WGS84 waypoints to\n"
+      "            OUTPUT.csv, by default NAME.csv beside the input, the point names\n"
+      "            taken from a field of the layer's table NAME.dbf beside the input\n"
+      "  --name-field FIELD  the field with the point names: its name (any case) or\n"
+      "            its number from 0; the first field when absent\n"
+      "\n"
+      "A bad waypoint line ends csv2shp; the layers keep the waypoints before it.\n"
+      "Messages go to the standard error as \"prevod-cli: <message>\"; on a terminal\n"
+      "a count of the points converted is shown while a long file runs.\n"
+      "Exit status: 0 converted to the end, 1 refused or ended early, 2 usage error.\n";
 
 // The first paragraph of the usage, shown after a usage error.
 constexpr std::string_view kSynopsis = kUsage.substr(0, kUsage.find("\n\n") + 1);
@@ -409,6 +434,7 @@ struct FileCloser {
 int main(int argc, char** argv)
 {
     Options options;
+    std::optional<std::string> nameField;
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -422,18 +448,51 @@ int main(int argc, char** argv)
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
         } else if (arg == "--fields") {
             options.fields = true;
+        } else if (arg == "--name-field") {
+            if (i + 1 == argc)
+                return UsageError("--name-field needs a field name or number");
+            nameField = argv[++i];
+        } else if (arg.starts_with("--name-field=")) {
+            nameField = std::string(arg.substr(arg.find('=') + 1));
         } else {
             return UsageError("unknown option " + std::string(arg));
         }
     }
     if (operands.empty())
-        return UsageError("wgs2jtsk or jtsk2wgs expected");
-    if (operands[0] == "wgs2jtsk")
+        return UsageError("wgs2jtsk, jtsk2wgs, csv2shp or shp2csv expected");
+
+    const std::string_view command = operands[0];
+    if (command == "csv2shp" || command == "shp2csv") {
+        if (options.fields)
+            return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
+        if (nameField && command == "csv2shp")
+            return UsageError("--name-field is for shp2csv");
+        if (operands.size() < 2)
+            return UsageError(std::string(command) + " needs an input file");
+        if (operands.size() > 3)
+            return UsageError(std::string(command) + " takes an input and an output at most");
+        if (operands[1] == "-")
+            return UsageError(std::string(command) + " reads a file, not the standard input");
+        const std::string input(operands[1]);
+        std::optional<std::string> output;
+        if (operands.size() == 3)
+            output = std::string(operands[2]);
+        try {
+            return command == "csv2shp" ? prevod::cli::RunCsvToShp(input, output)
+                                        : prevod::cli::RunShpToCsv(input, output, nameField);
+        } catch (const prevod::cli::UsageFailure& e) {
+            return UsageError(e.what());
+        }
+    }
+
+    if (nameField)
+        return UsageError("--name-field is for shp2csv");
+    if (command == "wgs2jtsk")
         options.direction = Direction::WgsToJtsk;
-    else if (operands[0] == "jtsk2wgs")
+    else if (command == "jtsk2wgs")
         options.direction = Direction::JtskToWgs;
     else
-        return UsageError("unknown direction " + std::string(operands[0]));
+        return UsageError("unknown command " + std::string(command));
     if (operands.size() > 2)
         return UsageError("one FILE at most");
 

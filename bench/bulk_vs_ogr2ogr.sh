@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Times prevod-cli's bulk conversions against GDAL's ogr2ogr doing the same
+# work, with wall time, CPU time and peak memory (max RSS) of each run.
+#   bench/bulk_vs_ogr2ogr.sh [BUILD_DIR] [POINTS...]   (defaults: build, 100000 1000000)
+#
+# For each count: bench/make_waypoints.sh writes the waypoints, then
+#   csv2shp   prevod-cli csv2shp (both layers in one run)
+#             vs ogr2ogr run twice: a WGS84 point layer, and an S-JTSK one
+#             through the same datum shift (PROJ's krovak with +towgs84)
+#   shp2csv   prevod-cli shp2csv of prevod's S-JTSK layer
+#             vs ogr2ogr of the same layer into a WGS84 CSV file
+# ogr2ogr's CSV reader wants the column line first, so it reads a copy of the
+# file without the three lines above it (made before the clock starts).
+# Not part of ctest: it needs minutes and a few hundred MB of disk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+shift || true
+counts=("$@")
+[[ ${#counts[@]} -gt 0 ]] || counts=(100000 1000000)
+cli="$(pwd)/$build/prevod-cli"
+[[ -x $cli ]] || { echo "no $cli: build first" >&2; exit 2; }
+command -v ogr2ogr >/dev/null || { echo "ogr2ogr (GDAL) is not installed" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing: install the Debian package time" >&2; exit 2; }
+
+krovak="+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 \
++x_0=0 +y_0=0 +ellps=bessel +towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs a command with its output thrown away; prints "wall cpu maxrss_kB".
+measure() {
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" \
+        || { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+    awk '{ printf "%.2f %.2f %d\n", $1, $2 + $3, $4 }' "$work/time.txt"
+}
+
+# Two measured runs as one: times added, the larger peak memory.
+both() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y);
+    printf "%.2f %.2f %d\n", x[1] + y[1], x[2] + y[2], (x[3] > y[3] ? x[3] : y[3]) }'; }
+
+row() { # label, "wall cpu maxrss_kB"
+    awk -v label="$1" '{ printf "  %-34s wall %7.2f s   cpu %7.2f s   max RSS %7.1f MB\n",
+                            label, $1, $2, $3 / 1024 }' <<< "$2"
+}
+
+# Seven attribute fields, as prevod's tables have.
+sql='SELECT Name, Lat, Long, "Day#", Hour, "Symbol#", "Altitude (Meters)" FROM gdal'
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
+for n in "${counts[@]}"; do
+    rm -rf "$work/pv" "$work/gd"
+    mkdir -p "$work/pv" "$work/gd"
+    bench/make_waypoints.sh "$n" "$work/body.csv"
+    tail -n +4 "$work/body.csv" > "$work/gdal.csv"
+    echo "$n waypoints ($(du -m "$work/body.csv" | cut -f1) MB of CSV)"
+
+    t_cli=$(measure "$cli" csv2shp "$work/body.csv" "$work/pv/body")
+    t_wgs=$(measure ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:4326 -oo X_POSSIBLE_NAMES=Long \
+        -oo Y_POSSIBLE_NAMES=Lat -oo AUTODETECT_TYPE=YES -sql "$sql" \
+        "$work/gd/body_wgs.shp" "$work/gdal.csv")
+    t_jtsk=$(measure ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs "$krovak" -oo X_POSSIBLE_NAMES=Long \
+        -oo Y_POSSIBLE_NAMES=Lat -oo AUTODETECT_TYPE=YES -sql "$sql" \
+        "$work/gd/body_jtsk.shp" "$work/gdal.csv")
+    row "prevod-cli csv2shp (both layers)" "$t_cli"
+    row "ogr2ogr CSV -> WGS84 layer" "$t_wgs"
+    row "ogr2ogr CSV -> S-JTSK layer" "$t_jtsk"
+    row "ogr2ogr both layers" "$(both "$t_wgs" "$t_jtsk")"
+
+    t_cli=$(measure "$cli" shp2csv "$work/pv/body_jtsk.shp" "$work/pv/back.csv")
+    t_gdal=$(measure ogr2ogr -f CSV -s_srs "$krovak" -t_srs EPSG:4326 -lco GEOMETRY=AS_XY -select name \
+        "$work/gd/back.csv" "$work/pv/body_jtsk.shp")
+    row "prevod-cli shp2csv" "$t_cli"
+    row "ogr2ogr S-JTSK layer -> WGS84 CSV" "$t_gdal"
+done
+echo "load $(cut -d' ' -f1-3 /proc/loadavg) at end"

@@ -1,0 +1,26 @@
+#pragma once
+// csv2shp and shp2csv of prevod-cli: the two bulk conversions of the windowed
+// program's conversion dialog, run on files named on the command line. The
+// output folder and name are proposed from the input as the dialog proposes
+// them; the user is told what the dialog would show, on standard error.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace prevod::cli {
+
+// A command line that asks for something the command cannot do; main shows
+// the message with the synopsis and exits with 2.
+class UsageFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Both return the exit status: 0 when the conversion ran to its end, 1 when
+// it was refused or ended early. Throw UsageFailure.
+int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix);
+int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
+    const std::optional<std::string>& nameField);
+
+} // namespace prevod::cli
