@@ -1,6 +1,6 @@
 #include "cli/bulk_commands.h"
 
-#include "app/messages.h"
+#include "app/user_messages.h"
 #include "exchange/bulk_conversion.h"
 #include "exchange/class_dbf.h"
 #include "exchange/file_io.h"
