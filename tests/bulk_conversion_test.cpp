@@ -458,6 +458,24 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
     EXPECT_EQ(CsvLines().size(), 5u); // the point before the error stays written
 }
 
+TEST_F(ShpToCsvConversion, LayerWithNotANumberIsRefusedNotWrittenAsText)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2"));
+    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    const Bytes nan = { 0, 0, 0, 0, 0, 0, 0xF8, 0x7F };
+    std::copy(nan.begin(), nan.end(), shp.begin() + 100 + 28 + 12); // X of point 1
+    WriteBytes(dir / "body_jtsk.shp", shp);
+    try {
+        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        FAIL();
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    const auto lines = CsvLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4].substr(0, 4), "W,A,");
+}
+
 TEST_F(ShpToCsvConversion, PointWithYZeroEndsWithTheDivisionMessage)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));

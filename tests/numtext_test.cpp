@@ -185,6 +185,14 @@ TEST(RealToText, WritesGeneralFormatWithFifteenDigits)
     }
 }
 
+TEST(RealToText, NotANumberAndInfinityAreNeverDigits)
+{
+    EXPECT_EQ(RealToText(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(RealToText(std::numeric_limits<long double>::infinity()), "INF");
+    EXPECT_EQ(RealToText(-std::numeric_limits<long double>::infinity()), "-INF");
+    EXPECT_EQ(RealToText(std::numeric_limits<double>::quiet_NaN()), "NAN");
+}
+
 TEST(RealToText, WritesThePointSeparatorWhenSet)
 {
     Separator sep('.');

@@ -209,6 +209,11 @@ std::string RealToText(long double value)
 {
     if (value == 0.0L)
         return "0";
+    // No text that the program reads back, so never mistaken for a number.
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
 
     // 18 significant digits, correctly rounded: "d.ddddddddddddddddde+XX".
     // A value that a double holds exactly (every stored field is one) gives

@@ -10,6 +10,7 @@
 #include "geo/transform_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -382,6 +383,10 @@ ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& Dbf
                 emptyNames += "," + std::to_string(r);
 
             const ShapePoint p = layer.Point(r - 1);
+            // A damaged layer's NaN or infinity would pass through every step
+            // unnoticed and reach the waypoint file as text.
+            if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+                throw MathError(kInvalidOperation);
             TransformState.InputHeight = kShpToCsvHeight;
             JtskToWgs(p.X, p.Y, kShpToCsvHeight);
             csv->Write(name, TransformState.Latitude, TransformState.Longitude);
