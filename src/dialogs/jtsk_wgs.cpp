@@ -95,6 +95,7 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(Messages& messages, QWidget* parent)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     auto* panel = new QLabel(StatusBar1);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFixedWidth(kStatusPanelWidth);
     StatusBar1->addWidget(panel);
     StatusBar1->setGeometry(0, 322, 424, kStatusBarHeight);
