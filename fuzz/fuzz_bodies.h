@@ -1,0 +1,20 @@
+#pragma once
+// The bodies of the fuzz targets. The libFuzzer programs call them on
+// generated inputs; the ordinary tests call them on every input that once
+// found a fault (tests/fuzz_regressions/<target>/).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace prevod::fuzz {
+
+// Each returns normally for any input; a fault is a crash, a sanitizer report
+// or an abort from a broken invariant.
+void NumberText(const std::uint8_t* data, std::size_t size);
+
+// The named body, or nullptr.
+using Body = void (*)(const std::uint8_t*, std::size_t);
+Body FindBody(const std::string& name);
+
+} // namespace prevod::fuzz
