@@ -148,6 +148,14 @@ private slots:
         QCOMPARE(EditText(form.get(), "Edit_y"), QString("-1100236,061"));
     }
 
+    void enterInAnEditStarts()
+    {
+        TypeDegrees("50", "5", "30", "14", "25", "");
+        QTest::keyClick(Find<QLineEdit>(form.get(), "Lv"), Qt::Key_Return);
+        QCOMPARE(EditText(form.get(), "fi"), QString("50,0916666666667"));
+        QVERIFY(form->isVisible());
+    }
+
     void decimalRowFillsDegreesRowWithUnroundedSeconds()
     {
         TypeDecimal("49,2", "16,6");
