@@ -2,10 +2,16 @@
 
 #include "app/errors.h"
 #include "app/numtext.h"
+#include "exchange/class_dbf.h"
+#include "exchange/shapefile.h"
+#include "exchange/waypoint_csv.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <unistd.h>
 
 namespace prevod::fuzz {
 
@@ -15,6 +21,17 @@ void Require(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// The input as a file of this process's own, for the readers that take a name.
+std::string ScratchFile(const char* suffix, const std::uint8_t* data, std::size_t size)
+{
+    const std::string path
+        = (std::filesystem::temp_directory_path() / ("prevod-fuzz-" + std::to_string(::getpid()) + suffix))
+              .string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
 }
 
 } // namespace
@@ -52,10 +69,96 @@ void NumberText(const std::uint8_t* data, std::size_t size)
     }
 }
 
+void TableFile(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = ScratchFile(".dbf", data, size);
+    cdbf table;
+    if (!table.OpenFile(path)) {
+        Require(!table.LastError.empty() && !table.IsOpen);
+        table.CloseFile();
+        std::filesystem::remove(path);
+        return;
+    }
+    Require(table.FieldCount >= 1 && table.Fields.size() == static_cast<std::size_t>(table.FieldCount));
+    Require(table.RecordCount >= 0 && table.RecordBuffer.size() == table.RecordLength);
+    // Every walk ends, at the latest after the last record.
+    std::int64_t steps = 0;
+    while (!table.AtEnd()) {
+        Require(++steps <= table.RecordCount);
+        Require(table.ReadRecord());
+        for (std::int32_t i = 0; i < table.FieldCount; ++i) {
+            Require(table.GetFieldValue(i).size() <= table.Fields[static_cast<std::size_t>(i)].Length);
+            table.SetFieldValue(i, "-12,3456789");
+        }
+        Require(table.WriteRecord());
+        table.Next();
+    }
+    // A table that opened stays valid after an append.
+    const std::int32_t count = table.RecordCount;
+    const bool appended = table.AppendRecord();
+    table.CloseFile();
+    if (appended) {
+        Require(table.OpenFile(path));
+        Require(table.RecordCount == count + 1);
+        table.CloseFile();
+    }
+    std::filesystem::remove(path);
+}
+
+void PointLayerFile(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = ScratchFile(".shp", data, size);
+    {
+        PointLayerReader reader(path);
+        try {
+            reader.ShapeType();
+            Require(size >= 36);
+        } catch (const InOutError&) {
+            Require(size < 36);
+        }
+        std::int64_t k = 0;
+        try {
+            for (;; ++k)
+                reader.Point(k);
+        } catch (const InOutError&) {
+        }
+        Require(k == (size < 128 ? 0 : static_cast<std::int64_t>((size - 128) / 28 + 1)));
+    }
+    std::filesystem::remove(path);
+}
+
+void WaypointFile(const std::uint8_t* data, std::size_t size)
+{
+    DecimalSeparator = '.';
+    const std::string path = ScratchFile(".csv", data, size);
+    {
+        WaypointReader reader(path);
+        Waypoint waypoint;
+        std::size_t lines = 0;
+        for (bool more = true; more;) {
+            Require(lines++ <= size);
+            try {
+                more = reader.Next(waypoint);
+                if (more && waypoint.Height != 0.0)
+                    Require(waypoint.Height <= 10000.0);
+            } catch (const ConvertError&) {
+            } catch (const MathError&) {
+            }
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 Body FindBody(const std::string& name)
 {
     if (name == "numtext")
         return NumberText;
+    if (name == "dbf")
+        return TableFile;
+    if (name == "shp")
+        return PointLayerFile;
+    if (name == "csv")
+        return WaypointFile;
     return nullptr;
 }
 

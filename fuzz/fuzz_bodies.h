@@ -12,6 +12,12 @@ namespace prevod::fuzz {
 // Each returns normally for any input; a fault is a crash, a sanitizer report
 // or an abort from a broken invariant.
 void NumberText(const std::uint8_t* data, std::size_t size);
+// The input as a dBASE table: opened, walked, rewritten, appended to.
+void TableFile(const std::uint8_t* data, std::size_t size);
+// The input as a point shapefile main file: shape type and every point.
+void PointLayerFile(const std::uint8_t* data, std::size_t size);
+// The input as a waypoint CSV file, read to its end.
+void WaypointFile(const std::uint8_t* data, std::size_t size);
 
 // The named body, or nullptr.
 using Body = void (*)(const std::uint8_t*, std::size_t);

@@ -1,0 +1,145 @@
+#pragma once
+// The binary and text files of the exchange formats: POSIX descriptors owned
+// by small RAII classes, and the one place where a failing system call becomes
+// the input/output error the user is shown.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prevod {
+
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kFileAccessDenied = "File access denied";
+inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
+
+// The user's text for an errno value: ENOENT "File not found"; EACCES, EPERM,
+// EISDIR, EROFS "File access denied"; ENOSPC, EFBIG "Disk full"; any other the
+// system's short English description.
+std::string InOutErrorText(int errorNumber);
+[[noreturn]] void ThrowInOutError(int errorNumber);
+[[noreturn]] void ThrowReadBeyondEndOfFile();
+
+// True when the file exists and its mode carries no write bit at all: the
+// read-only attribute. Write access is refused to such a file even for root,
+// who would otherwise pass every permission check.
+bool HasReadOnlyMode(const std::string& path);
+
+// Deletes a file; a failure is the input/output error.
+void RemoveFile(const std::string& path);
+
+// pread/pwrite to the end, across interrupted and partial transfers, without
+// throwing. ReadUpTo gives the number of bytes read (fewer at the end of the
+// file) or -1 with errno set; WriteAll gives false with errno set.
+std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count);
+bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count);
+
+// Owns one descriptor and closes it when it goes out of scope.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    ~FileDescriptor();
+
+    int Get() const { return fd_; }
+    bool IsValid() const { return fd_ >= 0; }
+    // Closes now; the errno of a failing close(), 0 on success or when empty.
+    int Close();
+
+private:
+    int fd_ = -1;
+};
+
+enum class FileMode {
+    Create, // create or replace, read and write
+    ReadWrite, // existing file, read and write
+    Read, // existing file, read only
+};
+
+// A binary file read and written at explicit offsets. Every failure throws
+// InOutError with the user's text.
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    BinaryFile(const std::string& path, FileMode mode);
+
+    bool IsOpen() const { return fd_.IsValid(); }
+    int Descriptor() const { return fd_.Get(); }
+    std::int64_t Size() const;
+    // Reads exactly `count` bytes; fewer available is "Read beyond end of file".
+    void ReadAt(std::int64_t offset, void* data, std::size_t count) const;
+    // Reads what is there, up to `count` bytes; returns how many.
+    std::size_t ReadSomeAt(std::int64_t offset, void* data, std::size_t count) const;
+    void WriteAt(std::int64_t offset, const void* data, std::size_t count);
+    void Close();
+
+private:
+    FileDescriptor fd_;
+};
+
+// Writes a file sequentially from a given position through a buffer, so that
+// a million small records cost a few hundred system calls. Close (or Flush)
+// reports a failing write; the destructor writes what is pending on a best
+// effort basis, so an error that ends an action early leaves in the file what
+// had been written before it.
+class BufferedWriter {
+public:
+    BufferedWriter(BinaryFile file, std::int64_t position);
+    BufferedWriter(const BufferedWriter&) = delete;
+    BufferedWriter& operator=(const BufferedWriter&) = delete;
+    ~BufferedWriter();
+
+    void Write(const void* data, std::size_t count);
+    void Write(std::string_view text) { Write(text.data(), text.size()); }
+    void Flush();
+    void Close();
+    // The file position of the next byte written.
+    std::int64_t Position() const { return position_ + static_cast<std::int64_t>(used_); }
+
+private:
+    BinaryFile file_;
+    std::int64_t position_; // of the first buffered byte
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+// Reads a text file line by line in constant memory per line. A line ends at
+// a line feed; a carriage return right before it belongs to the line end, so
+// CR LF and LF alone are both accepted. The last line needs no line end.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path);
+
+    // The next line without its line end; false at the end of the file. The
+    // view stays valid until the next call.
+    bool NextLine(std::string_view& line);
+    // The next line whose first byte is `first`; the others are passed over
+    // without being collected, however long they are.
+    bool NextLineStartingWith(char first, std::string_view& line);
+    void Close();
+
+private:
+    bool Fill();
+    bool SkipLine();
+    bool TakeLine(std::string_view& line);
+
+    BinaryFile file_;
+    std::int64_t position_ = 0; // file offset of the byte after the buffer
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0; // first unread byte in the buffer
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    std::string carried_; // a line that spans buffer refills
+};
+
+} // namespace prevod
