@@ -69,14 +69,14 @@ void TMainForm::SetDialogs(QDialog* wgsJtsk, QDialog* jtskWgs, QDialog* csvShp)
 
 void TMainForm::FormCreate()
 {
-    // DbfJtsk = std::make_unique<cdbf>();
-    // DbfWgs = std::make_unique<cdbf>();
+    DbfJtsk = std::make_unique<cdbf>();
+    DbfWgs = std::make_unique<cdbf>();
 }
 
 void TMainForm::FormClose()
 {
-    // DbfJtsk.reset();
-    // DbfWgs.reset();
+    DbfJtsk.reset();
+    DbfWgs.reset();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

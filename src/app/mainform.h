@@ -2,7 +2,11 @@
 // The main window: it leads to the three dialogs and owns the two attribute
 // tables of the bulk conversion.
 
+#include "exchange/class_dbf.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class QButtonGroup;
 class QCloseEvent;
@@ -25,6 +29,11 @@ public:
     void ButtonPClick();
     void BCShpClick();
 
+    // The two attribute tables of the bulk conversion, alive from FormCreate
+    // to FormClose and closed between actions. Null once the window closed.
+    std::unique_ptr<cdbf> DbfJtsk; // the S-JTSK layer's table, created first
+    std::unique_ptr<cdbf> DbfWgs;  // the WGS84 layer's table, created second
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -42,9 +51,6 @@ private:
     QDialog* Jtsk_wgs_Form = nullptr;
     QDialog* FormCSV_SHP = nullptr;
 
-    // The two attribute tables, alive from FormCreate to FormClose:
-    // std::unique_ptr<cdbf> DbfJtsk; // created first
-    // std::unique_ptr<cdbf> DbfWgs;  // created second
 };
 
 } // namespace prevod

@@ -75,6 +75,16 @@ private slots:
         QVERIFY(!Item("JTSK->WGS")->isChecked());
     }
 
+    void mainWindowOwnsTheTwoTablesUntilItCloses()
+    {
+        QVERIFY(windows->MainForm.DbfJtsk != nullptr);
+        QVERIFY(windows->MainForm.DbfWgs != nullptr);
+        QVERIFY(windows->MainForm.DbfJtsk != windows->MainForm.DbfWgs);
+        QVERIFY(windows->MainForm.close());
+        QVERIFY(windows->MainForm.DbfJtsk == nullptr);
+        QVERIFY(windows->MainForm.DbfWgs == nullptr);
+    }
+
     void continueOpensChosenPointDialogOnce()
     {
         QCOMPARE(Press("ButtonP"), QList<QWidget*> { &windows->Wgs_jtsk_Form });
