@@ -83,7 +83,8 @@ void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight)
     window->resize(outerWidth - kFrameWidth, outerHeight - kFrameHeight);
     if (const QScreen* screen = window->screen()) {
         const QRect area = screen->availableGeometry();
-        window->move(area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
+        window->move(
+            area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
     }
 }
 
@@ -149,9 +150,15 @@ QRadioButton* AddRadioButton(QWidget* parent, const char* name, QRect rect)
     return button;
 }
 
-QColor WindowColour() { return QColor(Qt::white); }
+QColor WindowColour()
+{
+    return QColor(Qt::white);
+}
 
-QColor ScrollBarColour() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor ScrollBarColour()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
 
 void SetEditColour(QLineEdit* edit, const QColor& colour)
 {
@@ -161,9 +168,15 @@ void SetEditColour(QLineEdit* edit, const QColor& colour)
     edit->setPalette(palette);
 }
 
-void LimitTyping(QLineEdit* edit, int count) { edit->setValidator(new TypingLimit(edit, count)); }
+void LimitTyping(QLineEdit* edit, int count)
+{
+    edit->setValidator(new TypingLimit(edit, count));
+}
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string Text(const QLineEdit* edit)
+{
+    return edit->text().toStdString();
+}
 
 void SetText(QLineEdit* edit, const std::string& text)
 {

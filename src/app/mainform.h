@@ -32,7 +32,7 @@ public:
     // The two attribute tables of the bulk conversion, alive from FormCreate
     // to FormClose and closed between actions. Null once the window closed.
     std::unique_ptr<cdbf> DbfJtsk; // the S-JTSK layer's table, created first
-    std::unique_ptr<cdbf> DbfWgs;  // the WGS84 layer's table, created second
+    std::unique_ptr<cdbf> DbfWgs; // the WGS84 layer's table, created second
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,7 +50,6 @@ private:
     QDialog* Wgs_jtsk_Form = nullptr;
     QDialog* Jtsk_wgs_Form = nullptr;
     QDialog* FormCSV_SHP = nullptr;
-
 };
 
 } // namespace prevod

@@ -23,9 +23,15 @@ void Show(QMessageBox::Icon icon, const QString& text)
 
 } // namespace
 
-void MessageBoxes::ShowMessage(const QString& text) { Show(QMessageBox::NoIcon, text); }
+void MessageBoxes::ShowMessage(const QString& text)
+{
+    Show(QMessageBox::NoIcon, text);
+}
 
-void MessageBoxes::ShowError(const QString& text) { Show(QMessageBox::Critical, text); }
+void MessageBoxes::ShowError(const QString& text)
+{
+    Show(QMessageBox::Critical, text);
+}
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
 {
@@ -40,6 +46,9 @@ QString TitleFromProgramPath(const QString& path)
     return QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
 }
 
-QString ApplicationTitle() { return TitleFromProgramPath(QCoreApplication::applicationFilePath()); }
+QString ApplicationTitle()
+{
+    return TitleFromProgramPath(QCoreApplication::applicationFilePath());
+}
 
 } // namespace prevod

@@ -11,8 +11,7 @@ namespace prevod {
 
 // A value as a record field stores it: computed, rounded to double, with any
 // floating-point failure of the computation or the rounding thrown.
-template <typename Compute>
-double StoreComputed(Compute compute)
+template <typename Compute> double StoreComputed(Compute compute)
 {
     ClearFloatingPointFlags();
     return StoreDouble(compute());

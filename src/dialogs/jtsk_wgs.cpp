@@ -47,18 +47,21 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(Messages& messages, QWidget* parent)
     dyJung = AddOutputLabel(this, "dyJung", QRect(96, 96, 3, 16), kCorrectionFont);
     dxJung = AddOutputLabel(this, "dxJung", QRect(232, 96, 3, 16), kCorrectionFont);
 
-    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(30, 120, 59, 13), kNormalFont, Qt::AlignRight);
+    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(30, 120, 59, 13), kNormalFont,
+        Qt::AlignRight);
     Lfibes = AddOutputLabel(this, "Lfibes", QRect(96, 120, 3, 13));
     LfiBesm = AddOutputLabel(this, "LfiBesm", QRect(131, 120, 3, 13));
     Lfibess = AddOutputLabel(this, "Lfibess", QRect(163, 120, 3, 13));
     Llbes = AddOutputLabel(this, "Llbes", QRect(248, 120, 3, 13));
     LLBesm = AddOutputLabel(this, "LLBesm", QRect(272, 120, 3, 13));
     llbess = AddOutputLabel(this, "llbess", QRect(304, 120, 3, 13));
-    AddLabel(this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(28, 144, 61, 13), kNormalFont, Qt::AlignRight);
+    AddLabel(
+        this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(28, 144, 61, 13), kNormalFont, Qt::AlignRight);
     Lxbes = AddOutputLabel(this, "Lxbes", QRect(96, 144, 3, 13));
     Lybes = AddOutputLabel(this, "Lybes", QRect(200, 144, 3, 13));
     Lzbes = AddOutputLabel(this, "Lzbes", QRect(296, 144, 3, 13));
-    AddLabel(this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(32, 168, 56, 13), kNormalFont, Qt::AlignRight);
+    AddLabel(
+        this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(32, 168, 56, 13), kNormalFont, Qt::AlignRight);
     Lxwgs = AddOutputLabel(this, "Lxwgs", QRect(96, 166, 3, 13));
     Lywgs = AddOutputLabel(this, "Lywgs", QRect(200, 168, 3, 13));
     Lzwgs = AddOutputLabel(this, "Lzwgs", QRect(296, 168, 3, 13));
@@ -161,9 +164,8 @@ void TJtsk_wgs_Form::ShowResults()
 void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
 {
     TransformRecord& record = TransformState;
-    const auto minutesOf = [](long double angle) {
-        return (angle - static_cast<long double>(TruncToInteger(angle))) * 60.0L;
-    };
+    const auto minutesOf
+        = [](long double angle) { return (angle - static_cast<long double>(TruncToInteger(angle))) * 60.0L; };
     record.BesselLatMinutes = StoreComputed([&] { return minutesOf(record.Latitude); });
     record.BesselLonMinutes = StoreComputed([&] { return minutesOf(record.Longitude); });
     SetText(Lfim, WholeText(minutesOf(record.Latitude)));
@@ -179,6 +181,9 @@ void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
     SetText(Llv, FirstChars(RealToText(record.BesselLonSeconds), kSecondsChars));
 }
 
-void TJtsk_wgs_Form::vzorClick() { messages_.ShowMessage(QStringLiteral("X=-600000.00;Y=-1150000.00")); }
+void TJtsk_wgs_Form::vzorClick()
+{
+    messages_.ShowMessage(QStringLiteral("X=-600000.00;Y=-1150000.00"));
+}
 
 } // namespace prevod

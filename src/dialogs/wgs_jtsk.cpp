@@ -48,15 +48,18 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(Messages& messages, QWidget* parent)
     AddLabel(this, "LabelHq", QStringLiteral("Hq"), QRect(360, 40, 22, 20), kBigFont);
     EHq = AddEdit(this, "EHq", QRect(328, 72, 73, 21));
 
-    AddLabel(this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(16, 152, 56, 13), kNormalFont, Qt::AlignRight);
+    AddLabel(
+        this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(16, 152, 56, 13), kNormalFont, Qt::AlignRight);
     Lxwgs = AddOutputLabel(this, "Lxwgs", QRect(80, 150, 3, 13));
     Lywgs = AddOutputLabel(this, "Lywgs", QRect(184, 152, 3, 13));
     Lzwgs = AddOutputLabel(this, "Lzwgs", QRect(280, 152, 3, 13));
-    AddLabel(this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(12, 176, 61, 13), kNormalFont, Qt::AlignRight);
+    AddLabel(
+        this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(12, 176, 61, 13), kNormalFont, Qt::AlignRight);
     Lxbes = AddOutputLabel(this, "Lxbes", QRect(80, 176, 3, 13));
     Lybes = AddOutputLabel(this, "Lybes", QRect(184, 176, 3, 13));
     Lzbes = AddOutputLabel(this, "Lzbes", QRect(280, 176, 3, 13));
-    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(14, 200, 59, 13), kNormalFont, Qt::AlignRight);
+    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(14, 200, 59, 13), kNormalFont,
+        Qt::AlignRight);
     Lfibes = AddOutputLabel(this, "Lfibes", QRect(80, 200, 3, 13));
     LfiBesm = AddOutputLabel(this, "LfiBesm", QRect(115, 200, 3, 13));
     Lfibess = AddOutputLabel(this, "Lfibess", QRect(147, 200, 3, 13));
@@ -193,6 +196,9 @@ void TWgs_jtsk_Form::ShowResults()
     SetText(Edit_h, RealToText(record.OutputHeight));
 }
 
-void TWgs_jtsk_Form::Refuse(const std::string& message) { messages_.ShowMessage(QString::fromStdString(message)); }
+void TWgs_jtsk_Form::Refuse(const std::string& message)
+{
+    messages_.ShowMessage(QString::fromStdString(message));
+}
 
 } // namespace prevod

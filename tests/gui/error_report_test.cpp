@@ -81,9 +81,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("installed") << "/usr/bin/prevod" << "prevod";
-        QTest::newRow("extension") << "/opt/prevod.exe" << "prevod";
-        QTest::newRow("several dots") << "/opt/my.prevod.1/prevod.x.y" << "prevod";
+        QTest::newRow("installed") << "/usr/bin/prevod"
+                                   << "prevod";
+        QTest::newRow("extension") << "/opt/prevod.exe"
+                                   << "prevod";
+        QTest::newRow("several dots") << "/opt/my.prevod.1/prevod.x.y"
+                                      << "prevod";
     }
 
     void titleIsProgramNameUpToFirstDot()
@@ -96,7 +99,8 @@ private slots:
     void boxesHaveTitleIconAndOkButton()
     {
         QCOMPARE(ApplicationTitle(), QString("error_report_test"));
-        const auto error = MakeMessageBox(QMessageBox::Critical, "'12a' is not a valid floating point value.", nullptr);
+        const auto error
+            = MakeMessageBox(QMessageBox::Critical, "'12a' is not a valid floating point value.", nullptr);
         QCOMPARE(error->windowTitle(), ApplicationTitle());
         QCOMPARE(error->icon(), QMessageBox::Critical);
         QCOMPARE(error->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -48,8 +48,7 @@ inline RecordingMessages& Recorded()
     return messages;
 }
 
-template <typename T>
-T* Find(const QWidget* root, const char* name)
+template <typename T> T* Find(const QWidget* root, const char* name)
 {
     T* child = root->findChild<T*>(QLatin1String(name));
     if (child == nullptr)
@@ -71,19 +70,28 @@ inline void Click(const QWidget* root, const char* name)
     QTest::mouseClick(Find<QAbstractButton>(root, name), Qt::LeftButton);
 }
 
-inline QString EditText(const QWidget* root, const char* name) { return Find<QLineEdit>(root, name)->text(); }
-inline QString LabelText(const QWidget* root, const char* name) { return Find<QLabel>(root, name)->text(); }
+inline QString EditText(const QWidget* root, const char* name)
+{
+    return Find<QLineEdit>(root, name)->text();
+}
+inline QString LabelText(const QWidget* root, const char* name)
+{
+    return Find<QLabel>(root, name)->text();
+}
 
-inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace prevod::testing
 
 // A test program runs under the program's own application object, so an
 // error thrown by a click reaches the same handler as in the program.
-#define PREVOD_GUI_TEST_MAIN(TestClass)                                                                        \
-    int main(int argc, char** argv)                                                                            \
-    {                                                                                                          \
-        prevod::Application application(argc, argv, prevod::testing::Recorded());                             \
-        TestClass test;                                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                                \
+#define PREVOD_GUI_TEST_MAIN(TestClass)                                                                      \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        prevod::Application application(argc, argv, prevod::testing::Recorded());                            \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

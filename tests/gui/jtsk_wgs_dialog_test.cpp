@@ -23,7 +23,10 @@ const char* const kLabels[] = { "dxtab", "dytab", "dxJung", "dyJung", "Lfibes", 
     "Lfibess", "llbess", "Lxbes", "Lybes", "Lzbes", "Lxwgs", "Lywgs", "Lzwgs" };
 const char* const kEdits[] = { "L_h", "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv" };
 
-QString Whole(long double value) { return Q(RealToText(std::trunc(value))); }
+QString Whole(long double value)
+{
+    return Q(RealToText(std::trunc(value)));
+}
 
 // Minutes and seconds of a WGS84 angle as the dialog must show them, worked
 // out here step by step: minutes from the angle, seconds from the minutes as
@@ -42,7 +45,8 @@ MinutesSeconds Split(double angle)
     const long double minutes = (angle - std::trunc(static_cast<long double>(angle))) * 60.0L;
     s.minutes = static_cast<double>(minutes);
     s.minutesText = Whole(minutes);
-    const double seconds = static_cast<double>((s.minutes - std::trunc(static_cast<long double>(s.minutes))) * 60.0L);
+    const double seconds
+        = static_cast<double>((s.minutes - std::trunc(static_cast<long double>(s.minutes))) * 60.0L);
     s.seconds = static_cast<double>(std::nearbyint(seconds * 100000.0L) / 100000.0L);
     s.fullSeconds = Q(RealToText(s.seconds));
     s.secondsText = s.fullSeconds.left(7);
@@ -59,7 +63,10 @@ TransformRecord Transformed(double x, double y, double height)
     return result;
 }
 
-bool TransformationBuilt() { return Transformed(-600000, -1150000, 0).Latitude != 0; }
+bool TransformationBuilt()
+{
+    return Transformed(-600000, -1150000, 0).Latitude != 0;
+}
 
 } // namespace
 
@@ -89,7 +96,8 @@ class JtskWgsDialogTest : public QObject {
 
     // Start with the point, and check every output against the record an
     // independent call of the transformation leaves.
-    void CheckPoint(double x, double y, double h, const QString& xText, const QString& yText, const QString& hText)
+    void CheckPoint(
+        double x, double y, double h, const QString& xText, const QString& yText, const QString& hText)
     {
         const TransformRecord r = Transformed(x, y, h);
         TypePoint(xText, yText, hText);
@@ -99,11 +107,12 @@ class JtskWgsDialogTest : public QObject {
         const MinutesSeconds lat = Split(r.Latitude);
         const MinutesSeconds lon = Split(r.Longitude);
         const QStringList expected { Q(RealToText(r.TabDx)), Q(RealToText(r.TabDy)), Q(RealToText(r.JungDx)),
-            Q(RealToText(r.JungDy)), Whole(r.BesselLatitude), Whole(r.BesselLongitude), Whole(r.BesselLatMinutes),
-            Whole(r.BesselLonMinutes), Q(RealToText(r.BesselLatSeconds)), Q(RealToText(r.BesselLonSeconds)),
-            Q(RealToText(r.BesselX)), Q(RealToText(r.BesselY)), Q(RealToText(r.BesselZ)), Q(RealToText(r.WgsX)),
-            Q(RealToText(r.WgsY)), Q(RealToText(r.WgsZ)), Q(RealToText(r.OutputHeight)), Whole(r.Latitude),
-            lat.minutesText, lat.secondsText, Whole(r.Longitude), lon.minutesText, lon.secondsText };
+            Q(RealToText(r.JungDy)), Whole(r.BesselLatitude), Whole(r.BesselLongitude),
+            Whole(r.BesselLatMinutes), Whole(r.BesselLonMinutes), Q(RealToText(r.BesselLatSeconds)),
+            Q(RealToText(r.BesselLonSeconds)), Q(RealToText(r.BesselX)), Q(RealToText(r.BesselY)),
+            Q(RealToText(r.BesselZ)), Q(RealToText(r.WgsX)), Q(RealToText(r.WgsY)), Q(RealToText(r.WgsZ)),
+            Q(RealToText(r.OutputHeight)), Whole(r.Latitude), lat.minutesText, lat.secondsText,
+            Whole(r.Longitude), lon.minutesText, lon.secondsText };
         QCOMPARE(Outputs(), expected);
 
         // The four minute and second fields now hold the WGS84 values.
@@ -188,16 +197,31 @@ private slots:
         QTest::addColumn<bool>("yChanged");
 
         const QString real = "' is not a valid floating point value.";
-        QTest::newRow("sample as vzor writes it") << "-600000.00" << "-1150000.00" << "" << "'-600000.00" + real
-                                                  << "" << false << false;
-        QTest::newRow("empty X") << "" << "-1150000,00" << "" << "'" + real << "" << false << false;
-        QTest::newRow("bad Y keeps X") << "-600000,00" << "-1150000,0a" << "" << "'-1150000,0a" + real << ""
-                                       << true << false;
-        QTest::newRow("empty Y") << "-600000,00" << "" << "5" << "'" + real << "5" << true << false;
-        QTest::newRow("bad height") << "-600000,00" << "-1150000,00" << "1 000" << "'1 000" + real << "1 000"
-                                    << true << true;
-        QTest::newRow("height beyond the double range") << "-600000,00" << "-1150000,00" << "1E400"
-                                                        << "Floating point overflow." << "1E400" << true << true;
+        QTest::newRow("sample as vzor writes it") << "-600000.00"
+                                                  << "-1150000.00"
+                                                  << ""
+                                                  << "'-600000.00" + real << "" << false << false;
+        QTest::newRow("empty X") << ""
+                                 << "-1150000,00"
+                                 << ""
+                                 << "'" + real << "" << false << false;
+        QTest::newRow("bad Y keeps X") << "-600000,00"
+                                       << "-1150000,0a"
+                                       << ""
+                                       << "'-1150000,0a" + real << "" << true << false;
+        QTest::newRow("empty Y") << "-600000,00"
+                                 << ""
+                                 << "5"
+                                 << "'" + real << "5" << true << false;
+        QTest::newRow("bad height") << "-600000,00"
+                                    << "-1150000,00"
+                                    << "1 000"
+                                    << "'1 000" + real << "1 000" << true << true;
+        QTest::newRow("height beyond the double range") << "-600000,00"
+                                                        << "-1150000,00"
+                                                        << "1E400"
+                                                        << "Floating point overflow."
+                                                        << "1E400" << true << true;
     }
 
     void badTextEndsStartWhereItIsRead()

@@ -47,7 +47,8 @@ class MainWindowTest : public QObject {
 
     QRadioButton* Item(const QString& caption)
     {
-        for (QRadioButton* item : Find<QWidget>(&windows->MainForm, "RGsour")->findChildren<QRadioButton*>()) {
+        for (QRadioButton* item :
+            Find<QWidget>(&windows->MainForm, "RGsour")->findChildren<QRadioButton*>()) {
             if (item->text() == caption)
                 return item;
         }
@@ -158,8 +159,9 @@ private slots:
 
     void everyWindowShowsTheProgramIcon()
     {
-        for (QWidget* window : { static_cast<QWidget*>(&windows->MainForm),
-                 static_cast<QWidget*>(&windows->Wgs_jtsk_Form), static_cast<QWidget*>(&windows->Jtsk_wgs_Form) }) {
+        for (QWidget* window :
+            { static_cast<QWidget*>(&windows->MainForm), static_cast<QWidget*>(&windows->Wgs_jtsk_Form),
+                static_cast<QWidget*>(&windows->Jtsk_wgs_Form) }) {
             const QIcon icon = window->windowIcon();
             QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
             // Drawn from the SVG: this needs Qt's SVG image plugin at run time.

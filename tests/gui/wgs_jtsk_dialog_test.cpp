@@ -18,12 +18,15 @@ using namespace prevod::testing;
 namespace {
 
 // The outputs in the order the dialog fills them.
-const char* const kLabels[] = { "Lxwgs", "Lywgs", "Lzwgs", "Lxbes", "Lybes", "Lzbes", "Lfibes", "Llbes", "LfiBesm",
-    "LLBesm", "Lfibess", "llbess" };
+const char* const kLabels[] = { "Lxwgs", "Lywgs", "Lzwgs", "Lxbes", "Lybes", "Lzbes", "Lfibes", "Llbes",
+    "LfiBesm", "LLBesm", "Lfibess", "llbess" };
 const char* const kEdits[] = { "Edit_y", "Edit_x", "Edit_h" };
 const char* const kInputs[] = { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv", "fi", "lambda", "EHq" };
 
-QString Whole(double value) { return Q(RealToText(std::trunc(static_cast<long double>(value)))); }
+QString Whole(double value)
+{
+    return Q(RealToText(std::trunc(static_cast<long double>(value))));
+}
 
 // What the outputs must show for a record, written out independently of the
 // dialog's own code.
@@ -119,7 +122,8 @@ private slots:
     void degreesRowFillsDecimalRowAndOutputs()
     {
         TypeDegrees("50", "5", "30", "14", "25", "");
-        const TransformRecord expected = Transformed(14.0 + 25.0 / 60.0, 50.0 + 5.0 / 60.0 + 30.0 / 3600.0, 0.0);
+        const TransformRecord expected
+            = Transformed(14.0 + 25.0 / 60.0, 50.0 + 5.0 / 60.0 + 30.0 / 3600.0, 0.0);
         Start();
 
         QCOMPARE(Recorded().shown.size(), std::size_t(0));
@@ -213,9 +217,10 @@ private slots:
         QTest::newRow("bad Ls leaves the latitude stored")
             << false << QStringList { "50", "5", "30", "1c", "", "", "", "", "" } << "'1c" + integer
             << QStringList { "50", "5", "30", "1c", "0", "0", "", "", "" } << true << false;
-        QTest::newRow("bad Lv")
-            << false << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" } << "'3,3,3" + real
-            << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" } << true << false;
+        QTest::newRow("bad Lv") << false << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" }
+                                << "'3,3,3" + real
+                                << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" } << true
+                                << false;
         QTest::newRow("EHq after both angles")
             << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "12a" } << "'12a" + real
             << QStringList { "50", "5", "30", "14", "25", "0", lat, lon, "12a" } << true << true;
@@ -232,7 +237,8 @@ private slots:
             << true << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << "' 16,6x" + real
             << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << true << false;
         QTest::newRow("beyond the double range")
-            << true << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" } << QString("Floating point overflow.")
+            << true << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" }
+            << QString("Floating point overflow.")
             << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" } << false << false;
     }
 
@@ -300,13 +306,20 @@ private slots:
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("49,9 N") << "49,9" << "15" << true;
-        QTest::newRow("51,71 N") << "51,71" << "15" << true;
-        QTest::newRow("19,42 E") << "50" << "19,42" << true;
-        QTest::newRow("southern bound") << "49,95" << "15" << false;
-        QTest::newRow("northern bound") << "51,7" << "15" << false;
-        QTest::newRow("western bound") << "50" << "11,2" << false;
-        QTest::newRow("eastern bound") << "50" << "19,417" << false;
+        QTest::newRow("49,9 N") << "49,9"
+                                << "15" << true;
+        QTest::newRow("51,71 N") << "51,71"
+                                 << "15" << true;
+        QTest::newRow("19,42 E") << "50"
+                                 << "19,42" << true;
+        QTest::newRow("southern bound") << "49,95"
+                                        << "15" << false;
+        QTest::newRow("northern bound") << "51,7"
+                                        << "15" << false;
+        QTest::newRow("western bound") << "50"
+                                       << "11,2" << false;
+        QTest::newRow("eastern bound") << "50"
+                                       << "19,417" << false;
     }
 
     void pointOutsideCountryIsRefusedAndOutputsStay()
@@ -326,11 +339,13 @@ private slots:
         Start();
         QVERIFY(Recorded().Errors().isEmpty());
         if (refused) {
-            QCOMPARE(Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České repiblice.") });
+            QCOMPARE(
+                Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České repiblice.") });
             QCOMPARE(Outputs(), outputs);
         } else {
             QVERIFY(Recorded().Plain().isEmpty());
-            QCOMPARE(Outputs(), ExpectedOutputs(Transformed(TransformState.Longitude, TransformState.Latitude, 0)));
+            QCOMPARE(Outputs(),
+                ExpectedOutputs(Transformed(TransformState.Longitude, TransformState.Latitude, 0)));
         }
         // The degrees row shows the new point either way.
         const DegreeParts parts = SplitDegrees(TransformState.Latitude, false);

@@ -154,7 +154,8 @@ void CheckControls(const QWidget* window, const Control* begin, const Control* e
         const QWidget* w = Find<QWidget>(window, c->name);
         const QRect g = w->geometry();
         const QByteArray at = QByteArray(c->name) + " at " + QByteArray::number(g.x()) + ","
-            + QByteArray::number(g.y()) + " " + QByteArray::number(g.width()) + "x" + QByteArray::number(g.height());
+            + QByteArray::number(g.y()) + " " + QByteArray::number(g.width()) + "x"
+            + QByteArray::number(g.height());
         switch (c->kind) {
         case Label: {
             const auto* label = qobject_cast<const QLabel*>(w);
@@ -204,8 +205,7 @@ void CheckControls(const QWidget* window, const Control* begin, const Control* e
 
 // After a conversion: every output within the window and clear of the next
 // output on its row.
-template <std::size_t Rows>
-void CheckOutputsApart(const QWidget* window, const char* const (&rows)[Rows][6])
+template <std::size_t Rows> void CheckOutputsApart(const QWidget* window, const char* const (&rows)[Rows][6])
 {
     for (const auto& row : rows) {
         for (int i = 0; i < 6 && row[i] != nullptr; ++i) {
@@ -321,8 +321,8 @@ private slots:
         for (const char* name : { "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv", "L_h" })
             QVERIFY2(Find<QLineEdit>(&form, name)->isReadOnly(), name);
 
-        const QStringList order { "EditX", "EditY", "EHq", "Button1", "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv",
-            "L_h", "vzor" };
+        const QStringList order { "EditX", "EditY", "EHq", "Button1", "Lfis", "Lfim", "Lfiv", "Lls", "Llm",
+            "Llv", "L_h", "vzor" };
         QStringList chain = FocusChain(&form, order);
         chain = chain.mid(chain.indexOf("EditX")) + chain.mid(0, chain.indexOf("EditX"));
         QCOMPARE(chain, order);
@@ -337,7 +337,8 @@ private slots:
 
         // The status bar follows the bottom edge of a resized window.
         form.resize(form.width() + 40, form.height() + 30);
-        QCOMPARE(Find<QStatusBar>(&form, "StatusBar1")->geometry(), QRect(0, form.height() - 19, form.width(), 19));
+        QCOMPARE(Find<QStatusBar>(&form, "StatusBar1")->geometry(),
+            QRect(0, form.height() - 19, form.width(), 19));
     }
 };
 
