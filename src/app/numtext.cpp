@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 
 namespace prevod {
@@ -210,9 +211,18 @@ std::string RealToText(long double value)
         return "0";
 
     // 18 significant digits, correctly rounded: "d.ddddddddddddddddde+XX".
+    // A value that a double holds exactly (every stored field is one) gives
+    // the same digits through the double overload, which is many times
+    // faster than the long double one. The range test comes first so that no
+    // conversion raises the overflow flag.
     char buffer[64];
-    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, 17);
+    const long double magnitude = std::fabs(value);
+    const bool isDouble = magnitude <= static_cast<long double>(std::numeric_limits<double>::max())
+        && static_cast<long double>(static_cast<double>(magnitude)) == magnitude;
+    const auto printed = isDouble
+        ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
+                        std::chars_format::scientific, 17)
+        : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
     char digits[18];
     digits[0] = buffer[0];
     for (int k = 1; k < 18; ++k)

@@ -1,0 +1,267 @@
+// prevod-cli as a user runs it: the built program on small inputs, its
+// output, messages and exit status.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+class PrevodCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("prevod_cli_test_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // Runs the program with `arguments` and `input` on its standard input.
+    CliRun Cli(const std::string& arguments, const std::string& input = "")
+    {
+        const fs::path in = Write("stdin.txt", input);
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command = std::string(PREVOD_CLI) + " " + arguments + " < " + in.string() + " > "
+            + out.string() + " 2> " + err.string();
+        const int raw = std::system(command.c_str());
+        CliRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = Read(out);
+        run.err = Read(err);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+// Expected values: the library's results, which agree with PROJ's cs2cs to
+// within 6 mm (transform_proj_test.cpp), written by RealToText with ".".
+constexpr const char* kPragueArea = "50 15";
+constexpr const char* kPragueAreaJtsk = "-703011.903 -1058147.284 -45.004\n";
+constexpr const char* kMoravia = "49.5 16.5 300";
+constexpr const char* kMoraviaJtsk = "-602293.729 -1126197.5 255.575\n";
+
+TEST_F(PrevodCli, WgsToJtskWritesXYAndHeightPerLine)
+{
+    const CliRun run = Cli("wgs2jtsk", std::string(kPragueArea) + "\n" + kMoravia + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string(kPragueAreaJtsk) + kMoraviaJtsk);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PrevodCli, JtskToWgsWritesLatitudeLongitudeAndHeight)
+{
+    const CliRun run = Cli("jtsk2wgs", "-600000 -1150000\n-602293.729 -1126197.5 255.575\n");
+    EXPECT_EQ(run.status, 0);
+    // The second line is the forward result of 49.5 N 16.5 E, 300 m: it comes
+    // back within a few mm (1e-7 degree is about 1 cm).
+    std::istringstream lines(run.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, "49.2894620336661 16.5669842139248 44.61");
+    double latitude = 0, longitude = 0, height = 0;
+    std::istringstream(second) >> latitude >> longitude >> height;
+    EXPECT_NEAR(latitude, 49.5, 1e-7);
+    EXPECT_NEAR(longitude, 16.5, 1e-7);
+    EXPECT_NEAR(height, 300.0, 0.002);
+}
+
+TEST_F(PrevodCli, FieldSeparatorsAndMissingHeightAndFileArgument)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+    };
+    const Case cases[] = {
+        { "height absent", "50 15\n" },
+        { "height zero", "50 15 0\n" },
+        { "tabs and runs of spaces", "\t50  \t15   0  \n" },
+        { "CRLF line end", "50 15\r\n" },
+        { "last line without line feed", "50 15" },
+        { "exponent form", "5E1 1.5e+1\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli("wgs2jtsk", c.input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, kPragueAreaJtsk);
+        EXPECT_EQ(run.err, "");
+    }
+    const fs::path file = Write("points.txt", std::string(kMoravia) + "\n");
+    const CliRun fromFile = Cli("wgs2jtsk " + file.string(), "50 15\n");
+    EXPECT_EQ(fromFile.out, kMoraviaJtsk);
+    const CliRun dash = Cli("wgs2jtsk -", "50 15\n");
+    EXPECT_EQ(dash.out, kPragueAreaJtsk);
+}
+
+TEST_F(PrevodCli, CommentsAndBlankLinesAreCopiedSoLineNumbersStayAligned)
+{
+    const std::string input = "# lat lon h\n\n50 15\n   \n  # indented\n49.5 16.5 300\n# last, no feed";
+    const CliRun run = Cli("wgs2jtsk", input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+        std::string("# lat lon h\n\n") + kPragueAreaJtsk + "   \n  # indented\n" + kMoraviaJtsk
+            + "# last, no feed\n");
+}
+
+TEST_F(PrevodCli, PointsOutsideTheCountryAreConvertedSilently)
+{
+    const CliRun run = Cli("wgs2jtsk", "45 10\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out, "");
+}
+
+TEST_F(PrevodCli, BadLinesAreReportedWithTheirNumberAndTheRestIsConverted)
+{
+    const std::string input = std::string(kPragueArea) + "\n" + "50 x\n" // line 2
+        + "50\n" // line 3
+        + "50 15 0 7\n" // line 4
+        + "50,5 15\n" // line 5: the decimal mark is "."
+        + "50 1E400\n" // line 6: reads, but is beyond a double
+        + kMoravia + "\n"; // line 7
+    const CliRun run = Cli("wgs2jtsk", input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, std::string(kPragueAreaJtsk) + kMoraviaJtsk);
+    EXPECT_EQ(run.err,
+        "prevod-cli: line 2: 'x' is not a valid floating point value\n"
+        "prevod-cli: line 3: 2 or 3 numbers expected, found 1\n"
+        "prevod-cli: line 4: 2 or 3 numbers expected, found more\n"
+        "prevod-cli: line 5: '50,5' is not a valid floating point value\n"
+        "prevod-cli: line 6: Floating point overflow\n");
+}
+
+TEST_F(PrevodCli, ZeroYIsABadLineOfTheInverse)
+{
+    const CliRun run = Cli("jtsk2wgs", "-600000 0\n0 0\n-600000 -1150000\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "49.2894620336661 16.5669842139248 44.61\n");
+    EXPECT_EQ(run.err,
+        "prevod-cli: line 1: Floating point division by zero\n"
+        "prevod-cli: line 2: Invalid floating point operation\n");
+}
+
+TEST_F(PrevodCli, UsageErrorsExitWithTwo)
+{
+    const char* cases[] = {
+        "", // no direction
+        "wgs2wgs", // unknown direction
+        "--nope wgs2jtsk", // unknown option
+        "wgs2jtsk a.txt b.txt", // two files
+        "wgs2jtsk /nonexistent/points.txt",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const CliRun run = Cli(arguments, "50 15\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("prevod-cli: ", 0), 0u) << run.err;
+    }
+}
+
+TEST_F(PrevodCli, HelpShowsTheUsage)
+{
+    const CliRun run = Cli("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: prevod-cli [--fields] wgs2jtsk [FILE]\n", 0), 0u);
+    EXPECT_NE(run.out.find("jtsk2wgs"), std::string::npos);
+    EXPECT_NE(run.out.find("--fields"), std::string::npos);
+}
+
+TEST_F(PrevodCli, LinesLongerThanTheReadBufferAndManyLinesStream)
+{
+    const std::string longComment = "#" + std::string(3 << 20, 'x');
+    std::string input = longComment + "\n";
+    const std::string padded = "50.000000000000000000000000000000 15.000000000000000000000000000000\n";
+    for (int i = 0; i < 40000; ++i) // about 2.7 MB, across several buffer refills
+        input += padded;
+    const CliRun run = Cli("wgs2jtsk", input);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GT(run.out.size(), longComment.size());
+    EXPECT_EQ(run.out.substr(0, longComment.size() + 1), longComment + "\n");
+    std::string expected;
+    for (int i = 0; i < 40000; ++i)
+        expected += kPragueAreaJtsk;
+    EXPECT_TRUE(run.out.substr(longComment.size() + 1) == expected);
+}
+
+// Every field a call writes, in its order, each value %.17g. The expected
+// texts come from tests/reference/extended_reference.py, an independent
+// evaluation of the same steps with a 64-bit significand (mpmath), rounding
+// to double where a field is stored. A double-precision implementation
+// differs in 13 of the forward and 18 of the inverse values.
+TEST_F(PrevodCli, FieldsMatchTheExtendedPrecisionReference)
+{
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "forward, Prague", "--fields wgs2jtsk", "50.0755 14.4378 235.5\n",
+            "Latitude=50.075499999999998 Longitude=14.437799999999999 NormalRadius=6390729.9064678531 "
+            "WgsX=3972046.1094262744 WgsY=1022641.8246983812 WgsZ=4868363.4337122655 "
+            "BesselX=3971449.7645107321 BesselY=1022569.1661461105 BesselZ=4867889.0216424651 "
+            "LatitudeStep0=0.87399607265546486 LatitudeStep1=0.8739959744902851 "
+            "LatitudeStep2=0.87399597421937947 BesselLatitude=50.076280634195143 "
+            "BesselLongitude=14.438894255763744 BesselLatMinutes=4.5768380517085916 "
+            "BesselLonMinutes=26.333655345824631 BesselLatSeconds=34.610280000000003 "
+            "BesselLonSeconds=20.01932 OutputHeight=190.21000000000001 "
+            "SphereLatitude=0.87328337591299088 SphereLongitude=0.18152558227472085 "
+            "ConeLatitude=1.3727359319597963 ConeLongitude=0.63020255353779253 "
+            "Rho=1281116.0577067414 Epsilon=0.6175510511267952 RhoSinEpsilon=741817.79239528952 "
+            "RhoCosEpsilon=1044492.5639753697 JtskX=-741817.79200000002 JtskY=-1044492.564\n" },
+        { "inverse, Prague", "jtsk2wgs --fields", "-743210.123 -1043210.987 245.5\n",
+            "TabDx=0 TabDy=0 Rho=1280878.7804968858 Epsilon=0.61901664728560846 "
+            "ConeLongitude=0.63169817473389289 ConeLatitude=1.3727731222297355 "
+            "SphereLatitude=0.8734526523421049 SphereLongitude=0.18190480570509185 "
+            "SphereLatitudeOffset=0.58519329204348858 BesselLatitude=50.085992224679941 "
+            "BesselLongitude=14.417179328344794 BesselLatMinutes=5.1595334807964832 "
+            "BesselLonMinutes=25.030759700687639 BesselLatSeconds=9.5720100000000006 "
+            "BesselLonSeconds=1.84558 NormalRadius=6389954.7159167249 BesselX=3971069.062345631 "
+            "BesselY=1020866.4992564578 BesselZ=4868624.5550371995 WgsZ=4869098.9313941319 "
+            "WgsY=1020939.1242105134 WgsX=3971665.4549927455 LatitudeStep0=0.87415196769379222 "
+            "LatitudeStep1=0.87415181719724955 LatitudeStep2=0.87415181678083687 "
+            "OutputHeight=290.791 Latitude=50.085209755235162 Longitude=14.416087394420412\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli(c.arguments, c.input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.expected);
+    }
+}
+
+} // namespace
