@@ -15,21 +15,41 @@ namespace prevod {
 
 namespace {
 
-// The forms' own face first, then faces of about its width: the forms were
-// drawn for its narrow figures, and the long numbers must not run into the
-// next output.
-const QString& FormFamily()
+// The face of the forms and how much it is narrowed. The forms were drawn
+// in "MS Sans Serif", whose figures are 6 pixels wide at a height of 11
+// pixels; a long number such as 1021075,60542115 then just fits between two
+// outputs. Where another face stands in, it is narrowed until its figures
+// are no wider than that.
+struct Face {
+    QString family; // empty: the application's default sans serif
+    int stretch = 100;
+};
+
+constexpr int kFigureWidth = 6;
+
+const Face& FormFace()
 {
-    static const QString family = [] {
+    static const Face face = [] {
+        Face f;
         const QStringList available = QFontDatabase::families();
-        for (const char* wanted : { "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial",
-                 "DejaVu Sans Condensed" }) {
-            if (available.contains(QLatin1String(wanted)))
-                return QString::fromLatin1(wanted);
+        for (const char* wanted :
+            { "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans" }) {
+            if (available.contains(QLatin1String(wanted))) {
+                f.family = QString::fromLatin1(wanted);
+                break;
+            }
         }
-        return QString();
+        QFont font = QApplication::font();
+        if (!f.family.isEmpty())
+            font.setFamily(f.family);
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(kNormalFont);
+        const qreal figures = QFontMetricsF(font).horizontalAdvance(QStringLiteral("0123456789"));
+        if (figures > 10 * kFigureWidth)
+            f.stretch = static_cast<int>(100 * 10 * kFigureWidth / figures);
+        return f;
     }();
-    return family;
+    return face;
 }
 
 // Refuses a change that leaves the text over the limit and no shorter than
@@ -70,9 +90,12 @@ private:
 QFont FormFont(int pixelHeight)
 {
     QFont font = QApplication::font();
-    if (!FormFamily().isEmpty())
-        font.setFamily(FormFamily());
+    const Face& face = FormFace();
+    if (!face.family.isEmpty())
+        font.setFamily(face.family);
     font.setStyleHint(QFont::SansSerif);
+    if (face.stretch != 100)
+        font.setStretch(face.stretch);
     font.setPixelSize(pixelHeight);
     return font;
 }

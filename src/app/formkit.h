@@ -25,7 +25,8 @@ inline constexpr int kNormalFont = 11;
 inline constexpr int kBigFont = 16;
 inline constexpr int kBiggerFont = 20;
 
-// "MS Sans Serif" where the system has it, else the closest sans serif there.
+// "MS Sans Serif" where the system has it, else the closest sans serif there,
+// narrowed to the figure width of the face the forms were drawn in.
 QFont FormFont(int pixelHeight);
 
 // Outer sizes count the frame the forms were drawn with: a 4-pixel sizing

@@ -63,11 +63,6 @@ TransformRecord Transformed(double x, double y, double height)
     return result;
 }
 
-bool TransformationBuilt()
-{
-    return Transformed(-600000, -1150000, 0).Latitude != 0;
-}
-
 } // namespace
 
 class JtskWgsDialogTest : public QObject {
@@ -146,10 +141,18 @@ private slots:
         QCOMPARE(TransformState.InputHeight, 0.0);
         for (const char* name : { "dxtab", "dytab", "dxJung", "dyJung" })
             QCOMPARE(LabelText(form.get(), name), QString("0"));
-        if (!TransformationBuilt())
-            QSKIP("the transformation is not built into this tree yet");
+        // Known results of our transformation: 49.2894620336661 N,
+        // 16.5669842139248 E, 44.61 m; PROJ's cs2cs gives 49.289462070 N,
+        // 16.566984178 E. The latitude's seconds 22,06332 lose their last
+        // digit; the longitude's 1,14317 fit whole.
         QCOMPARE(EditText(form.get(), "Lfis"), QString("49"));
+        QCOMPARE(EditText(form.get(), "Lfim"), QString("17"));
+        QCOMPARE(EditText(form.get(), "Lfiv"), QString("22,0633"));
         QCOMPARE(EditText(form.get(), "Lls"), QString("16"));
+        QCOMPARE(EditText(form.get(), "Llm"), QString("34"));
+        QCOMPARE(EditText(form.get(), "Llv"), QString("1,14317"));
+        QCOMPARE(EditText(form.get(), "L_h"), QString("44,61"));
+        QCOMPARE(TransformState.BesselLatSeconds, 22.06332);
     }
 
     void typedHeightIsUsed()
@@ -157,18 +160,6 @@ private slots:
         CheckPoint(-743000.5, -1043000.25, 312.75, "-743000,5", "-1043000,25", "312,75");
         QCOMPARE(EditText(form.get(), "EHq"), QString("312,75"));
         QCOMPARE(TransformState.InputHeight, 312.75);
-    }
-
-    void secondsAreCutToSevenCharacters()
-    {
-        if (!TransformationBuilt())
-            QSKIP("the transformation is not built into this tree yet");
-        // Two integer digits and five decimals: the last decimal is dropped,
-        // not rounded; the Bessel seconds keep every digit.
-        CheckPoint(-600000, -1150000, 0, "-600000", "-1150000", "");
-        const QString full = Split(TransformState.Latitude).fullSeconds;
-        QVERIFY(EditText(form.get(), "Lfiv").size() <= 7);
-        QVERIFY(full.startsWith(EditText(form.get(), "Lfiv")));
     }
 
     void vzorShowsSampleAndChangesNothing()
@@ -254,8 +245,6 @@ private slots:
 
     void zeroYFailsInTheTransformation()
     {
-        if (!TransformationBuilt())
-            QSKIP("the transformation is not built into this tree yet");
         TypePoint("-700000,25", "-1100000,75", "");
         Start();
         const QStringList outputs = Outputs();
