@@ -2,10 +2,12 @@
 
 #include "app/errors.h"
 #include "app/numtext.h"
+#include "exchange/bulk_conversion.h"
 #include "exchange/class_dbf.h"
 #include "exchange/shapefile.h"
 #include "exchange/waypoint_csv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -149,8 +151,37 @@ void WaypointFile(const std::uint8_t* data, std::size_t size)
     std::filesystem::remove(path);
 }
 
+// The first byte picks the name field, the next two say how many of the
+// remaining bytes are the main file; the rest is the table.
+void ShapefileToCsv(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 3)
+        return;
+    const int nameField = data[0] % 4;
+    const std::size_t mainSize = std::min<std::size_t>(data[1] | (data[2] << 8), size - 3);
+    const std::string main = ScratchFile(".shp", data + 3, mainSize);
+    const std::string table = ScratchFile(".dbf", data + 3 + mainSize, size - 3 - mainSize);
+    const std::filesystem::path mainPath(main);
+    const ConversionTexts texts { main, mainPath.parent_path().string() + "/", mainPath.stem().string() };
+
+    struct Silent : UserMessages {
+        void ShowMessage(const std::string&) override { }
+    } messages;
+    cdbf unusedWgs, dbfJtsk;
+    try {
+        StartConversion(false, texts, nameField, unusedWgs, dbfJtsk, messages);
+    } catch (const Error&) {
+    }
+    Require(!dbfJtsk.IsOpen && !unusedWgs.IsOpen);
+    std::filesystem::remove(main);
+    std::filesystem::remove(table);
+    std::filesystem::remove(CsvOutputName(texts));
+}
+
 Body FindBody(const std::string& name)
 {
+    if (name == "shp2csv")
+        return ShapefileToCsv;
     if (name == "numtext")
         return NumberText;
     if (name == "dbf")

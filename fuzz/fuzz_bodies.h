@@ -19,6 +19,9 @@ void PointLayerFile(const std::uint8_t* data, std::size_t size);
 // The input as a waypoint CSV file, read to its end.
 void WaypointFile(const std::uint8_t* data, std::size_t size);
 
+// The input as an S-JTSK layer's main file and table, converted to waypoints.
+void ShapefileToCsv(const std::uint8_t* data, std::size_t size);
+
 // The named body, or nullptr.
 using Body = void (*)(const std::uint8_t*, std::size_t);
 Body FindBody(const std::string& name);

@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "app/errors.h"
-#include "app/messages.h"
+#include "app/message_boxes.h"
 
 #include <QIcon>
 
@@ -35,7 +35,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void Application::ShowError(const char* message)
 {
-    messages_.ShowError(QString::fromStdString(WithFullStop(message)));
+    messages_.ShowError(WithFullStop(message));
 }
 
 } // namespace prevod

@@ -2,7 +2,7 @@
 // the dialogs, then the message loop until the main window is closed.
 
 #include "app/application.h"
-#include "app/messages.h"
+#include "app/message_boxes.h"
 #include "app/numtext.h"
 #include "app/program_windows.h"
 

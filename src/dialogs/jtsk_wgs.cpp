@@ -1,7 +1,7 @@
 #include "dialogs/jtsk_wgs.h"
 
 #include "app/formkit.h"
-#include "app/messages.h"
+#include "app/message_boxes.h"
 #include "dialogs/dialog_numbers.h"
 #include "geo/transform.h"
 #include "geo/transform_state.h"
@@ -183,7 +183,7 @@ void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
 
 void TJtsk_wgs_Form::vzorClick()
 {
-    messages_.ShowMessage(QStringLiteral("X=-600000.00;Y=-1150000.00"));
+    messages_.ShowMessage("X=-600000.00;Y=-1150000.00");
 }
 
 } // namespace prevod

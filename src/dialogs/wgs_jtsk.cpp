@@ -1,7 +1,7 @@
 #include "dialogs/wgs_jtsk.h"
 
 #include "app/formkit.h"
-#include "app/messages.h"
+#include "app/message_boxes.h"
 #include "dialogs/dialog_numbers.h"
 #include "geo/transform_state.h"
 
@@ -198,7 +198,7 @@ void TWgs_jtsk_Form::ShowResults()
 
 void TWgs_jtsk_Form::Refuse(const std::string& message)
 {
-    messages_.ShowMessage(QString::fromStdString(message));
+    messages_.ShowMessage(message);
 }
 
 } // namespace prevod

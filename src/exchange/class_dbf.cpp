@@ -211,6 +211,10 @@ bool cdbf::OpenFile(const std::string& name)
         return false;
 
     IsOpen = true;
+    // The count is rewritten after every append; through the mapped header
+    // that costs no system call. A file whose header shrinks under us is not
+    // ours to protect: we hold it exclusively.
+    header_.Map(Handle.Get(), kHeaderSize);
     First();
     return true;
 }
@@ -265,12 +269,31 @@ void cdbf::CloseFile()
     RecordBuffer.shrink_to_fit();
     Fields.clear();
     FieldCount = 0;
+    header_.Unmap();
     Handle.Close();
     IsOpen = false;
     position_ = 0;
 }
 
 bool cdbf::AppendRecord()
+{
+    return PrepareAppend() && CommitAppend();
+}
+
+bool cdbf::AppendRecordWith(const std::string* values, std::int32_t count)
+{
+    if (!PrepareAppend())
+        return false;
+    RecordBuffer.assign(appended_.begin(), appended_.end() - 1);
+    for (std::int32_t i = 0; i < count; ++i)
+        SetFieldValue(i, values[i]);
+    std::copy(RecordBuffer.begin(), RecordBuffer.end(), appended_.begin());
+    return CommitAppend();
+}
+
+// The blank record in memory: deletion flag, the date in date fields, spaces
+// in all others, then the end mark.
+bool cdbf::PrepareAppend()
 {
     // The local date, formatted again only when the clock has moved on.
     const std::time_t now = std::time(nullptr);
@@ -288,8 +311,6 @@ bool cdbf::AppendRecord()
     if (RecordCount == INT32_MAX || FileSize > INT32_MAX - RecordLength)
         return Fail(kDbfTableFull);
 
-    // The blank record: deletion flag, the date in date fields, spaces in all
-    // others; then the end mark. Written in one piece over the old end mark.
     appended_.assign(std::size_t { RecordLength } + 1, kBlank);
     for (const cfield& field : Fields) {
         const std::size_t start = 1 + std::size_t { field.Offset };
@@ -300,7 +321,13 @@ bool cdbf::AppendRecord()
         }
     }
     appended_[RecordLength] = kEndMark;
+    return true;
+}
 
+// The prepared record and its end mark in one write over the old end mark,
+// then the count, so the file is valid after every append.
+bool cdbf::CommitAppend()
+{
     const std::int64_t endMark = FileSize - 1;
     if (!WriteAll(Handle.Get(), endMark, appended_.data(), appended_.size())) {
         RollBackAppend(endMark);
@@ -308,7 +335,6 @@ bool cdbf::AppendRecord()
     }
     FileSize += RecordLength;
     ++RecordCount;
-    // The count follows at once, so the file is valid after every append.
     if (!WriteRecordCount()) {
         FileSize -= RecordLength;
         --RecordCount;
@@ -323,8 +349,31 @@ bool cdbf::AppendRecord()
     return true;
 }
 
+bool cdbf::KeepRecords(std::int32_t count)
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (count < 0 || count >= RecordCount)
+        return true;
+    const std::int32_t keptCount = RecordCount;
+    RecordCount = count;
+    if (!WriteRecordCount()) {
+        RecordCount = keptCount;
+        return Fail(kDbfCantWriteCount);
+    }
+    const std::int64_t endMark = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+    RollBackAppend(endMark);
+    FileSize = static_cast<std::int32_t>(endMark + 1);
+    First();
+    return true;
+}
+
 bool cdbf::WriteRecordCount()
 {
+    if (header_.Data() != nullptr) {
+        PutLittleEndian32(header_.Data() + kRecordCountAt, static_cast<std::uint32_t>(RecordCount));
+        return true;
+    }
     std::uint8_t count[4];
     PutLittleEndian32(count, static_cast<std::uint32_t>(RecordCount));
     return WriteAll(Handle.Get(), kRecordCountAt, count, sizeof count);

@@ -72,6 +72,14 @@ public:
     void CloseFile();
 
     bool AppendRecord();
+    // AppendRecord, SetFieldValue of values[0] to values[count - 1], and
+    // WriteRecord in one: the same bytes reach the file, in one write for the
+    // record and one for the count. The bulk conversion appends this way.
+    bool AppendRecordWith(const std::string* values, std::int32_t count);
+    // Keeps the first `count` records and drops the rest: the count, the end
+    // mark and the file's size are rewritten, so the file stays valid. A
+    // conversion ended by an error uses it to make its outputs agree.
+    bool KeepRecords(std::int32_t count);
     bool ReadRecord();
     bool WriteRecord();
     std::string GetFieldValue(std::int32_t index) const;
@@ -98,10 +106,13 @@ private:
     bool OnRecord() const;
     bool ReadStructure();
     bool WriteRecordCount();
+    bool PrepareAppend();
+    bool CommitAppend();
     void RollBackAppend(std::int64_t endMark);
 
     std::int64_t position_ = 0; // the current position in the file
     std::vector<std::uint8_t> appended_; // a new record and its end mark
+    MappedPrefix header_; // the file's header, for the record count
     std::time_t dateTime_ = -1; // when dateText_ was taken
     std::string dateText_; // "yyyymmdd"
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 
@@ -339,6 +340,25 @@ bool LineReader::NextLineStartingWith(char first, std::string_view& line)
 void LineReader::Close()
 {
     file_.Close();
+}
+
+bool MappedPrefix::Map(int fd, std::size_t length)
+{
+    Unmap();
+    void* data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED)
+        return false;
+    data_ = static_cast<std::uint8_t*>(data);
+    length_ = length;
+    return true;
+}
+
+void MappedPrefix::Unmap()
+{
+    if (data_ != nullptr)
+        ::munmap(data_, length_);
+    data_ = nullptr;
+    length_ = 0;
 }
 
 } // namespace prevod

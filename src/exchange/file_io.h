@@ -60,6 +60,26 @@ private:
     int fd_ = -1;
 };
 
+// The first bytes of an open file mapped into memory, shared with the file:
+// a store there is in the file at once, without a system call. Used for the
+// record count that a table rewrites after every append.
+class MappedPrefix {
+public:
+    MappedPrefix() = default;
+    MappedPrefix(const MappedPrefix&) = delete;
+    MappedPrefix& operator=(const MappedPrefix&) = delete;
+    ~MappedPrefix() { Unmap(); }
+
+    // False when the system refuses; the caller then writes as usual.
+    bool Map(int fd, std::size_t length);
+    void Unmap();
+    std::uint8_t* Data() const { return data_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t length_ = 0;
+};
+
 enum class FileMode {
     Create, // create or replace, read and write
     ReadWrite, // existing file, read and write

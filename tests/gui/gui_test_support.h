@@ -4,7 +4,7 @@
 // reach and drive controls by their names.
 
 #include "app/application.h"
-#include "app/messages.h"
+#include "app/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -22,8 +22,14 @@ struct Shown {
 
 class RecordingMessages final : public Messages {
 public:
-    void ShowMessage(const QString& text) override { shown.push_back({ false, text }); }
-    void ShowError(const QString& text) override { shown.push_back({ true, text }); }
+    void ShowMessage(const std::string& text) override
+    {
+        shown.push_back({ false, QString::fromStdString(text) });
+    }
+    void ShowError(const std::string& text) override
+    {
+        shown.push_back({ true, QString::fromStdString(text) });
+    }
     QStringList Errors() const { return Texts(true); }
     QStringList Plain() const { return Texts(false); }
     void Clear() { shown.clear(); }

@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "app/message_boxes.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,19 +16,19 @@ QWidget* OwnerWindow()
     return QApplication::activeWindow();
 }
 
-void Show(QMessageBox::Icon icon, const QString& text)
+void Show(QMessageBox::Icon icon, const std::string& text)
 {
-    MakeMessageBox(icon, text, OwnerWindow())->exec();
+    MakeMessageBox(icon, QString::fromStdString(text), OwnerWindow())->exec();
 }
 
 } // namespace
 
-void MessageBoxes::ShowMessage(const QString& text)
+void MessageBoxes::ShowMessage(const std::string& text)
 {
     Show(QMessageBox::NoIcon, text);
 }
 
-void MessageBoxes::ShowError(const QString& text)
+void MessageBoxes::ShowError(const std::string& text)
 {
     Show(QMessageBox::Critical, text);
 }
