@@ -6,7 +6,7 @@
 // point) leave them as exceptions once every file is closed and the outputs
 // agree with each other.
 
-#include "app/messages.h"
+#include "app/user_messages.h"
 
 #include <cstdint>
 #include <functional>
