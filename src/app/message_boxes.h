@@ -2,7 +2,7 @@
 // Every message box of the windowed program goes through Messages, so that a
 // test can answer them without a window blocking it.
 
-#include "app/messages.h"
+#include "app/user_messages.h"
 
 #include <QMessageBox>
 #include <QString>
