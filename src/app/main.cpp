@@ -1,0 +1,18 @@
+// Start-up of the windowed program: the application object, the main window,
+// the dialogs, then the message loop until the main window is closed.
+
+#include "app/application.h"
+#include "app/message_boxes.h"
+#include "app/numtext.h"
+#include "app/program_windows.h"
+
+int main(int argc, char** argv)
+{
+    prevod::MessageBoxes messages;
+    prevod::Application application(argc, argv, messages);
+    prevod::InitDecimalSeparatorFromLocale();
+
+    prevod::ProgramWindows windows(messages);
+    windows.MainForm.show();
+    return application.exec();
+}

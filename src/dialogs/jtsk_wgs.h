@@ -1,0 +1,66 @@
+#pragma once
+// The S-JTSK to WGS84 point dialog: one point typed as X, Y and height, its
+// WGS84 latitude and longitude in degrees, minutes and seconds, and the
+// intermediate values of the transformation.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QResizeEvent;
+class QStatusBar;
+
+namespace prevod {
+
+class Messages;
+
+class TJtsk_wgs_Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit TJtsk_wgs_Form(Messages& messages, QWidget* parent = nullptr);
+
+    void Button1Click();
+    void vzorClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowResults();
+    void ShowWgsMinutesAndSeconds();
+
+    Messages& messages_;
+
+    QPushButton* vzor;
+    QLineEdit* EditX;
+    QLineEdit* EditY;
+    QLineEdit* EHq;
+    QLabel* dytab;
+    QLabel* dxtab;
+    QLabel* dyJung;
+    QLabel* dxJung;
+    QLabel* Lfibes;
+    QLabel* LfiBesm;
+    QLabel* Lfibess;
+    QLabel* Llbes;
+    QLabel* LLBesm;
+    QLabel* llbess;
+    QLabel* Lxbes;
+    QLabel* Lybes;
+    QLabel* Lzbes;
+    QLabel* Lxwgs;
+    QLabel* Lywgs;
+    QLabel* Lzwgs;
+    QPushButton* Button1;
+    QLineEdit* Lfis;
+    QLineEdit* Lfim;
+    QLineEdit* Lfiv;
+    QLineEdit* Lls;
+    QLineEdit* Llm;
+    QLineEdit* Llv;
+    QLineEdit* L_h;
+    QStatusBar* StatusBar1;
+};
+
+} // namespace prevod

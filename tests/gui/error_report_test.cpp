@@ -1,0 +1,118 @@
+// How an error that ends an action reaches the user: caught once by the
+// application object, shown with a full stop appended in a stop-icon box
+// titled with the program's name, and the program goes on.
+
+#include "gui_test_support.h"
+
+#include "app/errors.h"
+
+#include <QPushButton>
+
+#include <stdexcept>
+
+using namespace prevod;
+using namespace prevod::testing;
+
+class ErrorReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Recorded().Clear(); }
+
+    void errorThrownByClickIsShownOnceAndProgramGoesOn()
+    {
+        QWidget window;
+        auto* failing = new QPushButton("fail", &window);
+        auto* working = new QPushButton("work", &window);
+        working->move(0, 40);
+        int failed = 0, worked = 0;
+        connect(failing, &QPushButton::clicked, [&] {
+            ++failed;
+            throw ConvertError("'12a' is not a valid floating point value");
+        });
+        connect(working, &QPushButton::clicked, [&] { ++worked; });
+        window.show();
+
+        QTest::mouseClick(failing, Qt::LeftButton);
+        QCOMPARE(Recorded().Errors(), QStringList { "'12a' is not a valid floating point value." });
+        QTest::mouseClick(working, Qt::LeftButton);
+        QTest::mouseClick(failing, Qt::LeftButton);
+        QCOMPARE(failed, 2);
+        QCOMPARE(worked, 1);
+        QCOMPARE(Recorded().Errors().size(), 2);
+        QVERIFY(Recorded().Plain().isEmpty());
+        // The button is not left pressed by the interrupted click.
+        QVERIFY(!failing->isDown());
+    }
+
+    void errorOfEveryKindGetsItsFullStop_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("math") << 0 << "Floating point division by zero.";
+        QTest::newRow("file") << 1 << "File not found.";
+        QTest::newRow("other library error") << 2 << "vector::_M_range_check.";
+        QTest::newRow("message ending in a stop") << 3 << "Done.";
+    }
+
+    void errorOfEveryKindGetsItsFullStop()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        QPushButton button("x");
+        connect(&button, &QPushButton::clicked, [kind] {
+            switch (kind) {
+            case 0:
+                throw MathError(kDivisionByZero);
+            case 1:
+                throw InOutError("File not found");
+            case 2:
+                throw std::out_of_range("vector::_M_range_check");
+            default:
+                throw Error("Done.");
+            }
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(Recorded().Errors(), QStringList { shown });
+    }
+
+    void titleIsProgramNameUpToFirstDot_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed") << "/usr/bin/prevod"
+                                   << "prevod";
+        QTest::newRow("extension") << "/opt/prevod.exe"
+                                   << "prevod";
+        QTest::newRow("several dots") << "/opt/my.prevod.1/prevod.x.y"
+                                      << "prevod";
+    }
+
+    void titleIsProgramNameUpToFirstDot()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(TitleFromProgramPath(path), title);
+    }
+
+    void boxesHaveTitleIconAndOkButton()
+    {
+        QCOMPARE(ApplicationTitle(), QString("error_report_test"));
+        const auto error
+            = MakeMessageBox(QMessageBox::Critical, "'12a' is not a valid floating point value.", nullptr);
+        QCOMPARE(error->windowTitle(), ApplicationTitle());
+        QCOMPARE(error->icon(), QMessageBox::Critical);
+        QCOMPARE(error->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(error->text(), QString("'12a' is not a valid floating point value."));
+
+        const auto plain = MakeMessageBox(QMessageBox::NoIcon, "<b>X</b>", nullptr);
+        QCOMPARE(plain->icon(), QMessageBox::NoIcon);
+        QCOMPARE(plain->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        // A typed text is never read as markup.
+        QCOMPARE(plain->textFormat(), Qt::PlainText);
+    }
+};
+
+PREVOD_GUI_TEST_MAIN(ErrorReportTest)
+#include "error_report_test.moc"

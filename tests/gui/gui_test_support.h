@@ -1,0 +1,103 @@
+#pragma once
+// What every GUI test program shares: the real application object with its
+// error handler, a message seam that records instead of showing, and ways to
+// reach and drive controls by their names.
+
+#include "app/application.h"
+#include "app/message_boxes.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <vector>
+
+namespace prevod::testing {
+
+struct Shown {
+    bool error; // the error box, else the plain message window
+    QString text;
+};
+
+class RecordingMessages final : public Messages {
+public:
+    void ShowMessage(const std::string& text) override
+    {
+        shown.push_back({ false, QString::fromStdString(text) });
+    }
+    void ShowError(const std::string& text) override
+    {
+        shown.push_back({ true, QString::fromStdString(text) });
+    }
+    QStringList Errors() const { return Texts(true); }
+    QStringList Plain() const { return Texts(false); }
+    void Clear() { shown.clear(); }
+
+    std::vector<Shown> shown;
+
+private:
+    QStringList Texts(bool error) const
+    {
+        QStringList texts;
+        for (const Shown& s : shown) {
+            if (s.error == error)
+                texts << s.text;
+        }
+        return texts;
+    }
+};
+
+inline RecordingMessages& Recorded()
+{
+    static RecordingMessages messages;
+    return messages;
+}
+
+template <typename T> T* Find(const QWidget* root, const char* name)
+{
+    T* child = root->findChild<T*>(QLatin1String(name));
+    if (child == nullptr)
+        qFatal("no control %s in %s", name, qPrintable(root->objectName()));
+    return child;
+}
+
+// Replaces an edit's text the way a user does: select all, then type.
+inline void Type(const QWidget* root, const char* name, const QString& text)
+{
+    QLineEdit* edit = Find<QLineEdit>(root, name);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+inline void Click(const QWidget* root, const char* name)
+{
+    QTest::mouseClick(Find<QAbstractButton>(root, name), Qt::LeftButton);
+}
+
+inline QString EditText(const QWidget* root, const char* name)
+{
+    return Find<QLineEdit>(root, name)->text();
+}
+inline QString LabelText(const QWidget* root, const char* name)
+{
+    return Find<QLabel>(root, name)->text();
+}
+
+inline QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace prevod::testing
+
+// A test program runs under the program's own application object, so an
+// error thrown by a click reaches the same handler as in the program.
+#define PREVOD_GUI_TEST_MAIN(TestClass)                                                                      \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        prevod::Application application(argc, argv, prevod::testing::Recorded());                            \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }

@@ -1,0 +1,277 @@
+// The S-JTSK to WGS84 dialog driven as a user drives it: typed texts, the
+// Start and "vzor" buttons, and what the outputs, the record and the message
+// boxes show.
+
+#include "gui_test_support.h"
+
+#include "app/numtext.h"
+#include "dialogs/jtsk_wgs.h"
+#include "geo/transform.h"
+#include "geo/transform_state.h"
+
+#include <QStatusBar>
+
+#include <cmath>
+#include <memory>
+
+using namespace prevod;
+using namespace prevod::testing;
+
+namespace {
+
+const char* const kLabels[] = { "dxtab", "dytab", "dxJung", "dyJung", "Lfibes", "Llbes", "LfiBesm", "LLBesm",
+    "Lfibess", "llbess", "Lxbes", "Lybes", "Lzbes", "Lxwgs", "Lywgs", "Lzwgs" };
+const char* const kEdits[] = { "L_h", "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv" };
+
+QString Whole(long double value)
+{
+    return Q(RealToText(std::trunc(value)));
+}
+
+// Minutes and seconds of a WGS84 angle as the dialog must show them, worked
+// out here step by step: minutes from the angle, seconds from the minutes as
+// a double holds them, rounded to 0.00001 of a second and cut to 7 characters.
+struct MinutesSeconds {
+    double minutes;
+    double seconds;
+    QString minutesText;
+    QString fullSeconds;
+    QString secondsText;
+};
+
+MinutesSeconds Split(double angle)
+{
+    MinutesSeconds s;
+    const long double minutes = (angle - std::trunc(static_cast<long double>(angle))) * 60.0L;
+    s.minutes = static_cast<double>(minutes);
+    s.minutesText = Whole(minutes);
+    const double seconds
+        = static_cast<double>((s.minutes - std::trunc(static_cast<long double>(s.minutes))) * 60.0L);
+    s.seconds = static_cast<double>(std::nearbyint(seconds * 100000.0L) / 100000.0L);
+    s.fullSeconds = Q(RealToText(s.seconds));
+    s.secondsText = s.fullSeconds.left(7);
+    return s;
+}
+
+TransformRecord Transformed(double x, double y, double height)
+{
+    const TransformRecord saved = TransformState;
+    TransformState = {};
+    JtskToWgs(x, y, height);
+    const TransformRecord result = TransformState;
+    TransformState = saved;
+    return result;
+}
+
+} // namespace
+
+class JtskWgsDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TJtsk_wgs_Form> form;
+
+    QStringList Outputs() const
+    {
+        QStringList texts;
+        for (const char* name : kLabels)
+            texts << LabelText(form.get(), name);
+        for (const char* name : kEdits)
+            texts << EditText(form.get(), name);
+        return texts;
+    }
+
+    void Start() { Click(form.get(), "Button1"); }
+
+    void TypePoint(const QString& x, const QString& y, const QString& h)
+    {
+        Type(form.get(), "EditX", x);
+        Type(form.get(), "EditY", y);
+        Type(form.get(), "EHq", h);
+    }
+
+    // Start with the point, and check every output against the record an
+    // independent call of the transformation leaves.
+    void CheckPoint(
+        double x, double y, double h, const QString& xText, const QString& yText, const QString& hText)
+    {
+        const TransformRecord r = Transformed(x, y, h);
+        TypePoint(xText, yText, hText);
+        Start();
+        QVERIFY(Recorded().shown.empty());
+
+        const MinutesSeconds lat = Split(r.Latitude);
+        const MinutesSeconds lon = Split(r.Longitude);
+        const QStringList expected { Q(RealToText(r.TabDx)), Q(RealToText(r.TabDy)), Q(RealToText(r.JungDx)),
+            Q(RealToText(r.JungDy)), Whole(r.BesselLatitude), Whole(r.BesselLongitude),
+            Whole(r.BesselLatMinutes), Whole(r.BesselLonMinutes), Q(RealToText(r.BesselLatSeconds)),
+            Q(RealToText(r.BesselLonSeconds)), Q(RealToText(r.BesselX)), Q(RealToText(r.BesselY)),
+            Q(RealToText(r.BesselZ)), Q(RealToText(r.WgsX)), Q(RealToText(r.WgsY)), Q(RealToText(r.WgsZ)),
+            Q(RealToText(r.OutputHeight)), Whole(r.Latitude), lat.minutesText, lat.secondsText,
+            Whole(r.Longitude), lon.minutesText, lon.secondsText };
+        QCOMPARE(Outputs(), expected);
+
+        // The four minute and second fields now hold the WGS84 values.
+        QCOMPARE(TransformState.BesselLatMinutes, lat.minutes);
+        QCOMPARE(TransformState.BesselLonMinutes, lon.minutes);
+        QCOMPARE(TransformState.BesselLatSeconds, lat.seconds);
+        QCOMPARE(TransformState.BesselLonSeconds, lon.seconds);
+        QCOMPARE(TransformState.Latitude, r.Latitude);
+        QCOMPARE(TransformState.BesselLatitude, r.BesselLatitude);
+    }
+
+private slots:
+    void init()
+    {
+        TransformState = {};
+        DecimalSeparator = '.';
+        Recorded().Clear();
+        form = std::make_unique<TJtsk_wgs_Form>(Recorded());
+        form->show();
+    }
+
+    void cleanup() { form.reset(); }
+
+    void samplePointWithCommas()
+    {
+        CheckPoint(-600000, -1150000, 0, "-600000,00", "-1150000,00", "");
+        QCOMPARE(DecimalSeparator, ',');
+        QCOMPARE(EditText(form.get(), "EHq"), QString("0"));
+        QCOMPARE(TransformState.JtskX, -600000.0);
+        QCOMPARE(TransformState.JtskY, -1150000.0);
+        QCOMPARE(TransformState.InputHeight, 0.0);
+        for (const char* name : { "dxtab", "dytab", "dxJung", "dyJung" })
+            QCOMPARE(LabelText(form.get(), name), QString("0"));
+        // Known results of our transformation: 49.2894620336661 N,
+        // 16.5669842139248 E, 44.61 m; PROJ's cs2cs gives 49.289462070 N,
+        // 16.566984178 E. The latitude's seconds 22,06332 lose their last
+        // digit; the longitude's 1,14317 fit whole.
+        QCOMPARE(EditText(form.get(), "Lfis"), QString("49"));
+        QCOMPARE(EditText(form.get(), "Lfim"), QString("17"));
+        QCOMPARE(EditText(form.get(), "Lfiv"), QString("22,0633"));
+        QCOMPARE(EditText(form.get(), "Lls"), QString("16"));
+        QCOMPARE(EditText(form.get(), "Llm"), QString("34"));
+        QCOMPARE(EditText(form.get(), "Llv"), QString("1,14317"));
+        QCOMPARE(EditText(form.get(), "L_h"), QString("44,61"));
+        QCOMPARE(TransformState.BesselLatSeconds, 22.06332);
+    }
+
+    void typedHeightIsUsed()
+    {
+        CheckPoint(-743000.5, -1043000.25, 312.75, "-743000,5", "-1043000,25", "312,75");
+        QCOMPARE(EditText(form.get(), "EHq"), QString("312,75"));
+        QCOMPARE(TransformState.InputHeight, 312.75);
+    }
+
+    void vzorShowsSampleAndChangesNothing()
+    {
+        TypePoint("1", "2", "");
+        Click(form.get(), "vzor");
+        QCOMPARE(Recorded().Plain(), QStringList { "X=-600000.00;Y=-1150000.00" });
+        QVERIFY(Recorded().Errors().isEmpty());
+        QCOMPARE(EditText(form.get(), "EditX"), QString("1"));
+        QCOMPARE(EditText(form.get(), "EHq"), QString());
+        QCOMPARE(TransformState.JtskX, 0.0);
+        for (const QString& text : Outputs())
+            QVERIFY(text.isEmpty());
+    }
+
+    // Each row: the texts typed, the message of the error box, the height
+    // edit afterwards, and which coordinates the record took.
+    void badTextEndsStartWhereItIsRead_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("h");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("heightAfter");
+        QTest::addColumn<bool>("xChanged");
+        QTest::addColumn<bool>("yChanged");
+
+        const QString real = "' is not a valid floating point value.";
+        QTest::newRow("sample as vzor writes it") << "-600000.00"
+                                                  << "-1150000.00"
+                                                  << ""
+                                                  << "'-600000.00" + real << "" << false << false;
+        QTest::newRow("empty X") << ""
+                                 << "-1150000,00"
+                                 << ""
+                                 << "'" + real << "" << false << false;
+        QTest::newRow("bad Y keeps X") << "-600000,00"
+                                       << "-1150000,0a"
+                                       << ""
+                                       << "'-1150000,0a" + real << "" << true << false;
+        QTest::newRow("empty Y") << "-600000,00"
+                                 << ""
+                                 << "5"
+                                 << "'" + real << "5" << true << false;
+        QTest::newRow("bad height") << "-600000,00"
+                                    << "-1150000,00"
+                                    << "1 000"
+                                    << "'1 000" + real << "1 000" << true << true;
+        QTest::newRow("height beyond the double range") << "-600000,00"
+                                                        << "-1150000,00"
+                                                        << "1E400"
+                                                        << "Floating point overflow."
+                                                        << "1E400" << true << true;
+    }
+
+    void badTextEndsStartWhereItIsRead()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QString, h);
+        QFETCH(QString, message);
+        QFETCH(QString, heightAfter);
+        QFETCH(bool, xChanged);
+        QFETCH(bool, yChanged);
+
+        TypePoint("-700000,25", "-1100000,75", "300");
+        Start();
+        const QStringList outputs = Outputs();
+        const TransformRecord before = TransformState;
+        Recorded().Clear();
+
+        TypePoint(x, y, h);
+        Start();
+        QCOMPARE(Recorded().Errors(), QStringList { message });
+        QVERIFY(Recorded().Plain().isEmpty());
+        QCOMPARE(EditText(form.get(), "EHq"), heightAfter);
+        QCOMPARE(Outputs(), outputs);
+        QCOMPARE(TransformState.JtskX != before.JtskX, xChanged);
+        QCOMPARE(TransformState.JtskY != before.JtskY, yChanged);
+        QCOMPARE(TransformState.InputHeight, before.InputHeight);
+        QCOMPARE(TransformState.Latitude, before.Latitude);
+    }
+
+    void zeroYFailsInTheTransformation()
+    {
+        TypePoint("-700000,25", "-1100000,75", "");
+        Start();
+        const QStringList outputs = Outputs();
+        Recorded().Clear();
+        TypePoint("-600000", "0", "");
+        Start();
+        QCOMPARE(Recorded().Errors(), QStringList { "Floating point division by zero." });
+        QCOMPARE(Outputs(), outputs);
+        // The dialog goes on.
+        Recorded().Clear();
+        TypePoint("-600000", "-1150000", "");
+        Start();
+        QVERIFY(Recorded().shown.empty());
+    }
+
+    void statusBarHasOneEmptyPanel()
+    {
+        QStatusBar* bar = Find<QStatusBar>(form.get(), "StatusBar1");
+        const QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(panels.size(), 1);
+        QCOMPARE(panels[0]->width(), 50);
+        TypePoint("-600000", "-1150000", "");
+        Start();
+        QVERIFY(panels[0]->text().isEmpty());
+        QVERIFY(bar->currentMessage().isEmpty());
+    }
+};
+
+PREVOD_GUI_TEST_MAIN(JtskWgsDialogTest)
+#include "jtsk_wgs_dialog_test.moc"

@@ -1,0 +1,174 @@
+// The main window with the program's real start-up: which dialog a button
+// opens, that it opens modally and only once, and that the dialogs keep their
+// texts between showings.
+
+#include "gui_test_support.h"
+
+#include "app/program_windows.h"
+#include "geo/transform_state.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace prevod;
+using namespace prevod::testing;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramWindows> windows;
+
+    // Presses a button of the main window. Every modal dialog that appears is
+    // recorded, handed to `during`, and closed as with its close button.
+    QList<QWidget*> Press(const char* button, const std::function<void(QDialog*)>& during = {})
+    {
+        QList<QWidget*> shown;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            shown << dialog;
+            if (during)
+                during(dialog);
+            dialog->close();
+        });
+        timer.start();
+        Click(&windows->MainForm, button);
+        timer.stop();
+        return shown;
+    }
+
+    QRadioButton* Item(const QString& caption)
+    {
+        for (QRadioButton* item :
+            Find<QWidget>(&windows->MainForm, "RGsour")->findChildren<QRadioButton*>()) {
+            if (item->text() == caption)
+                return item;
+        }
+        qFatal("no item %s", qPrintable(caption));
+    }
+
+private slots:
+    void init()
+    {
+        TransformState = {};
+        Recorded().Clear();
+        windows = std::make_unique<ProgramWindows>(Recorded());
+        windows->MainForm.show();
+    }
+
+    void cleanup() { windows.reset(); }
+
+    void startsWithMainWindowAndHiddenDialogs()
+    {
+        QCOMPARE(windows->MainForm.windowTitle(), QString("Prevod"));
+        QVERIFY(windows->MainForm.isVisible());
+        QVERIFY(!windows->Wgs_jtsk_Form.isVisible());
+        QVERIFY(!windows->Jtsk_wgs_Form.isVisible());
+        QVERIFY(Item("WGS->JTSK")->isChecked());
+        QVERIFY(!Item("JTSK->WGS")->isChecked());
+    }
+
+    void mainWindowOwnsTheTwoTablesUntilItCloses()
+    {
+        QVERIFY(windows->MainForm.DbfJtsk != nullptr);
+        QVERIFY(windows->MainForm.DbfWgs != nullptr);
+        QVERIFY(windows->MainForm.DbfJtsk != windows->MainForm.DbfWgs);
+        QVERIFY(windows->MainForm.close());
+        QVERIFY(windows->MainForm.DbfJtsk == nullptr);
+        QVERIFY(windows->MainForm.DbfWgs == nullptr);
+    }
+
+    void continueOpensChosenPointDialogOnce()
+    {
+        QCOMPARE(Press("ButtonP"), QList<QWidget*> { &windows->Wgs_jtsk_Form });
+
+        QTest::mouseClick(Item("JTSK->WGS"), Qt::LeftButton, {}, QPoint(4, Item("JTSK->WGS")->height() / 2));
+        QVERIFY(Item("JTSK->WGS")->isChecked());
+        QVERIFY(!Item("WGS->JTSK")->isChecked());
+        QCOMPARE(Press("ButtonP"), QList<QWidget*> { &windows->Jtsk_wgs_Form });
+
+        QTest::mouseClick(Item("WGS->JTSK"), Qt::LeftButton, {}, QPoint(4, Item("WGS->JTSK")->height() / 2));
+        QCOMPARE(Press("ButtonP"), QList<QWidget*> { &windows->Wgs_jtsk_Form });
+        QVERIFY(!windows->Wgs_jtsk_Form.isVisible());
+    }
+
+    void dialogsAreApplicationModal()
+    {
+        Qt::WindowModality modality = Qt::NonModal;
+        Press("ButtonP", [&](QDialog* dialog) { modality = dialog->windowModality(); });
+        QCOMPARE(modality, Qt::ApplicationModal);
+    }
+
+    void aboutButtonDoesNothing()
+    {
+        QVERIFY(Press("BVerze").isEmpty());
+        QVERIFY(Recorded().shown.empty());
+        QVERIFY(windows->MainForm.isVisible());
+    }
+
+    void dialogsKeepTextsBetweenShowings()
+    {
+        Press("ButtonP", [](QDialog* dialog) {
+            Type(dialog, "fis", "50");
+            Type(dialog, "Ls", "15");
+            Click(dialog, "RadioButton2");
+        });
+        QString fis, fi;
+        bool decimalMode = false;
+        Press("ButtonP", [&](QDialog* dialog) {
+            fis = EditText(dialog, "fis");
+            decimalMode = Find<QAbstractButton>(dialog, "RadioButton2")->isChecked();
+            Click(dialog, "RadioButton1");
+            Click(dialog, "Button1");
+            fi = EditText(dialog, "fi");
+        });
+        QCOMPARE(fis, QString("50"));
+        QVERIFY(decimalMode);
+        QCOMPARE(fi, QString("50"));
+        Press("ButtonP", [&](QDialog* dialog) { fi = EditText(dialog, "fi"); });
+        QCOMPARE(fi, QString("50"));
+
+        QTest::mouseClick(Item("JTSK->WGS"), Qt::LeftButton, {}, QPoint(4, Item("JTSK->WGS")->height() / 2));
+        Press("ButtonP", [](QDialog* dialog) { Type(dialog, "EditX", "-600000"); });
+        QString x;
+        Press("ButtonP", [&](QDialog* dialog) { x = EditText(dialog, "EditX"); });
+        QCOMPARE(x, QString("-600000"));
+    }
+
+    void errorInDialogLeavesItOpen()
+    {
+        bool stillShown = false;
+        Press("ButtonP", [&](QDialog* dialog) {
+            Type(dialog, "fis", "5x");
+            Type(dialog, "Ls", "15");
+            Click(dialog, "Button1");
+            stillShown = QApplication::activeModalWidget() == dialog && dialog->isVisible();
+        });
+        QCOMPARE(Recorded().Errors(), QStringList { "'5x' is not a valid integer value." });
+        QVERIFY(stillShown);
+        QVERIFY(windows->MainForm.isVisible());
+    }
+
+    void everyWindowShowsTheProgramIcon()
+    {
+        for (QWidget* window :
+            { static_cast<QWidget*>(&windows->MainForm), static_cast<QWidget*>(&windows->Wgs_jtsk_Form),
+                static_cast<QWidget*>(&windows->Jtsk_wgs_Form) }) {
+            const QIcon icon = window->windowIcon();
+            QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
+            // Drawn from the SVG: this needs Qt's SVG image plugin at run time.
+            QVERIFY2(!icon.pixmap(32, 32).isNull(), "the SVG icon cannot be drawn");
+        }
+    }
+};
+
+PREVOD_GUI_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,429 @@
+// The WGS84 to S-JTSK dialog driven as a user drives it: typed texts, the
+// Start button, and what the outputs, the record and the message boxes show.
+
+#include "gui_test_support.h"
+
+#include "app/formkit.h"
+#include "app/numtext.h"
+#include "dialogs/wgs_jtsk.h"
+#include "geo/transform.h"
+#include "geo/transform_state.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace prevod;
+using namespace prevod::testing;
+
+namespace {
+
+// The outputs in the order the dialog fills them.
+const char* const kLabels[] = { "Lxwgs", "Lywgs", "Lzwgs", "Lxbes", "Lybes", "Lzbes", "Lfibes", "Llbes",
+    "LfiBesm", "LLBesm", "Lfibess", "llbess" };
+const char* const kEdits[] = { "Edit_y", "Edit_x", "Edit_h" };
+const char* const kInputs[] = { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv", "fi", "lambda", "EHq" };
+
+QString Whole(double value)
+{
+    return Q(RealToText(std::trunc(static_cast<long double>(value))));
+}
+
+// What the outputs must show for a record, written out independently of the
+// dialog's own code.
+QStringList ExpectedOutputs(const TransformRecord& r)
+{
+    return { Q(RealToText(r.WgsX)), Q(RealToText(r.WgsY)), Q(RealToText(r.WgsZ)), Q(RealToText(r.BesselX)),
+        Q(RealToText(r.BesselY)), Q(RealToText(r.BesselZ)), Whole(r.BesselLatitude), Whole(r.BesselLongitude),
+        Whole(r.BesselLatMinutes), Whole(r.BesselLonMinutes), Q(RealToText(r.BesselLatSeconds)),
+        Q(RealToText(r.BesselLonSeconds)), Q(RealToText(r.JtskY)), Q(RealToText(r.JtskX)),
+        Q(RealToText(r.OutputHeight)) };
+}
+
+// The record a transformation of this point leaves, the dialog not involved.
+TransformRecord Transformed(double longitude, double latitude, double height)
+{
+    const TransformRecord saved = TransformState;
+    TransformState = {};
+    WgsToJtsk(longitude, latitude, height);
+    const TransformRecord result = TransformState;
+    TransformState = saved;
+    return result;
+}
+
+} // namespace
+
+class WgsJtskDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TWgs_jtsk_Form> form;
+
+    QStringList Outputs() const
+    {
+        QStringList texts;
+        for (const char* name : kLabels)
+            texts << LabelText(form.get(), name);
+        for (const char* name : kEdits)
+            texts << EditText(form.get(), name);
+        return texts;
+    }
+
+    QStringList Inputs() const
+    {
+        QStringList texts;
+        for (const char* name : kInputs)
+            texts << EditText(form.get(), name);
+        return texts;
+    }
+
+    void Start() { Click(form.get(), "Button1"); }
+
+    void TypeDegrees(const QString& fis, const QString& fimm, const QString& fiv, const QString& Ls,
+        const QString& Lmm, const QString& Lv)
+    {
+        Type(form.get(), "fis", fis);
+        Type(form.get(), "fimm", fimm);
+        Type(form.get(), "fiv", fiv);
+        Type(form.get(), "Ls", Ls);
+        Type(form.get(), "Lmm", Lmm);
+        Type(form.get(), "Lv", Lv);
+    }
+
+    void TypeDecimal(const QString& fi, const QString& lambda)
+    {
+        Click(form.get(), "RadioButton2");
+        Type(form.get(), "fi", fi);
+        Type(form.get(), "lambda", lambda);
+    }
+
+private slots:
+    void init()
+    {
+        TransformState = {};
+        DecimalSeparator = '.';
+        Recorded().Clear();
+        form = std::make_unique<TWgs_jtsk_Form>(Recorded());
+        form->show();
+    }
+
+    void cleanup() { form.reset(); }
+
+    void startsInDegreesModeWithEmptyTexts()
+    {
+        QVERIFY(Find<QAbstractButton>(form.get(), "RadioButton1")->isChecked());
+        QVERIFY(!Find<QAbstractButton>(form.get(), "RadioButton2")->isChecked());
+        for (const char* name : { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv", "EHq" })
+            QVERIFY2(Find<QLineEdit>(form.get(), name)->isEnabled(), name);
+        for (const char* name : { "fi", "lambda" })
+            QVERIFY2(!Find<QLineEdit>(form.get(), name)->isEnabled(), name);
+        for (const QString& text : Inputs() + Outputs())
+            QVERIFY(text.isEmpty());
+    }
+
+    void degreesRowFillsDecimalRowAndOutputs()
+    {
+        TypeDegrees("50", "5", "30", "14", "25", "");
+        const TransformRecord expected
+            = Transformed(14.0 + 25.0 / 60.0, 50.0 + 5.0 / 60.0 + 30.0 / 3600.0, 0.0);
+        Start();
+
+        QCOMPARE(Recorded().shown.size(), std::size_t(0));
+        QCOMPARE(DecimalSeparator, ',');
+        QCOMPARE(EditText(form.get(), "Lv"), QString("0"));
+        QCOMPARE(EditText(form.get(), "fi"), QString("50,0916666666667"));
+        QCOMPARE(EditText(form.get(), "lambda"), QString("14,4166666666667"));
+        QCOMPARE(TransformState.Latitude, static_cast<double>(50.0L + 5.0L / 60.0L + 30.0L / 3600.0L));
+        QCOMPARE(TransformState.Longitude, static_cast<double>(14.0L + 25.0L / 60.0L));
+        QVERIFY(EditText(form.get(), "EHq").isEmpty());
+        QCOMPARE(TransformState.InputHeight, 0.0);
+        QCOMPARE(Outputs(), ExpectedOutputs(expected));
+    }
+
+    // Known results of our transformation; PROJ's cs2cs with the same
+    // Helmert parameters gives X -703011.9035 and Y -1058147.2916.
+    void degreesRowGivesKnownJtsk()
+    {
+        TypeDegrees("50", "", "", "15", "", "");
+        Type(form.get(), "EHq", "250,5");
+        Start();
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(EditText(form.get(), "fimm"), QString("0"));
+        QCOMPARE(EditText(form.get(), "fiv"), QString("0"));
+        QCOMPARE(EditText(form.get(), "EHq"), QString("250,5"));
+        QCOMPARE(TransformState.InputHeight, 250.5);
+        QCOMPARE(EditText(form.get(), "Edit_x"), QString("-703011,906"));
+        QCOMPARE(EditText(form.get(), "Edit_y"), QString("-1058147,287"));
+        QCOMPARE(EditText(form.get(), "Edit_h"), QString("205,495"));
+    }
+
+    void enterInAnEditStarts()
+    {
+        TypeDegrees("50", "5", "30", "14", "25", "");
+        QTest::keyClick(Find<QLineEdit>(form.get(), "Lv"), Qt::Key_Return);
+        QCOMPARE(EditText(form.get(), "fi"), QString("50,0916666666667"));
+        QVERIFY(form->isVisible());
+    }
+
+    void decimalRowFillsDegreesRowWithUnroundedSeconds()
+    {
+        TypeDecimal("49,2", "16,6");
+        Start();
+        QCOMPARE(EditText(form.get(), "fis"), QString("49"));
+        QCOMPARE(EditText(form.get(), "fimm"), QString("12"));
+        QCOMPARE(EditText(form.get(), "Ls"), QString("16"));
+        QCOMPARE(EditText(form.get(), "Lmm"), QString("36"));
+        // The doubles nearest to 49.2 and 16.6 leave a tiny remainder.
+        const long double latSeconds = ((static_cast<long double>(49.2) - 49) * 60 - 12) * 60;
+        const long double lonSeconds = ((static_cast<long double>(16.6) - 16) * 60 - 36) * 60;
+        QCOMPARE(EditText(form.get(), "fiv"), Q(RealToText(latSeconds)));
+        QCOMPARE(EditText(form.get(), "Lv"), Q(RealToText(lonSeconds)));
+        QVERIFY(EditText(form.get(), "fiv").contains("E-"));
+        QVERIFY(EditText(form.get(), "Lv").contains("E-"));
+        // 49.2 N lies south of the country: refused, the outputs show the
+        // untouched record.
+        QCOMPARE(Recorded().Plain(), QStringList { QString::fromUtf8(kOutsideArea) });
+        QCOMPARE(Outputs(), QStringList(15, "0"));
+    }
+
+    void negativeDecimalAngleSignsEveryPart()
+    {
+        TypeDecimal("-4,5", "-0,5");
+        Start();
+        QCOMPARE(EditText(form.get(), "fis"), QString("-4"));
+        QCOMPARE(EditText(form.get(), "fimm"), QString("-30"));
+        QCOMPARE(EditText(form.get(), "fiv"), QString("0"));
+        QCOMPARE(EditText(form.get(), "Ls"), QString("0"));
+        QCOMPARE(EditText(form.get(), "Lmm"), QString("-30"));
+        QCOMPARE(EditText(form.get(), "Lv"), QString("0"));
+    }
+
+    // Each row: the mode, the texts typed, the message of the error box, and
+    // what the edits and the record hold afterwards. Before the failing Start
+    // a good one has filled the outputs and the record.
+    void badTextEndsStartWhereItIsRead_data()
+    {
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<QStringList>("typed"); // fis fimm fiv Ls Lmm Lv fi lambda EHq
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("latitudeChanged");
+        QTest::addColumn<bool>("longitudeChanged");
+
+        const QString real = "' is not a valid floating point value.";
+        const QString integer = "' is not a valid integer value.";
+        const QString lat = "50,0916666666667", lon = "14,4166666666667";
+        QTest::newRow("bad fis after the zero defaults")
+            << false << QStringList { "5x", "", "", "14", "", "", "", "", "" } << "'5x" + integer
+            << QStringList { "5x", "0", "0", "14", "0", "0", "", "", "" } << false << false;
+        QTest::newRow("fimm before fiv")
+            << false << QStringList { "50", "6a", "1b", "14", "", "", "", "", "" } << "'6a" + integer
+            << QStringList { "50", "6a", "1b", "14", "0", "0", "", "", "" } << false << false;
+        QTest::newRow("fiv before Ls")
+            << false << QStringList { "50", "5", "1b", "1c", "", "", "", "", "" } << "'1b" + real
+            << QStringList { "50", "5", "1b", "1c", "0", "0", "", "", "" } << false << false;
+        QTest::newRow("bad Ls leaves the latitude stored")
+            << false << QStringList { "50", "5", "30", "1c", "", "", "", "", "" } << "'1c" + integer
+            << QStringList { "50", "5", "30", "1c", "0", "0", "", "", "" } << true << false;
+        QTest::newRow("bad Lv") << false << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" }
+                                << "'3,3,3" + real
+                                << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" } << true
+                                << false;
+        QTest::newRow("EHq after both angles")
+            << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "12a" } << "'12a" + real
+            << QStringList { "50", "5", "30", "14", "25", "0", lat, lon, "12a" } << true << true;
+        QTest::newRow("height with a point")
+            << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "250.5" } << "'250.5" + real
+            << QStringList { "50", "5", "30", "14", "25", "0", lat, lon, "250.5" } << true << true;
+        QTest::newRow("decimal point instead of comma")
+            << true << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" } << "'49.2" + real
+            << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" } << false << false;
+        QTest::newRow("empty fi is read, not skipped")
+            << true << QStringList { "", "", "", "", "", "", "", "16,6", "" } << "'" + real
+            << QStringList { "", "", "", "", "", "", "", "16,6", "" } << false << false;
+        QTest::newRow("bad lambda leaves the latitude stored")
+            << true << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << "' 16,6x" + real
+            << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << true << false;
+        QTest::newRow("beyond the double range")
+            << true << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" }
+            << QString("Floating point overflow.")
+            << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" } << false << false;
+    }
+
+    void badTextEndsStartWhereItIsRead()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QStringList, after);
+        QFETCH(bool, latitudeChanged);
+        QFETCH(bool, longitudeChanged);
+
+        TypeDegrees("50", "20", "", "15", "20", "");
+        Start();
+        const QStringList outputs = Outputs();
+        const TransformRecord before = TransformState;
+        Recorded().Clear();
+
+        for (const char* name : kInputs)
+            Find<QLineEdit>(form.get(), name)->clear();
+        if (decimal)
+            Click(form.get(), "RadioButton2");
+        for (int i = 0; i < typed.size(); ++i) {
+            if (!typed[i].isEmpty())
+                Type(form.get(), kInputs[i], typed[i]);
+        }
+        Start();
+
+        QCOMPARE(Recorded().Errors(), QStringList { message });
+        QVERIFY(Recorded().Plain().isEmpty());
+        QCOMPARE(Inputs(), after);
+        QCOMPARE(Outputs(), outputs);
+        QCOMPARE(TransformState.Latitude != before.Latitude, latitudeChanged);
+        QCOMPARE(TransformState.Longitude != before.Longitude, longitudeChanged);
+        QCOMPARE(TransformState.InputHeight, before.InputHeight);
+        QCOMPARE(TransformState.JtskX, before.JtskX);
+
+        // The dialog goes on: the next Start with good texts works.
+        Recorded().Clear();
+        Click(form.get(), "RadioButton1");
+        TypeDegrees("50", "5", "30", "14", "25", "0");
+        Type(form.get(), "EHq", "");
+        Start();
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(EditText(form.get(), "fi"), QString("50,0916666666667"));
+    }
+
+    void missingWholeDegreesTransformsThePointInTheRecord()
+    {
+        TypeDegrees("", "5", "", "14", "", "");
+        Start();
+        // Nothing of the row is read or written.
+        QCOMPARE(Inputs(), (QStringList { "", "5", "", "14", "", "", "", "", "" }));
+        QCOMPARE(TransformState.Latitude, 0.0);
+        QCOMPARE(TransformState.Longitude, 0.0);
+        // 0 N 0 E lies outside the country.
+        QCOMPARE(Recorded().Plain(), QStringList { QString::fromUtf8(kOutsideArea) });
+        QCOMPARE(Outputs(), QStringList(15, "0"));
+    }
+
+    void pointOutsideCountryIsRefusedAndOutputsStay_data()
+    {
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("49,9 N") << "49,9"
+                                << "15" << true;
+        QTest::newRow("51,71 N") << "51,71"
+                                 << "15" << true;
+        QTest::newRow("19,42 E") << "50"
+                                 << "19,42" << true;
+        QTest::newRow("southern bound") << "49,95"
+                                        << "15" << false;
+        QTest::newRow("northern bound") << "51,7"
+                                        << "15" << false;
+        QTest::newRow("western bound") << "50"
+                                       << "11,2" << false;
+        QTest::newRow("eastern bound") << "50"
+                                       << "19,417" << false;
+    }
+
+    void pointOutsideCountryIsRefusedAndOutputsStay()
+    {
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        QFETCH(bool, refused);
+
+        TypeDegrees("50", "30", "", "15", "30", "");
+        Start();
+        const QStringList outputs = Outputs();
+        Recorded().Clear();
+
+        TypeDecimal(latitude, longitude);
+        Start();
+        QVERIFY(Recorded().Errors().isEmpty());
+        if (refused) {
+            QCOMPARE(
+                Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České repiblice.") });
+            QCOMPARE(Outputs(), outputs);
+        } else {
+            QVERIFY(Recorded().Plain().isEmpty());
+            QCOMPARE(Outputs(),
+                ExpectedOutputs(Transformed(TransformState.Longitude, TransformState.Latitude, 0)));
+        }
+        // The degrees row shows the new point either way.
+        const DegreeParts parts = SplitDegrees(TransformState.Latitude, false);
+        QCOMPARE(EditText(form.get(), "fis"), Q(RealToText(static_cast<long double>(parts.Degrees))));
+    }
+
+    void refusedDegreesRowStillWritesDecimalRow()
+    {
+        TypeDegrees("50", "30", "", "15", "30", "");
+        Start();
+        const QStringList outputs = Outputs();
+        Recorded().Clear();
+        TypeDegrees("49", "54", "", "15", "", "");
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České repiblice.") });
+        QCOMPARE(EditText(form.get(), "fi"), QString("49,9"));
+        QCOMPARE(EditText(form.get(), "lambda"), QString("15"));
+        QCOMPARE(Outputs(), outputs);
+    }
+
+    void modeButtonsSwitchEnabledEditsAndColours()
+    {
+        Type(form.get(), "fis", "50");
+        Click(form.get(), "RadioButton2");
+        const char* const degreesRow[] = { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv" };
+        const auto base = [this](const char* name) {
+            return Find<QLineEdit>(form.get(), name)->palette().color(QPalette::Disabled, QPalette::Base);
+        };
+        QVERIFY(!Find<QAbstractButton>(form.get(), "RadioButton1")->isChecked());
+        for (const char* name : degreesRow) {
+            QVERIFY2(!Find<QLineEdit>(form.get(), name)->isEnabled(), name);
+            QCOMPARE(base(name), ScrollBarColour());
+        }
+        for (const char* name : { "fi", "lambda" }) {
+            QVERIFY2(Find<QLineEdit>(form.get(), name)->isEnabled(), name);
+            QCOMPARE(Find<QLineEdit>(form.get(), name)->palette().color(QPalette::Active, QPalette::Base),
+                QColor(Qt::white));
+        }
+        QCOMPARE(EditText(form.get(), "fis"), QString("50"));
+
+        Click(form.get(), "RadioButton1");
+        QVERIFY(!Find<QAbstractButton>(form.get(), "RadioButton2")->isChecked());
+        for (const char* name : degreesRow)
+            QVERIFY2(Find<QLineEdit>(form.get(), name)->isEnabled(), name);
+        for (const char* name : { "fi", "lambda" }) {
+            QVERIFY2(!Find<QLineEdit>(form.get(), name)->isEnabled(), name);
+            QCOMPARE(base(name), ScrollBarColour());
+        }
+        QCOMPARE(EditText(form.get(), "fis"), QString("50"));
+    }
+
+    void twoCharacterLimitStopsTypingOnly()
+    {
+        for (const char* name : { "fis", "fimm", "Ls", "Lmm" }) {
+            Type(form.get(), name, "123");
+            QCOMPARE(EditText(form.get(), name), QString("12"));
+        }
+        Type(form.get(), "fiv", "12,3456");
+        QCOMPARE(EditText(form.get(), "fiv"), QString("12,3456"));
+
+        // A longer text the dialog writes stays whole; it can be shortened
+        // but not lengthened.
+        TypeDecimal("-4,5", "15");
+        Start();
+        QLineEdit* fimm = Find<QLineEdit>(form.get(), "fimm");
+        QCOMPARE(fimm->text(), QString("-30"));
+        Click(form.get(), "RadioButton1");
+        fimm->end(false);
+        QTest::keyClicks(fimm, "1");
+        QCOMPARE(fimm->text(), QString("-30"));
+        QTest::keyClick(fimm, Qt::Key_Backspace);
+        QCOMPARE(fimm->text(), QString("-3"));
+        QTest::keyClicks(fimm, "1");
+        QCOMPARE(fimm->text(), QString("-3"));
+    }
+};
+
+PREVOD_GUI_TEST_MAIN(WgsJtskDialogTest)
+#include "wgs_jtsk_dialog_test.moc"
