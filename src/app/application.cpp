@@ -20,22 +20,28 @@ Application::Application(int& argc, char** argv, Messages& messages)
     setWindowIcon(QIcon(QStringLiteral(":/prevod.svg")));
 }
 
+// The last line of defence for an event handler of our own that throws; the
+// forms' button handlers report through Action before the toolkit is involved.
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const Error& error) {
-        ShowError(error.what());
-    } catch (const std::exception& error) {
-        ShowError(error.what());
+    } catch (...) {
+        ReportCurrentError();
     }
     // The error has been reported: the event counts as handled.
     return true;
 }
 
-void Application::ShowError(const char* message)
+void Application::ReportCurrentError() noexcept
 {
-    messages_.ShowError(WithFullStop(message));
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        messages_.ShowError(WithFullStop(error.what()));
+    } catch (...) {
+        messages_.ShowError(WithFullStop("Unknown error"));
+    }
 }
 
 } // namespace prevod

@@ -1,6 +1,6 @@
 #pragma once
 // The application object. It is the one place where an error that ends an
-// action is caught and shown; the handlers themselves catch nothing.
+// action is shown; the handlers themselves catch nothing.
 
 #include <QApplication>
 
@@ -18,10 +18,26 @@ public:
     // is shown with a full stop appended, and the program goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
-    void ShowError(const char* message);
+    // Shows the error being handled: its message with a full stop appended,
+    // in the error box. Called only from inside a catch.
+    void ReportCurrentError() noexcept;
 
+private:
     Messages& messages_;
 };
+
+// The slot for a form's handler. An error that leaves the handler ends that
+// action and is reported here, before it could unwind through the toolkit's
+// signal delivery, which is built without exception support.
+template <typename Form> auto Action(Form* form, void (Form::*handler)())
+{
+    return [form, handler] {
+        try {
+            (form->*handler)();
+        } catch (...) {
+            static_cast<Application*>(QApplication::instance())->ReportCurrentError();
+        }
+    };
+}
 
 } // namespace prevod

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/application.h"
 #include "app/formkit.h"
 
 #include <QButtonGroup>
@@ -51,8 +52,8 @@ TMainForm::TMainForm(QWidget* parent)
     setTabOrder(RGsourItems->button(1), BCShp);
     setTabOrder(BCShp, BVerze);
 
-    connect(ButtonP, &QPushButton::clicked, this, &TMainForm::ButtonPClick);
-    connect(BCShp, &QPushButton::clicked, this, &TMainForm::BCShpClick);
+    connect(ButtonP, &QPushButton::clicked, this, Action(this, &TMainForm::ButtonPClick));
+    connect(BCShp, &QPushButton::clicked, this, Action(this, &TMainForm::BCShpClick));
     // "O aplikaci ..." has no action.
 
     FormCreate();

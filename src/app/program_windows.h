@@ -6,24 +6,34 @@
 #include "app/mainform.h"
 #include "dialogs/jtsk_wgs.h"
 #include "dialogs/wgs_jtsk.h"
+#include "exchange/csv_form.h"
 
 namespace prevod {
 
 class Messages;
 
 struct ProgramWindows {
-    explicit ProgramWindows(Messages& messages)
+    // The file-open dialog of the conversion dialog is the real one unless a
+    // test passes its own.
+    explicit ProgramWindows(Messages& messages, FileChooser& files = RealFileDialog())
         : Wgs_jtsk_Form(messages, &MainForm)
         , Jtsk_wgs_Form(messages, &MainForm)
+        , FormCSV_SHP(messages, files, MainForm, &MainForm)
     {
-        MainForm.SetDialogs(&Wgs_jtsk_Form, &Jtsk_wgs_Form);
+        MainForm.SetDialogs(&Wgs_jtsk_Form, &Jtsk_wgs_Form, &FormCSV_SHP);
+    }
+
+    static FileChooser& RealFileDialog()
+    {
+        static FileOpenDialog dialog;
+        return dialog;
     }
 
     // Members are created in this order and destroyed in the reverse one.
     TMainForm MainForm;
     TWgs_jtsk_Form Wgs_jtsk_Form;
     TJtsk_wgs_Form Jtsk_wgs_Form;
-    // The bulk conversion dialog FormCSV_SHP comes here, third.
+    TFormCSV_SHP FormCSV_SHP;
 };
 
 } // namespace prevod

@@ -1,5 +1,6 @@
 #include "dialogs/jtsk_wgs.h"
 
+#include "app/application.h"
 #include "app/formkit.h"
 #include "app/message_boxes.h"
 #include "dialogs/dialog_numbers.h"
@@ -107,8 +108,8 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(Messages& messages, QWidget* parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(Button1, &QPushButton::clicked, this, &TJtsk_wgs_Form::Button1Click);
-    connect(vzor, &QPushButton::clicked, this, &TJtsk_wgs_Form::vzorClick);
+    connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
+    connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));
 }
 
 // The status bar stays along the bottom edge when the window is resized.

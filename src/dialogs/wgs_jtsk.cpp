@@ -1,5 +1,6 @@
 #include "dialogs/wgs_jtsk.h"
 
+#include "app/application.h"
 #include "app/formkit.h"
 #include "app/message_boxes.h"
 #include "dialogs/dialog_numbers.h"
@@ -85,9 +86,9 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(Messages& messages, QWidget* parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &TWgs_jtsk_Form::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TWgs_jtsk_Form::RadioButton2Click);
-    connect(Button1, &QPushButton::clicked, this, &TWgs_jtsk_Form::Button1Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton1Click));
+    connect(RadioButton2, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton2Click));
+    connect(Button1, &QPushButton::clicked, this, Action(this, &TWgs_jtsk_Form::Button1Click));
 
     // Degrees, minutes and seconds at start.
     RadioButton1->setChecked(true);

@@ -1,0 +1,77 @@
+#pragma once
+// The bulk conversion dialog: the direction, the source file picked with a
+// file dialog, the output folder and name it proposes, and in the shapefile
+// direction the table field that holds the point names. Start runs the
+// conversion of the core.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace prevod {
+
+class Messages;
+class TMainForm;
+
+// The file-open dialog, behind a seam that tests answer in advance.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen path, or an empty text when the user cancels. The filter is
+    // in the toolkit's form, "Soubory CSV (*.csv)".
+    virtual QString ChooseFile(QWidget* parent, const QString& filter) = 0;
+};
+
+// The real file-open dialog. It accepts a typed name of a file that does
+// not exist; Start reports it then.
+class FileOpenDialog final : public FileChooser {
+public:
+    QString ChooseFile(QWidget* parent, const QString& filter) override;
+};
+
+class TFormCSV_SHP : public QDialog {
+    Q_OBJECT
+public:
+    // The tables are the main window's DbfWgs and DbfJtsk.
+    TFormCSV_SHP(Messages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent = nullptr);
+
+    void BOpenClick();
+    void RB_csClick();
+    void RB_scClick();
+    void BStartClick();
+
+    // The filter of OpenDialog1 as the dialog holds it: "Soubory CSV|*.csv".
+    const QString& OpenDialogFilter() const { return openDialogFilter_; }
+
+private:
+    void SetDirectionTexts(const QString& open, const QString& folder, const QString& name, const QString& filter);
+    void EmptyTexts();
+    void ListTableFields();
+
+    Messages& messages_;
+    FileChooser& files_;
+    TMainForm& mainForm_;
+    QString openDialogFilter_;
+
+    QLabel* Lcs;
+    QLabel* Label1;
+    QRadioButton* RB_cs;
+    QRadioButton* RB_sc;
+    QLabel* LabelOpen;
+    QLineEdit* CestaK;
+    QPushButton* BOpen;
+    QLabel* LabelCesta;
+    QLineEdit* CestaSHP;
+    QLabel* Lbody;
+    QLineEdit* EnazevB;
+    QLabel* LNazev;
+    QPushButton* BStart;
+    QListWidget* LB;
+};
+
+} // namespace prevod

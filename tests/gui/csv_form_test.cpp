@@ -1,0 +1,236 @@
+// The bulk conversion dialog as a user drives it: the direction, the file
+// picked in the file dialog, the proposed folder and name, the list of name
+// fields, and Start with its messages, its cursor and the files it writes.
+
+#include "gui_test_support.h"
+
+#include "app/program_windows.h"
+#include "exchange/csv_form.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+
+using namespace prevod;
+using namespace prevod::testing;
+
+namespace {
+
+// Answers the file dialog with the next prepared path, and records filters.
+class PreparedFiles final : public FileChooser {
+public:
+    QString ChooseFile(QWidget*, const QString& filter) override
+    {
+        filters << filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QStringList filters;
+};
+
+const char* const kCsv = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n\"Type\",\"Name\"\r\n"
+                         "W,Kostel,50.5,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n"
+                         "W,Most,49.2,16.6,6,15,99,9,5,7,,18,Default Color,S+N,300,0\r\n";
+
+void WriteFile(const QString& path, const std::string& text)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+}
+
+} // namespace
+
+class CsvFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramWindows> windows;
+    PreparedFiles files;
+    QTemporaryDir dir;
+    TFormCSV_SHP* form = nullptr;
+
+    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    void Choose(const QString& path)
+    {
+        files.answers = { path };
+        Click(form, "BOpen");
+    }
+
+    void MakeLayers()
+    {
+        WriteFile(Path("body.csv"), kCsv);
+        Choose(Path("body.csv"));
+        Click(form, "BStart");
+        QVERIFY(Recorded().shown.empty());
+    }
+
+private slots:
+    void init()
+    {
+        Recorded().Clear();
+        files = PreparedFiles();
+        windows = std::make_unique<ProgramWindows>(Recorded(), files);
+        form = &windows->FormCSV_SHP;
+        form->show();
+    }
+
+    void cleanup() { windows.reset(); }
+
+    void startsInTheCsvDirection()
+    {
+        QCOMPARE(form->windowTitle(), QString("Převod CSV na SHP"));
+        QVERIFY(Find<QRadioButton>(form, "RB_cs")->isChecked());
+        QVERIFY(!Find<QRadioButton>(form, "RB_sc")->isChecked());
+        QCOMPARE(LabelText(form, "LabelOpen"), QString("CSV soubor:"));
+        QVERIFY(!Find<QWidget>(form, "LB")->isVisible());
+        QVERIFY(!Find<QWidget>(form, "LNazev")->isVisible());
+        QVERIFY(!Find<QLineEdit>(form, "CestaK")->isEnabled());
+        QCOMPARE(form->OpenDialogFilter(), QString("Soubory CSV|*.csv"));
+        Click(form, "BOpen");
+        QCOMPARE(files.filters, QStringList { "Soubory CSV (*.csv)" });
+    }
+
+    void choosingAFileProposesFolderAndName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "/data/body.csv" << "/data/" << "body";
+        QTest::newRow("two dots") << "/data/moje.body.csv" << "/data/" << "moje";
+        QTest::newRow("no dot") << "/data/body" << "/data/" << "";
+    }
+
+    void choosingAFileProposesFolderAndName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        Choose(file);
+        QCOMPARE(EditText(form, "CestaK"), file);
+        QCOMPARE(EditText(form, "CestaSHP"), folder);
+        QCOMPARE(EditText(form, "EnazevB"), name);
+        QVERIFY(Find<QWidget>(form, "BStart")->hasFocus() || !form->isActiveWindow());
+    }
+
+    void cancellingTheFileDialogChangesNothing()
+    {
+        Choose("/data/body.csv");
+        files.answers.clear();
+        Click(form, "BOpen");
+        QCOMPARE(EditText(form, "CestaK"), QString("/data/body.csv"));
+    }
+
+    void switchingDirectionEmptiesTextsAndChangesCaptions()
+    {
+        Choose("/data/body.csv");
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        QVERIFY(!Find<QRadioButton>(form, "RB_cs")->isChecked());
+        QCOMPARE(EditText(form, "CestaK"), QString());
+        QCOMPARE(EditText(form, "CestaSHP"), QString());
+        QCOMPARE(EditText(form, "EnazevB"), QString());
+        QCOMPARE(LabelText(form, "LabelOpen"), QString("Bodový SHP soubor:"));
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k vyslednemu CSV:"));
+        QCOMPARE(LabelText(form, "Lbody"), QString("Název CSV souboru:"));
+        QCOMPARE(form->OpenDialogFilter(), QString("Soubory shapefile|*.shp"));
+        QVERIFY(Find<QWidget>(form, "LB")->isVisible());
+        QVERIFY(Find<QWidget>(form, "LNazev")->isVisible());
+
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_cs"), Qt::LeftButton);
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k vyslednemu SHP:"));
+        QVERIFY(!Find<QWidget>(form, "LB")->isVisible());
+    }
+
+    void csvBecomesTwoLayers()
+    {
+        MakeLayers();
+        for (const char* name : { "body_wgs.shp", "body_wgs.shx", "body_wgs.dbf", "body_jtsk.shp",
+                                  "body_jtsk.shx", "body_jtsk.dbf" })
+            QVERIFY2(QFile::exists(Path(name)), name);
+        QCOMPARE(QFileInfo(Path("body_jtsk.shp")).size(), 100 + 2 * 28);
+        QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
+        QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void pressingEnterAfterChoosingStarts()
+    {
+        WriteFile(Path("body.csv"), kCsv);
+        Choose(Path("body.csv"));
+        QTest::keyClick(Find<QWidget>(form, "BStart"), Qt::Key_Return);
+        QVERIFY(QFile::exists(Path("body_jtsk.dbf")));
+    }
+
+    void emptyTextIsRefused()
+    {
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Plain(), QStringList { "Nejsou zadány všechny potřebné informace" });
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void layerListsItsFieldsAndConvertsBack()
+    {
+        MakeLayers();
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("body_jtsk.shp"));
+        QCOMPARE(files.filters.last(), QString("Soubory shapefile (*.shp)"));
+        auto* list = Find<QListWidget>(form, "LB");
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        QCOMPARE(names, (QStringList { "name", "x", "y", "datum", "cas", "typ", "vyska" }));
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
+
+        Click(form, "BStart");
+        QVERIFY(Recorded().shown.empty());
+        std::ifstream csv(Path("body_jtsk.csv").toStdString());
+        std::string line;
+        for (int i = 0; i < 5; ++i)
+            std::getline(csv, line);
+        QCOMPARE(QString::fromStdString(line.substr(0, 9)), QString("W,Kostel,"));
+    }
+
+    void layerWithoutTableIsReportedAndTheListKept()
+    {
+        MakeLayers();
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("body_jtsk.shp"));
+        QFile::remove(Path("body_wgs.dbf"));
+        Choose(Path("body_wgs.shp"));
+        QCOMPARE(Recorded().Plain(), QStringList { "File not found." });
+        QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
+        QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
+    }
+
+    void refusedLayerEmptiesTheDialog()
+    {
+        MakeLayers();
+        QFile shp(Path("body_jtsk.shp"));
+        QVERIFY(shp.open(QIODevice::ReadWrite));
+        shp.seek(32);
+        shp.write(QByteArray("\x08", 1)); // multipoint
+        shp.close();
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("body_jtsk.shp"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Plain(), QStringList { "Tento shapefile není bodový!" });
+        QCOMPARE(EditText(form, "CestaK"), QString());
+        QCOMPARE(EditText(form, "CestaSHP"), QString());
+        QCOMPARE(EditText(form, "EnazevB"), QString());
+        QCOMPARE(Find<QListWidget>(form, "LB")->count(), 0);
+    }
+
+    void errorEndsTheActionWithTheDefaultCursor()
+    {
+        Choose(Path("missing.csv"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Errors(), QStringList { "File not found." });
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
+    }
+};
+
+PREVOD_GUI_TEST_MAIN(CsvFormTest)
+#include "csv_form_test.moc"
