@@ -20,19 +20,6 @@ Application::Application(int& argc, char** argv, Messages& messages)
     setWindowIcon(QIcon(QStringLiteral(":/prevod.svg")));
 }
 
-// The last line of defence for an event handler of our own that throws; the
-// forms' button handlers report through Action before the toolkit is involved.
-bool Application::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        ReportCurrentError();
-    }
-    // The error has been reported: the event counts as handled.
-    return true;
-}
-
 void Application::ReportCurrentError() noexcept
 {
     try {

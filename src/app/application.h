@@ -14,10 +14,6 @@ public:
     // argc must outlive the application (QApplication keeps a reference).
     Application(int& argc, char** argv, Messages& messages);
 
-    // Delivers the event; an error thrown by its handler ends that action and
-    // is shown with a full stop appended, and the program goes on.
-    bool notify(QObject* receiver, QEvent* event) override;
-
     // Shows the error being handled: its message with a full stop appended,
     // in the error box. Called only from inside a catch.
     void ReportCurrentError() noexcept;
@@ -29,15 +25,20 @@ private:
 // The slot for a form's handler. An error that leaves the handler ends that
 // action and is reported here, before it could unwind through the toolkit's
 // signal delivery, which is built without exception support.
-template <typename Form> auto Action(Form* form, void (Form::*handler)())
+template <typename Handler> auto Action(Handler handler)
 {
-    return [form, handler] {
+    return [handler] {
         try {
-            (form->*handler)();
+            handler();
         } catch (...) {
             static_cast<Application*>(QApplication::instance())->ReportCurrentError();
         }
     };
+}
+
+template <typename Form> auto Action(Form* form, void (Form::*handler)())
+{
+    return Action([form, handler] { (form->*handler)(); });
 }
 
 } // namespace prevod

@@ -1,5 +1,5 @@
 // How an error that ends an action reaches the user: caught once by the
-// application object, shown with a full stop appended in a stop-icon box
+// application object's one reporter, shown with a full stop appended in a stop-icon box
 // titled with the program's name, and the program goes on.
 
 #include "gui_test_support.h"
@@ -26,10 +26,10 @@ private slots:
         auto* working = new QPushButton("work", &window);
         working->move(0, 40);
         int failed = 0, worked = 0;
-        connect(failing, &QPushButton::clicked, [&] {
+        connect(failing, &QPushButton::clicked, Action([&] {
             ++failed;
             throw ConvertError("'12a' is not a valid floating point value");
-        });
+        }));
         connect(working, &QPushButton::clicked, [&] { ++worked; });
         window.show();
 
@@ -60,7 +60,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, shown);
         QPushButton button("x");
-        connect(&button, &QPushButton::clicked, [kind] {
+        connect(&button, &QPushButton::clicked, Action([kind] {
             switch (kind) {
             case 0:
                 throw MathError(kDivisionByZero);
@@ -71,7 +71,7 @@ private slots:
             default:
                 throw Error("Done.");
             }
-        });
+        }));
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(Recorded().Errors(), QStringList { shown });
