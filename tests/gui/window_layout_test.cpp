@@ -133,6 +133,22 @@ const Control kJtskWgs[] = {
     { "StatusBar1", Status, 0, 322, 424, 19 },
 };
 
+const Control kCsvShp[] = {
+    { "Lcs", Label, 184, 8, 55, 13, "CSV>>SHP" },
+    { "Label1", Label, 256, 8, 55, 13, "SHP>>CSV" },
+    { "RB_cs", Radio, 208, 24, 17, 17 },
+    { "RB_sc", Radio, 280, 24, 17, 17 },
+    { "LabelOpen", Label, 24, 32, 59, 13, "CSV soubor:" },
+    { "CestaK", Edit, 24, 52, 321, 21 },
+    { "BOpen", Button, 344, 52, 25, 21, "..." },
+    { "LabelCesta", Label, 24, 80, 123, 13, "Cesta k vyslednemu SHP:" },
+    { "CestaSHP", Edit, 24, 96, 337, 21 },
+    { "Lbody", Label, 88, 132, 129, 13, "Název bodové SHP vrstvy:", kNormalFont, true },
+    { "EnazevB", Edit, 224, 128, 137, 21 },
+    { "LNazev", Label, 28, 156, 128, 13, "Vyber pole s názvem bodu:" },
+    { "BStart", Button, 232, 168, 75, 25, "Start" },
+};
+
 // Output labels that share a row, left to right, each with the control that
 // follows it on the row.
 const char* const kWgsJtskRows[][6] = {
@@ -339,6 +355,32 @@ private slots:
         form.resize(form.width() + 40, form.height() + 30);
         QCOMPARE(Find<QStatusBar>(&form, "StatusBar1")->geometry(),
             QRect(0, form.height() - 19, form.width(), 19));
+    }
+
+    void csvShpDialog()
+    {
+        TFormCSV_SHP& form = windows->FormCSV_SHP;
+        form.show();
+        QCOMPARE(form.windowTitle(), QString("Převod CSV na SHP"));
+        QCOMPARE(form.size(), QSize(399 - kFrameWidth, 334 - kFrameHeight));
+        QCOMPARE(form.pos(), QPoint(453, 200));
+        CheckControls(&form, std::begin(kCsvShp), std::end(kCsvShp));
+        QVERIFY(!Find<QWidget>(&form, "CestaK")->isEnabled());
+        QCOMPARE(Find<QWidget>(&form, "BOpen")->toolTip(), QString("Otevři ..."));
+        QCOMPARE(Find<QWidget>(&form, "LB")->geometry(), QRect(24, 176, 121, 73));
+
+        const QStringList order { "BOpen", "CestaSHP", "EnazevB", "BStart", "RB_cs", "RB_sc" };
+        QStringList chain = FocusChain(&form, order);
+        chain = chain.mid(chain.indexOf("BOpen")) + chain.mid(0, chain.indexOf("BOpen"));
+        QCOMPARE(chain, order);
+        SaveShot(&form, "csv_shp.png");
+
+        // The other direction: captions swap, the list and its label appear,
+        // and the right-aligned caption keeps its right edge.
+        QTest::mouseClick(Find<QRadioButton>(&form, "RB_sc"), Qt::LeftButton);
+        QCOMPARE(Find<QLabel>(&form, "Lbody")->geometry().right(), 88 + 129 - 1);
+        QVERIFY(Find<QWidget>(&form, "LB")->isVisible());
+        SaveShot(&form, "shp_csv.png");
     }
 };
 
