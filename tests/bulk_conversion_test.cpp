@@ -26,15 +26,17 @@ public:
     std::vector<std::string> shown;
 };
 
-const std::string kCsvHeader = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
-                               "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
-                               "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
-                               "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
+const std::string kCsvHeader
+    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
+      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
+      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
+      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
 
 std::string WaypointLine(const std::string& name, const std::string& lat, const std::string& lon,
-                         const std::string& altitude = "245")
+    const std::string& altitude = "245")
 {
-    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N," + altitude + ",0\r\n";
+    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N," + altitude
+        + ",0\r\n";
 }
 
 struct Point {
@@ -117,8 +119,8 @@ TEST_F(BulkConversion, CsvBecomesTwoLayersWithTheirTables)
 
     const auto wgsRows = TableRows(dir / "body_wgs.dbf");
     ASSERT_EQ(wgsRows.size(), 3u);
-    EXPECT_EQ(wgsRows[0], (std::vector<std::string> { "Kostel    ", "50.5", "14.5", "15.6.99    ", "9:5:7    ",
-                                                      "18", "245" }));
+    EXPECT_EQ(wgsRows[0],
+        (std::vector<std::string> { "Kostel    ", "50.5", "14.5", "15.6.99    ", "9:5:7    ", "18", "245" }));
     EXPECT_EQ(wgsRows[1][6], "0.0");
     EXPECT_EQ(wgsRows[2][6], "-3.5");
     EXPECT_EQ(wgsRows[2][1], "50.08333");
@@ -191,8 +193,9 @@ TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
         for (const ConversionTexts& texts : cases) {
             messages.shown.clear();
             EXPECT_EQ(StartConversion(csvToShp, texts, 0, wgsTable, jtskTable, messages),
-                      ConversionResult::MissingInformation);
-            EXPECT_EQ(messages.shown, std::vector<std::string> { "Nejsou zadány všechny potřebné informace" });
+                ConversionResult::MissingInformation);
+            EXPECT_EQ(
+                messages.shown, std::vector<std::string> { "Nejsou zadány všechny potřebné informace" });
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
@@ -207,7 +210,7 @@ TEST_F(BulkConversion, FileNamesAreJoinedAsTheyStand)
     const ConversionTexts texts { dir / "body.csv", dir / "out", "moje" };
     ASSERT_EQ(StartConversion(true, texts, 0, wgsTable, jtskTable, messages), ConversionResult::Done);
     for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
-                                "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
+             "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string("outmoje") + suffix))) << suffix;
 }
 
@@ -278,7 +281,8 @@ TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)
 {
     std::filesystem::create_directory(dir / "body_jtsk.dbf");
     ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("A", "50", "14")), ConversionResult::TableFailed);
-    EXPECT_EQ(messages.shown, std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
+    EXPECT_EQ(messages.shown,
+        std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
     EXPECT_EQ(ReadBytes(dir / "body_wgs.shp").size(), 100u);
@@ -305,7 +309,11 @@ TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
 TEST_F(BulkConversion, CodePageFollowsTheCsvText)
 {
     // "Říp" in code page 1250, then in UTF-8 with a name longer than the field.
-    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("\xD8\xED" "p", "50.38", "14.3")), ConversionResult::Done);
+    ASSERT_EQ(CsvToShp(kCsvHeader
+                  + WaypointLine("\xD8\xED"
+                                 "p",
+                      "50.38", "14.3")),
+        ConversionResult::Done);
     EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
     EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "1250");
     EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "\xD8\xEDp       ");
@@ -345,7 +353,8 @@ protected:
 
 TEST_F(ShpToCsvConversion, LayerBecomesWaypointsAtTheirPlaces)
 {
-    MakeLayer(kCsvHeader + WaypointLine("Kostel", "50.5", "14.5", "0") + WaypointLine("Most", "49.2", "16.6", "0"));
+    MakeLayer(
+        kCsvHeader + WaypointLine("Kostel", "50.5", "14.5", "0") + WaypointLine("Most", "49.2", "16.6", "0"));
     ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -374,11 +383,12 @@ TEST_F(ShpToCsvConversion, LayerBecomesWaypointsAtTheirPlaces)
 TEST_F(ShpToCsvConversion, EmptyNamesAreListedInOneMessage)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("", "50.2", "14.2")
-              + WaypointLine("C", "50.3", "14.3") + WaypointLine("D", "50.4", "14.4")
-              + WaypointLine("     ", "50.5", "14.5"));
+        + WaypointLine("C", "50.3", "14.3") + WaypointLine("D", "50.4", "14.4")
+        + WaypointLine("     ", "50.5", "14.5"));
     ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
-    EXPECT_EQ(messages.shown, std::vector<std::string> { "V záznamech 2,5 je pole s názvem prázdné. Tyto záznamy "
-                                                         "nebude možné importovat do GPS přístroje." });
+    EXPECT_EQ(messages.shown,
+        std::vector<std::string> { "V záznamech 2,5 je pole s názvem prázdné. Tyto záznamy "
+                                   "nebude možné importovat do GPS přístroje." });
     const auto lines = CsvLines();
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[5].substr(0, 3), "W,,");
@@ -416,7 +426,8 @@ TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
     shp[32] = 8; // multipoint
     WriteBytes(dir / "body_jtsk.shp", shp);
     WriteText(dir / "body_jtsk.csv", "the user's own file");
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::NotPointLayer);
+    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::NotPointLayer);
     EXPECT_EQ(messages.shown, std::vector<std::string> { "Tento shapefile není bodový!" });
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -427,7 +438,8 @@ TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouche
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
     std::filesystem::remove(dir / "body_jtsk.dbf");
     WriteText(dir / "body_jtsk.csv", "the user's own file");
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::TableFailed);
+    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown, std::vector<std::string> { "File not found." });
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -436,7 +448,7 @@ TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouche
 TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2")
-              + WaypointLine("C", "50.3", "14.3"));
+        + WaypointLine("C", "50.3", "14.3"));
     cdbf table;
     ASSERT_TRUE(table.OpenFile(dir / "body_jtsk.dbf"));
     ASSERT_TRUE(table.KeepRecords(2));

@@ -10,7 +10,7 @@ namespace {
 TEST(FullStop, AppendedOnlyAfterCharactersAboveThePoint)
 {
     EXPECT_EQ(WithFullStop("'12a' is not a valid floating point value"),
-              "'12a' is not a valid floating point value.");
+        "'12a' is not a valid floating point value.");
     EXPECT_EQ(WithFullStop(""), "");
     EXPECT_EQ(WithFullStop("Ends with a point."), "Ends with a point.");
     EXPECT_EQ(WithFullStop("Ends with a dash-"), "Ends with a dash-");
@@ -26,10 +26,10 @@ TEST(FloatingPointFlags, EachFailureBecomesItsOwnMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"zero by zero", [](long double z) { return z / z; }, kInvalidOperation},
-        {"one by zero", [](long double z) { return 1.0L / z; }, kDivisionByZero},
-        {"log of zero", [](long double z) { return std::log(z); }, kDivisionByZero},
-        {"root of minus one", [](long double z) { return std::sqrt(z - 1.0L); }, kInvalidOperation},
+        { "zero by zero", [](long double z) { return z / z; }, kInvalidOperation },
+        { "one by zero", [](long double z) { return 1.0L / z; }, kDivisionByZero },
+        { "log of zero", [](long double z) { return std::log(z); }, kDivisionByZero },
+        { "root of minus one", [](long double z) { return std::sqrt(z - 1.0L); }, kInvalidOperation },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,11 +36,11 @@ std::string Waypoints(int count, int badLine = -1)
         const double lat = 48.6 + 2.4 * (i % 997) / 997.0;
         const double lon = 12.1 + 6.7 * (i % 991) / 991.0;
         if (i == badLine)
-            std::snprintf(line, sizeof line, "W,BAD%d,%.8f,14.x,12,31,1989,23,59,59,,18,Default Color,S+N,300,0\r\n",
-                          i, lat);
+            std::snprintf(line, sizeof line,
+                "W,BAD%d,%.8f,14.x,12,31,1989,23,59,59,,18,Default Color,S+N,300,0\r\n", i, lat);
         else
-            std::snprintf(line, sizeof line, "W,P%d,%.8f,%.8f,12,31,1989,23,59,59,,18,Default Color,S+N,300,0\r\n",
-                          i, lat, lon);
+            std::snprintf(line, sizeof line,
+                "W,P%d,%.8f,%.8f,12,31,1989,23,59,59,,18,Default Color,S+N,300,0\r\n", i, lat, lon);
         csv += line;
     }
     return csv;
@@ -87,7 +87,8 @@ protected:
     void MakeLayer(int points)
     {
         WriteText(dir / "body.csv", Waypoints(points));
-        ASSERT_EQ(StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+        ASSERT_EQ(
+            StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
         messages.shown.clear();
     }
 
@@ -143,7 +144,7 @@ TEST_F(Faults, TableHeldByAnotherProgram)
     {
         LockHeldElsewhere lock(dir / "body_jtsk.dbf");
         EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
-                  ConversionResult::TableFailed);
+            ConversionResult::TableFailed);
         EXPECT_EQ(messages.shown, std::vector<std::string> { "Cant open file." });
         EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
 
@@ -151,9 +152,9 @@ TEST_F(Faults, TableHeldByAnotherProgram)
         const auto before = ReadBytes(dir / "body_jtsk.dbf");
         messages.shown.clear();
         EXPECT_EQ(StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages),
-                  ConversionResult::TableFailed);
+            ConversionResult::TableFailed);
         EXPECT_EQ(messages.shown,
-                  std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
+            std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
         EXPECT_EQ(ReadBytes(dir / "body_jtsk.dbf"), before);
     }
     EXPECT_FALSE(wgsTable.IsOpen);
@@ -167,11 +168,13 @@ TEST_F(Faults, FilesThatChangeBetweenChoosingAndStart)
     const Bytes main = ReadBytes(dir / "body_jtsk.shp");
 
     std::filesystem::remove(dir / "body_jtsk.dbf");
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::TableFailed);
+    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown.back(), "File not found.");
 
     WriteBytes(dir / "body_jtsk.dbf", Slice(table, 0, table.size() - 30));
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::TableFailed);
+    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown.back(), "Incorrect file size. " + std::to_string(table.size()));
 
     WriteBytes(dir / "body_jtsk.dbf", table);

@@ -26,8 +26,8 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly)
         for (const auto& file : fs::directory_iterator(folder.path())) {
             SCOPED_TRACE(file.path().string());
             std::ifstream in(file.path(), std::ios::binary);
-            const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                                   std::istreambuf_iterator<char>());
+            const std::vector<unsigned char> bytes(
+                (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             body(bytes.data(), bytes.size());
             ++run;
         }

@@ -13,7 +13,11 @@ namespace {
 // Sets the separator for one test and puts the previous one back.
 class Separator {
 public:
-    explicit Separator(char c) : saved_(DecimalSeparator) { DecimalSeparator = c; }
+    explicit Separator(char c)
+        : saved_(DecimalSeparator)
+    {
+        DecimalSeparator = c;
+    }
     ~Separator() { DecimalSeparator = saved_; }
 
 private:
@@ -37,27 +41,12 @@ TEST(TextToReal, ReadsTextsWithTheCurrentSeparator)
         long double value;
     };
     const Case comma[] = {
-        {"50,1", 50.1L},
-        {",5", 0.5L},
-        {"5,", 5.0L},
-        {",", 0.0L},
-        {"-,", 0.0L},
-        {" 12,5 ", 12.5L},
-        {"+7", 7.0L},
-        {"-4", -4.0L},
-        {"1e3", 1000.0L},
-        {"1E+3", 1000.0L},
-        {"1E", 1.0L},
-        {"1E-", 1.0L},
-        {"2,5e-3", 0.0025L},
-        {"1E499", 1e499L},
-        {"1E0000005", 1e5L},
-        {"0,1", 0.1L},
-        {"6377397,15508", 6377397.15508L},
-        {"-600000,00", -600000.0L},
+        { "50,1", 50.1L }, { ",5", 0.5L }, { "5,", 5.0L }, { ",", 0.0L }, { "-,", 0.0L }, { " 12,5 ", 12.5L },
+        { "+7", 7.0L }, { "-4", -4.0L }, { "1e3", 1000.0L }, { "1E+3", 1000.0L }, { "1E", 1.0L },
+        { "1E-", 1.0L }, { "2,5e-3", 0.0025L }, { "1E499", 1e499L }, { "1E0000005", 1e5L }, { "0,1", 0.1L },
+        { "6377397,15508", 6377397.15508L }, { "-600000,00", -600000.0L },
         // 20 significant digits: beyond the fast path, still correctly rounded.
-        {"1,2345678901234567891", 1.2345678901234567891L},
-        {"1E-4999", 0.0L}, // underflow is not an error
+        { "1,2345678901234567891", 1.2345678901234567891L }, { "1E-4999", 0.0L }, // underflow is not an error
     };
     Separator sep(',');
     for (const Case& c : comma) {
@@ -69,9 +58,9 @@ TEST(TextToReal, ReadsTextsWithTheCurrentSeparator)
 TEST(TextToReal, RoundsLikeTheExactDecimalValue)
 {
     // Each must equal the C library's correctly rounded conversion.
-    const char* texts[] = {"0.1", "49.2", "16.6", "50.0833333333333", "1234567.891", "0.000123456789012345678",
-                           "9999999999999999999", "18446744073709551615", "123456789012345678901234567890",
-                           "1e27", "3e-27", "7.0000000000000000001"};
+    const char* texts[] = { "0.1", "49.2", "16.6", "50.0833333333333", "1234567.891",
+        "0.000123456789012345678", "9999999999999999999", "18446744073709551615",
+        "123456789012345678901234567890", "1e27", "3e-27", "7.0000000000000000001" };
     Separator sep('.');
     for (const char* t : texts) {
         SCOPED_TRACE(t);
@@ -81,13 +70,13 @@ TEST(TextToReal, RoundsLikeTheExactDecimalValue)
 
 TEST(TextToReal, RefusesTextsThatAreNotNumbers)
 {
-    const char* bad[] = {"", "-", "+", "   ", "50.1", "1 000", "1E5000", "12a", "1,,2", "\t1", "1\t",
-                         "E5", "1e4999", "- 1", "1,2,3", "0x10"};
+    const char* bad[] = { "", "-", "+", "   ", "50.1", "1 000", "1E5000", "12a", "1,,2", "\t1", "1\t", "E5",
+        "1e4999", "- 1", "1,2,3", "0x10" };
     Separator sep(',');
     for (const char* t : bad) {
         SCOPED_TRACE(t);
         EXPECT_EQ(ConvertMessage([&] { TextToReal(t); }),
-                  std::string("'") + t + "' is not a valid floating point value");
+            std::string("'") + t + "' is not a valid floating point value");
     }
 }
 
@@ -126,9 +115,21 @@ TEST(TextToInteger, ReadsDecimalAndHexadecimal)
         std::int32_t value;
     };
     const Case cases[] = {
-        {"0", 0}, {"26", 26}, {"+26", 26}, {"-26", -26}, {" 12", 12}, {"$1A", 26}, {"0x1a", 26}, {"x1A", 26},
-        {"0X1a", 26}, {"$FFFFFFFF", -1}, {"$7FFFFFFF", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483647", 2147483647}, {"007", 7}, {"$000000001", 1},
+        { "0", 0 },
+        { "26", 26 },
+        { "+26", 26 },
+        { "-26", -26 },
+        { " 12", 12 },
+        { "$1A", 26 },
+        { "0x1a", 26 },
+        { "x1A", 26 },
+        { "0X1a", 26 },
+        { "$FFFFFFFF", -1 },
+        { "$7FFFFFFF", 2147483647 },
+        { "-2147483648", -2147483647 - 1 },
+        { "2147483647", 2147483647 },
+        { "007", 7 },
+        { "$000000001", 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,11 +139,12 @@ TEST(TextToInteger, ReadsDecimalAndHexadecimal)
 
 TEST(TextToInteger, RefusesOtherTexts)
 {
-    const char* bad[] = {"", " ", "12 ", " 12 ", "-0x1a", "49,5", "49.5", "2147483648", "-2147483649", "$",
-                         "0x", "$100000000", "1e3", "+", "-", "12a", "$G", "+$1"};
+    const char* bad[] = { "", " ", "12 ", " 12 ", "-0x1a", "49,5", "49.5", "2147483648", "-2147483649", "$",
+        "0x", "$100000000", "1e3", "+", "-", "12a", "$G", "+$1" };
     for (const char* t : bad) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(ConvertMessage([&] { TextToInteger(t); }), std::string("'") + t + "' is not a valid integer value");
+        EXPECT_EQ(ConvertMessage([&] { TextToInteger(t); }),
+            std::string("'") + t + "' is not a valid integer value");
     }
 }
 
@@ -154,29 +156,29 @@ TEST(RealToText, WritesGeneralFormatWithFifteenDigits)
         const char* text;
     };
     const Case cases[] = {
-        {"zero", 0.0L, "0"},
-        {"negative zero", -0.0L, "0"},
-        {"whole negative", -4.0L, "-4"},
-        {"one decimal", 50.1L, "50,1"},
-        {"whole large", -600000.0L, "-600000"},
-        {"Bessel axis", 6377397.15508L, "6377397,15508"},
-        {"last fixed", 0.0001L, "0,0001"},
-        {"first scientific", 0.00001L, "1E-5"},
-        {"one third", 1.0L / 3.0L, "0,333333333333333"},
-        {"two thirds", 2.0L / 3.0L, "0,666666666666667"},
-        {"fifteen-digit whole", 123456789012345.0L, "123456789012345"},
-        {"rounds up to 1E15", 999999999999999.5L, "1E15"},
-        {"sixteen-digit whole", 1234567890123456.0L, "1,23456789012346E15"},
-        {"small", 1.5e-7L, "1,5E-7"},
-        {"negative small", -1.5e-7L, "-1,5E-7"},
-        {"large exponent", 1e300L, "1E300"},
-        {"tiny exponent", 2.5e-300L, "2,5E-300"},
-        {"carry through nines", 0.99999999999999999L, "1"},
-        {"round 16th digit 4 cuts", 1.0000000000000049L, "1"},
-        {"double nearest 50.1", static_cast<long double>(50.1), "50,1"},
-        {"fraction below one", 0.012345L, "0,012345"},
-        {"integer then fraction", 12345.678L, "12345,678"},
-        {"trailing zeros in integer", 1.5e14L, "150000000000000"},
+        { "zero", 0.0L, "0" },
+        { "negative zero", -0.0L, "0" },
+        { "whole negative", -4.0L, "-4" },
+        { "one decimal", 50.1L, "50,1" },
+        { "whole large", -600000.0L, "-600000" },
+        { "Bessel axis", 6377397.15508L, "6377397,15508" },
+        { "last fixed", 0.0001L, "0,0001" },
+        { "first scientific", 0.00001L, "1E-5" },
+        { "one third", 1.0L / 3.0L, "0,333333333333333" },
+        { "two thirds", 2.0L / 3.0L, "0,666666666666667" },
+        { "fifteen-digit whole", 123456789012345.0L, "123456789012345" },
+        { "rounds up to 1E15", 999999999999999.5L, "1E15" },
+        { "sixteen-digit whole", 1234567890123456.0L, "1,23456789012346E15" },
+        { "small", 1.5e-7L, "1,5E-7" },
+        { "negative small", -1.5e-7L, "-1,5E-7" },
+        { "large exponent", 1e300L, "1E300" },
+        { "tiny exponent", 2.5e-300L, "2,5E-300" },
+        { "carry through nines", 0.99999999999999999L, "1" },
+        { "round 16th digit 4 cuts", 1.0000000000000049L, "1" },
+        { "double nearest 50.1", static_cast<long double>(50.1), "50,1" },
+        { "fraction below one", 0.012345L, "0,012345" },
+        { "integer then fraction", 12345.678L, "12345,678" },
+        { "trailing zeros in integer", 1.5e14L, "150000000000000" },
     };
     Separator sep(',');
     for (const Case& c : cases) {
@@ -220,8 +222,15 @@ TEST(IntegerConversions, TruncateAndRoundToEven)
         std::int64_t round;
     };
     const Case cases[] = {
-        {4.7L, 4, 5}, {-4.7L, -4, -5}, {2.5L, 2, 2}, {3.5L, 3, 4}, {-2.5L, -2, -2}, {-3.5L, -3, -4},
-        {0.5L, 0, 0}, {-0.4L, 0, 0}, {9.2233720368547758e18L, 9223372036854775800LL, 9223372036854775800LL},
+        { 4.7L, 4, 5 },
+        { -4.7L, -4, -5 },
+        { 2.5L, 2, 2 },
+        { 3.5L, 3, 4 },
+        { -2.5L, -2, -2 },
+        { -3.5L, -3, -4 },
+        { 0.5L, 0, 0 },
+        { -0.4L, 0, 0 },
+        { 9.2233720368547758e18L, 9223372036854775800LL, 9223372036854775800LL },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.value));
@@ -232,9 +241,8 @@ TEST(IntegerConversions, TruncateAndRoundToEven)
 
 TEST(IntegerConversions, ValuesBeyondSixtyFourBitsAreInvalidOperations)
 {
-    const long double bad[] = {9223372036854775808.0L, -9223372036854775809.0L, 1e300L,
-                               std::numeric_limits<long double>::infinity(),
-                               std::numeric_limits<long double>::quiet_NaN()};
+    const long double bad[] = { 9223372036854775808.0L, -9223372036854775809.0L, 1e300L,
+        std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN() };
     for (long double v : bad) {
         try {
             TruncToInteger(v);
@@ -259,14 +267,15 @@ TEST(SplitDegrees, GivesSignedPartsAndOptionallyRoundedSeconds)
         const char* seconds;
     };
     const Case cases[] = {
-        {"half degree", 49.5L, false, "49", "30", "0"},
-        {"negative", -4.5L, false, "-4", "-30", "0"},
-        {"sign only on minutes", -0.5L, false, "0", "-30", "0"},
+        { "half degree", 49.5L, false, "49", "30", "0" },
+        { "negative", -4.5L, false, "-4", "-30", "0" },
+        { "sign only on minutes", -0.5L, false, "0", "-30", "0" },
         // 49.2 as a double is 49.2 + 2.84217094304040e-15: times 3600 seconds.
-        {"decimal 49,2 keeps a tiny remainder", static_cast<double>(49.2), false, "49", "12",
-         "1,02318153949454E-11"},
-        {"rounded seconds drop it", static_cast<double>(50.1), true, "50", "6", "0"},
-        {"rounds to sixty without carry", 50.0L + 59.0L / 60.0L + 59.999996L / 3600.0L, true, "50", "59", "60"},
+        { "decimal 49,2 keeps a tiny remainder", static_cast<double>(49.2), false, "49", "12",
+            "1,02318153949454E-11" },
+        { "rounded seconds drop it", static_cast<double>(50.1), true, "50", "6", "0" },
+        { "rounds to sixty without carry", 50.0L + 59.0L / 60.0L + 59.999996L / 3600.0L, true, "50", "59",
+            "60" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +311,8 @@ TEST(JoinDegrees, TheFirstBadTextIsReported)
     EXPECT_EQ(ConvertMessage([] { JoinDegrees("5x", "y", "z"); }), "'5x' is not a valid integer value");
     EXPECT_EQ(ConvertMessage([] { JoinDegrees("5", "y", "z"); }), "'y' is not a valid integer value");
     EXPECT_EQ(ConvertMessage([] { JoinDegrees("5", "6", "z"); }), "'z' is not a valid floating point value");
-    EXPECT_EQ(ConvertMessage([] { JoinDegrees("5", "6", "1.5"); }), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(
+        ConvertMessage([] { JoinDegrees("5", "6", "1.5"); }), "'1.5' is not a valid floating point value");
 }
 
 TEST(FirstChars, CutsWithoutRounding)

@@ -31,7 +31,10 @@ void InitDecimalSeparatorFromLocale()
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void ThrowNotReal(std::string_view text)
 {
@@ -225,8 +228,8 @@ std::string RealToText(long double value)
     const bool isDouble = magnitude <= static_cast<long double>(std::numeric_limits<double>::max())
         && static_cast<long double>(static_cast<double>(magnitude)) == magnitude;
     const auto printed = isDouble
-        ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                        std::chars_format::scientific, 17)
+        ? std::to_chars(
+            buffer, buffer + sizeof buffer, static_cast<double>(magnitude), std::chars_format::scientific, 17)
         : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
     char digits[18];
     digits[0] = buffer[0];

@@ -29,10 +29,10 @@ std::int64_t TruncToInteger(long double value);
 std::int64_t RoundToInteger(long double value);
 
 struct DegreeParts {
-    std::int64_t Degrees;    // whole degrees, toward zero
+    std::int64_t Degrees; // whole degrees, toward zero
     long double MinutesValue; // (angle - degrees) * 60, fraction kept
-    std::int64_t Minutes;    // whole minutes, toward zero
-    long double Seconds;     // (minutes value - minutes) * 60
+    std::int64_t Minutes; // whole minutes, toward zero
+    long double Seconds; // (minutes value - minutes) * 60
 };
 
 // Splits decimal degrees; with roundSeconds the seconds go to 0.00001 (ties to

@@ -10,8 +10,8 @@
 #include "geo/transform_state.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -53,12 +53,22 @@ constexpr int kNameField = 0;
 constexpr std::size_t kNameLength = 10;
 
 constexpr FieldDefinition kWgsFields[kFieldCount] = {
-    { "name", 'C', kNameLength, 0 }, { "lat", 'N', 12, 8 }, { "longit", 'N', 12, 8 },
-    { "datum", 'C', 11, 0 }, { "cas", 'C', 9, 0 }, { "typ", 'N', 6, 0 }, { "vyska", 'N', 8, 2 },
+    { "name", 'C', kNameLength, 0 },
+    { "lat", 'N', 12, 8 },
+    { "longit", 'N', 12, 8 },
+    { "datum", 'C', 11, 0 },
+    { "cas", 'C', 9, 0 },
+    { "typ", 'N', 6, 0 },
+    { "vyska", 'N', 8, 2 },
 };
 constexpr FieldDefinition kJtskFields[kFieldCount] = {
-    { "name", 'C', kNameLength, 0 }, { "x", 'N', 12, 2 }, { "y", 'N', 12, 2 },
-    { "datum", 'C', 11, 0 }, { "cas", 'C', 9, 0 }, { "typ", 'N', 6, 0 }, { "vyska", 'N', 8, 2 },
+    { "name", 'C', kNameLength, 0 },
+    { "x", 'N', 12, 2 },
+    { "y", 'N', 12, 2 },
+    { "datum", 'C', 11, 0 },
+    { "cas", 'C', 9, 0 },
+    { "typ", 'N', 6, 0 },
+    { "vyska", 'N', 8, 2 },
 };
 
 // Every point of the shapefile direction is taken at this height above the
@@ -83,7 +93,7 @@ void WriteSmallFile(const std::string& path, std::string_view text)
 // A table defined with the seven fields, created, and opened for appending.
 // A failure is shown with the table's own text and leaves the table closed.
 bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path,
-                 UserMessages& messages)
+    UserMessages& messages)
 {
     bool ok = table.InitFields(kFieldCount);
     for (int i = 0; ok && i < kFieldCount; ++i)
@@ -101,9 +111,8 @@ void AppendTableRecord(cdbf& table, const std::string (&values)[kFieldCount])
 {
     // A table that cannot take the record ends the conversion like any other
     // failing write, with the system's reason ("Disk full") where there is one.
-    const auto fail = [&table](int error) {
-        throw InOutError(error != 0 ? InOutErrorText(error) : table.LastError);
-    };
+    const auto fail
+        = [&table](int error) { throw InOutError(error != 0 ? InOutErrorText(error) : table.LastError); };
     errno = 0;
     if (!table.AppendRecordWith(values, kFieldCount))
         fail(errno);
@@ -149,7 +158,7 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
 class CsvToShpRun {
 public:
     CsvToShpRun(const ConversionTexts& texts, cdbf& dbfWgs, cdbf& dbfJtsk, UserMessages& messages,
-                const ConversionProgress& progress)
+        const ConversionProgress& progress)
         : texts_(texts)
         , wgs_(WgsLayerNames(texts))
         , jtsk_(JtskLayerNames(texts))
@@ -218,10 +227,12 @@ private:
             indexOffset += kPointRecordWords;
 
             const std::string name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
-            AppendTableRecord(dbfWgs_, { name, RealToText(w.Latitude), RealToText(w.Longitude), w.Date, w.Time,
-                                         w.Symbol, w.Altitude });
-            AppendTableRecord(dbfJtsk_, { name, RealToText(x), RealToText(y), w.Date, w.Time, w.Symbol,
-                                          RealToText(TransformState.OutputHeight) });
+            AppendTableRecord(dbfWgs_,
+                { name, RealToText(w.Latitude), RealToText(w.Longitude), w.Date, w.Time, w.Symbol,
+                    w.Altitude });
+            AppendTableRecord(dbfJtsk_,
+                { name, RealToText(x), RealToText(y), w.Date, w.Time, w.Symbol,
+                    RealToText(TransformState.OutputHeight) });
             if (progress_ && recordNumber % kProgressEvery == 0)
                 progress_(recordNumber);
         }
@@ -246,10 +257,9 @@ private:
         jtskPair_.reset();
         if (!created_)
             return;
-        std::int64_t points = std::min({ WholeRecords(wgs_.Main, kPointRecordSize),
-                                         WholeRecords(wgs_.Index, kIndexRecordSize),
-                                         WholeRecords(jtsk_.Main, kPointRecordSize),
-                                         WholeRecords(jtsk_.Index, kIndexRecordSize) });
+        std::int64_t points = std::min(
+            { WholeRecords(wgs_.Main, kPointRecordSize), WholeRecords(wgs_.Index, kIndexRecordSize),
+                WholeRecords(jtsk_.Main, kPointRecordSize), WholeRecords(jtsk_.Index, kIndexRecordSize) });
         for (cdbf* table : { &dbfWgs_, &dbfJtsk_ }) {
             if (table->IsOpen)
                 points = std::min<std::int64_t>(points, table->RecordCount);
@@ -296,7 +306,8 @@ void CutToWholeLines(const std::string& path) noexcept
         std::int64_t end = file.Size();
         char tail[512];
         while (end > 0) {
-            const std::int64_t start = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
+            const std::int64_t start
+                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
             file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
             const std::string_view piece(tail, static_cast<std::size_t>(end - start));
             const std::size_t lineFeed = piece.rfind('\n');
@@ -342,19 +353,31 @@ std::string WaypointName(std::string_view field)
 
 } // namespace
 
-LayerNames WgsLayerNames(const ConversionTexts& texts) { return NamesWithSuffix(texts, "_wgs"); }
-LayerNames JtskLayerNames(const ConversionTexts& texts) { return NamesWithSuffix(texts, "_jtsk"); }
-std::string CsvOutputName(const ConversionTexts& texts) { return texts.Folder + texts.BaseName + ".csv"; }
-std::string TableOfLayer(const ConversionTexts& texts) { return texts.Folder + texts.BaseName + ".dbf"; }
+LayerNames WgsLayerNames(const ConversionTexts& texts)
+{
+    return NamesWithSuffix(texts, "_wgs");
+}
+LayerNames JtskLayerNames(const ConversionTexts& texts)
+{
+    return NamesWithSuffix(texts, "_jtsk");
+}
+std::string CsvOutputName(const ConversionTexts& texts)
+{
+    return texts.Folder + texts.BaseName + ".csv";
+}
+std::string TableOfLayer(const ConversionTexts& texts)
+{
+    return texts.Folder + texts.BaseName + ".dbf";
+}
 
 ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, UserMessages& messages,
-                          const ConversionProgress& progress)
+    const ConversionProgress& progress)
 {
     return CsvToShpRun(texts, DbfWgs, DbfJtsk, messages, progress).Run();
 }
 
 ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, UserMessages& messages,
-                          const ConversionProgress& progress)
+    const ConversionProgress& progress)
 {
     PointLayerReader layer(texts.Source);
     // Both checks come before the waypoint file is created, so a refused layer
@@ -395,7 +418,7 @@ ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& Dbf
         }
         if (!emptyNames.empty())
             messages.ShowMessage("V záznamech " + emptyNames.substr(1)
-                                 + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
+                + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
         DbfJtsk.CloseFile();
         csv->Close();
     } catch (...) {
@@ -410,7 +433,7 @@ ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& Dbf
 }
 
 ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
-                                 cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress)
+    cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress)
 {
     DecimalSeparator = '.';
     if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {

@@ -49,17 +49,17 @@ std::string TableOfLayer(const ConversionTexts& texts);
 // Waypoint CSV -> "<name>_wgs" and "<name>_jtsk" layers (.shp, .shx, .dbf,
 // .prj, .cpg). Points outside the country are converted without a word.
 ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, UserMessages& messages,
-                          const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {});
 
 // S-JTSK layer -> "<name>.csv", the names taken from field `nameField` of the
 // layer's table "<Folder><BaseName>.dbf". One waypoint per table record.
 ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, UserMessages& messages,
-                          const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {});
 
 // The Start action shared by both directions: the decimal mark becomes '.',
 // an empty text is refused with kMissingInformation, then the chosen
 // conversion runs.
 ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
-                                 cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress = {});
+    cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress = {});
 
 } // namespace prevod

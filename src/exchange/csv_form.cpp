@@ -29,7 +29,8 @@ const QString kShpFilter = QStringLiteral("Soubory shapefile|*.shp");
 QString ToolkitFilter(const QString& filter)
 {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    return bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+    return bar < 0 ? filter
+                   : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
 }
 
 // The hourglass while a conversion runs; the default cursor again however it
@@ -84,10 +85,11 @@ TFormCSV_SHP::TFormCSV_SHP(Messages& messages, FileChooser& files, TMainForm& ma
     CestaK->setEnabled(false); // filled from the file dialog only
     BOpen = AddButton(this, "BOpen", QStringLiteral("..."), QRect(344, 52, 25, 21));
     BOpen->setToolTip(QStringLiteral("Otevři ..."));
-    LabelCesta = AddLabel(this, "LabelCesta", QStringLiteral("Cesta k vyslednemu SHP:"), QRect(24, 80, 123, 13));
+    LabelCesta
+        = AddLabel(this, "LabelCesta", QStringLiteral("Cesta k vyslednemu SHP:"), QRect(24, 80, 123, 13));
     CestaSHP = AddEdit(this, "CestaSHP", QRect(24, 96, 337, 21));
     Lbody = AddLabel(this, "Lbody", QStringLiteral("Název bodové SHP vrstvy:"), QRect(88, 132, 129, 13),
-                     kNormalFont, Qt::AlignRight);
+        kNormalFont, Qt::AlignRight);
     EnazevB = AddEdit(this, "EnazevB", QRect(224, 128, 137, 21));
     LNazev = AddLabel(this, "LNazev", QStringLiteral("Vyber pole s názvem bodu:"), QRect(28, 156, 128, 13));
     LNazev->hide();
@@ -148,7 +150,7 @@ void TFormCSV_SHP::RB_csClick()
 {
     RB_sc->setChecked(false);
     SetDirectionTexts(QStringLiteral("CSV soubor:"), QStringLiteral("Cesta k vyslednemu SHP:"),
-                      QStringLiteral("Název bodové SHP vrstvy:"), kCsvFilter);
+        QStringLiteral("Název bodové SHP vrstvy:"), kCsvFilter);
     LB->hide();
     LNazev->hide();
     EmptyTexts();
@@ -158,7 +160,7 @@ void TFormCSV_SHP::RB_scClick()
 {
     RB_cs->setChecked(false);
     SetDirectionTexts(QStringLiteral("Bodový SHP soubor:"), QStringLiteral("Cesta k vyslednemu CSV:"),
-                      QStringLiteral("Název CSV souboru:"), kShpFilter);
+        QStringLiteral("Název CSV souboru:"), kShpFilter);
     LB->show();
     LNazev->show();
     EmptyTexts();

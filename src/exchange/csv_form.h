@@ -49,7 +49,8 @@ public:
     const QString& OpenDialogFilter() const { return openDialogFilter_; }
 
 private:
-    void SetDirectionTexts(const QString& open, const QString& folder, const QString& name, const QString& filter);
+    void SetDirectionTexts(
+        const QString& open, const QString& folder, const QString& name, const QString& filter);
     void EmptyTexts();
     void ListTableFields();
 

@@ -9,23 +9,23 @@ namespace prevod {
 
 struct TransformRecord {
     // Inputs and results
-    double Latitude = 0;      // degrees, WGS84
-    double Longitude = 0;     // degrees east, WGS84
-    double JtskX = 0;         // m, -rho*sin(eps): negative, grows east
-    double JtskY = 0;         // m, -rho*cos(eps): negative, grows north
-    double InputHeight = 0;   // m, what the caller passed
-    double OutputHeight = 0;  // m, rounded to 0.001
+    double Latitude = 0; // degrees, WGS84
+    double Longitude = 0; // degrees east, WGS84
+    double JtskX = 0; // m, -rho*sin(eps): negative, grows east
+    double JtskY = 0; // m, -rho*cos(eps): negative, grows north
+    double InputHeight = 0; // m, what the caller passed
+    double OutputHeight = 0; // m, rounded to 0.001
 
     // Geocentric cartesian coordinates
     double WgsX = 0, WgsY = 0, WgsZ = 0;
     double BesselX = 0, BesselY = 0, BesselZ = 0;
 
     // Geodetic position on Bessel 1841
-    double BesselLatitude = 0;    // degrees
-    double BesselLongitude = 0;   // degrees east of Greenwich
-    double BesselLatMinutes = 0;  // minutes, fraction kept
+    double BesselLatitude = 0; // degrees
+    double BesselLongitude = 0; // degrees east of Greenwich
+    double BesselLatMinutes = 0; // minutes, fraction kept
     double BesselLonMinutes = 0;
-    double BesselLatSeconds = 0;  // seconds, rounded to 0.00001
+    double BesselLatSeconds = 0; // seconds, rounded to 0.00001
     double BesselLonSeconds = 0;
 
     // Corrections shown by the JTSK -> WGS dialog; always 0
@@ -33,18 +33,18 @@ struct TransformRecord {
     double JungDx = 0, JungDy = 0;
 
     // Working values of the two transformations
-    double NormalRadius = 0;      // m, prime-vertical radius on the input ellipsoid
-    double LatitudeStep0 = 0;     // rad, geocentric-to-geodetic iterations
+    double NormalRadius = 0; // m, prime-vertical radius on the input ellipsoid
+    double LatitudeStep0 = 0; // rad, geocentric-to-geodetic iterations
     double LatitudeStep1 = 0;
     double LatitudeStep2 = 0;
-    double SphereLatitude = 0;    // rad, U on the Gaussian sphere
-    double SphereLongitude = 0;   // rad, dV from 24 deg 50' E, positive west
-    double ConeLatitude = 0;      // rad, S
-    double ConeLongitude = 0;     // rad, D
-    double Rho = 0;               // m
-    double Epsilon = 0;           // rad
-    double RhoSinEpsilon = 0;     // m, forward only
-    double RhoCosEpsilon = 0;     // m, forward only
+    double SphereLatitude = 0; // rad, U on the Gaussian sphere
+    double SphereLongitude = 0; // rad, dV from 24 deg 50' E, positive west
+    double ConeLatitude = 0; // rad, S
+    double ConeLongitude = 0; // rad, D
+    double Rho = 0; // m
+    double Epsilon = 0; // rad
+    double RhoSinEpsilon = 0; // m, forward only
+    double RhoCosEpsilon = 0; // m, forward only
     double SphereLatitudeOffset = 0; // degrees, inverse only: U - 49.4599572916667
 };
 

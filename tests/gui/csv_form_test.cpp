@@ -97,9 +97,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "/data/body.csv" << "/data/" << "body";
-        QTest::newRow("two dots") << "/data/moje.body.csv" << "/data/" << "moje";
-        QTest::newRow("no dot") << "/data/body" << "/data/" << "";
+        QTest::newRow("plain") << "/data/body.csv"
+                               << "/data/"
+                               << "body";
+        QTest::newRow("two dots") << "/data/moje.body.csv"
+                                  << "/data/"
+                                  << "moje";
+        QTest::newRow("no dot") << "/data/body"
+                                << "/data/"
+                                << "";
     }
 
     void choosingAFileProposesFolderAndName()
@@ -146,7 +152,7 @@ private slots:
     {
         MakeLayers();
         for (const char* name : { "body_wgs.shp", "body_wgs.shx", "body_wgs.dbf", "body_jtsk.shp",
-                                  "body_jtsk.shx", "body_jtsk.dbf" })
+                 "body_jtsk.shx", "body_jtsk.dbf" })
             QVERIFY2(QFile::exists(Path(name)), name);
         QCOMPARE(QFileInfo(Path("body_jtsk.shp")).size(), 100 + 2 * 28);
         QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
