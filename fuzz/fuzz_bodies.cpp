@@ -124,7 +124,9 @@ void PointLayerFile(const std::uint8_t* data, std::size_t size)
                 reader.Point(k);
         } catch (const InOutError&) {
         }
-        Require(k == (size < 128 ? 0 : static_cast<std::int64_t>((size - 128) / 28 + 1)));
+        // Reading stops at the end of the file or at a record that is not a
+        // point, never beyond the records the file holds whole.
+        Require(k <= (size < 128 ? 0 : static_cast<std::int64_t>((size - 128) / 28 + 1)));
     }
     std::filesystem::remove(path);
 }

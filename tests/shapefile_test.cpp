@@ -283,6 +283,36 @@ TEST(ShapefileRead, ShapeTypeIsReadAsItStandsAndNothingElseOfTheHeaderMatters)
     }
 }
 
+TEST(ShapefileRead, RecordThatIsNotAPointIsRefusedNotReadAsCoordinates)
+{
+    TempFolder folder;
+    const Layer layer = LayerIn(folder);
+    WriteLayer(layer, { { 1.5, 2.5 }, { 3.5, 4.5 }, { 5.5, 6.5 } });
+    const Bytes written = ReadBytes(layer.main);
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    // Record 2 starts at byte 128: its content length at 132, shape type at 136.
+    for (const Case c : { Case { "null shape", 136, 0 }, Case { "multipoint record", 136, 8 },
+             Case { "other content length", 135, 2 } }) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = written;
+        bytes[c.at] = c.value;
+        WriteBytes(layer.main, bytes);
+        PointLayerReader reader(layer.main);
+        EXPECT_EQ(reader.Point(0).X, 1.5);
+        try {
+            reader.Point(1);
+            FAIL() << "read a record that is not a point";
+        } catch (const InOutError& e) {
+            EXPECT_STREQ(e.what(), "Record 2 is not a point");
+        }
+        EXPECT_EQ(reader.Point(2).Y, 6.5);
+    }
+}
+
 TEST(ShapefileRead, ShortFilesReadBeyondTheirEnd)
 {
     TempFolder folder;

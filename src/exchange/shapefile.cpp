@@ -1,5 +1,6 @@
 #include "exchange/shapefile.h"
 
+#include "app/errors.h"
 #include "exchange/byte_order.h"
 
 #include <cerrno>
@@ -164,22 +165,27 @@ std::int32_t PointLayerReader::ShapeType() const
 
 ShapePoint PointLayerReader::Point(std::int64_t k)
 {
-    constexpr std::int64_t kFirstX = kShapeHeaderSize + kXAt;
-    constexpr std::int64_t kPointSize = 16; // X and Y
+    constexpr auto kRecordSize = static_cast<std::int64_t>(kPointRecordSize);
+    constexpr auto kFirstRecord = static_cast<std::int64_t>(kShapeHeaderSize);
     // Measured against the file before any position is computed from k.
-    if (k < 0 || size_ < kFirstX + kPointSize
-        || k > (size_ - kFirstX - kPointSize) / static_cast<std::int64_t>(kPointRecordSize))
+    if (k < 0 || size_ < kFirstRecord + kRecordSize || k > (size_ - kFirstRecord - kRecordSize) / kRecordSize)
         ThrowReadBeyondEndOfFile();
-    const std::int64_t at = kFirstX + static_cast<std::int64_t>(kPointRecordSize) * k;
+    const std::int64_t at = kFirstRecord + kRecordSize * k;
 
-    if (at < windowStart_ || at + kPointSize > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+    if (at < windowStart_ || at + kRecordSize > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
         windowStart_ = at;
         windowLength_ = file_.ReadSomeAt(at, window_.data(), window_.size());
-        if (windowLength_ < kPointSize)
+        if (windowLength_ < kPointRecordSize)
             ThrowReadBeyondEndOfFile();
     }
-    const std::uint8_t* bytes = &window_[static_cast<std::size_t>(at - windowStart_)];
-    return ShapePoint { GetLittleEndianDouble(bytes), GetLittleEndianDouble(bytes + 8) };
+    const std::uint8_t* record = &window_[static_cast<std::size_t>(at - windowStart_)];
+    // Points are read at fixed positions, so a record of another shape (a
+    // null shape, say) would shift every later one and turn what follows into
+    // wrong coordinates. It is refused instead.
+    if (GetBigEndian32(record + kContentLengthAt) != kPointContentWords
+        || GetLittleEndian32(record + kRecordShapeTypeAt) != kShapeTypePoint)
+        throw InOutError("Record " + std::to_string(k + 1) + " is not a point");
+    return ShapePoint { GetLittleEndianDouble(record + kXAt), GetLittleEndianDouble(record + kYAt) };
 }
 
 void PointLayerReader::Close()
