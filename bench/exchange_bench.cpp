@@ -48,8 +48,8 @@ void CreateWaypointTable(cdbf& table, const std::string& path)
         std::abort();
 }
 
-// AppendRecord, seven SetFieldValue, WriteRecord per record, as the CSV
-// conversion does for each table.
+// AppendRecord, seven SetFieldValue, WriteRecord per record: the table's
+// operations one by one.
 void BM_AppendRecords(benchmark::State& state)
 {
     TempFolder folder;
@@ -73,6 +73,24 @@ void BM_AppendRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_AppendRecords)->Unit(benchmark::kMillisecond);
+
+// The same records in one write each, as the CSV conversion appends them.
+void BM_AppendFilledRecords(benchmark::State& state)
+{
+    TempFolder folder;
+    const std::string path = folder / "t.dbf";
+    const std::string values[] = { "Kostel", "50.1234567891234", "14.1234567891234", "15.6.99", "9:5:7", "18",
+                                   "245.5" };
+    for (auto _ : state) {
+        cdbf table;
+        CreateWaypointTable(table, path);
+        for (int i = 0; i < kCount; ++i)
+            table.AppendRecordWith(values, 7);
+        table.CloseFile();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_AppendFilledRecords)->Unit(benchmark::kMillisecond);
 
 void BM_WriteLayerPair(benchmark::State& state)
 {
