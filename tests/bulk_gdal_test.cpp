@@ -115,29 +115,6 @@ std::vector<Feature> Features(const std::string& info)
     return features;
 }
 
-struct CsvPoint {
-    std::string name;
-    double lat, lon;
-};
-
-std::vector<CsvPoint> CsvPoints(const std::string& path)
-{
-    std::istringstream lines(ReadText(path));
-    std::vector<CsvPoint> points;
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("W,", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(2));
-        std::string name, lat, lon;
-        std::getline(fields, name, ',');
-        std::getline(fields, lat, ',');
-        std::getline(fields, lon, ',');
-        points.push_back({ name, std::stod(lat), std::stod(lon) });
-    }
-    return points;
-}
-
 class BulkGdal : public ::testing::Test {
 protected:
     void SetUp() override

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -148,6 +149,30 @@ inline CommandResult RunCommand(const std::string& command)
     result.status = ::pclose(pipe);
     result.ok = true;
     return result;
+}
+
+// The waypoint lines of a CSV file as name, latitude and longitude.
+struct CsvPoint {
+    std::string name;
+    double lat, lon;
+};
+
+inline std::vector<CsvPoint> CsvPoints(const std::string& path)
+{
+    std::istringstream lines(ReadText(path));
+    std::vector<CsvPoint> points;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("W,", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(2));
+        std::string name, lat, lon;
+        std::getline(fields, name, ',');
+        std::getline(fields, lat, ',');
+        std::getline(fields, lon, ',');
+        points.push_back({ name, std::stod(lat), std::stod(lon) });
+    }
+    return points;
 }
 
 // True when a program of that name is on the PATH.

@@ -44,30 +44,6 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-// The waypoint lines of a CSV file as name, latitude and longitude.
-struct CsvPoint {
-    std::string name;
-    double lat, lon;
-};
-
-std::vector<CsvPoint> CsvPoints(const std::string& path)
-{
-    std::istringstream lines(ReadText(path));
-    std::vector<CsvPoint> points;
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("W,", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(2));
-        std::string name, lat, lon;
-        std::getline(fields, name, ',');
-        std::getline(fields, lat, ',');
-        std::getline(fields, lon, ',');
-        points.push_back({ name, std::stod(lat), std::stod(lon) });
-    }
-    return points;
-}
-
 class PrevodCliBulk : public ::testing::Test {
 protected:
     // Runs the program in the test's folder; standard output is not used.
