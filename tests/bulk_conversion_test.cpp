@@ -20,12 +20,6 @@ namespace {
 
 using namespace prevod::testing;
 
-class RecordedMessages : public UserMessages {
-public:
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
-
 const std::string kCsvHeader
     = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
       "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","

@@ -16,27 +16,15 @@ namespace prevod {
 namespace {
 
 using testing::Bytes;
+using testing::DefineWaypointFields;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-// The seven fields of the tables the CSV conversion writes (WGS84 flavour).
-void DefineWaypointFields(cdbf& table)
-{
-    ASSERT_TRUE(table.InitFields(7));
-    table.Fields[0].Define("name", 'C', 10, 0);
-    table.Fields[1].Define("lat", 'N', 12, 8);
-    table.Fields[2].Define("longit", 'N', 12, 8);
-    table.Fields[3].Define("datum", 'C', 11, 0);
-    table.Fields[4].Define("cas", 'C', 9, 0);
-    table.Fields[5].Define("typ", 'N', 6, 0);
-    table.Fields[6].Define("vyska", 'N', 8, 2);
-}
-
 void CreateWaypointTable(const std::string& path)
 {
     cdbf table;
-    DefineWaypointFields(table);
+    ASSERT_TRUE(DefineWaypointFields(table));
     ASSERT_TRUE(table.CreateFile(path)) << table.LastError;
 }
 
@@ -145,7 +133,7 @@ TEST(DbfCreate, ReleasesTheDescriptorsAndLeavesTheTableClosed)
 {
     TempFolder folder;
     cdbf table;
-    DefineWaypointFields(table);
+    ASSERT_TRUE(DefineWaypointFields(table));
     ASSERT_TRUE(table.CreateFile(folder / "t.dbf"));
     EXPECT_FALSE(table.IsOpen);
     EXPECT_EQ(table.FieldCount, 0);
@@ -183,7 +171,7 @@ TEST(DbfCreate, FailureToCreateKeepsTheDescriptors)
     TempFolder folder;
     const std::string path = folder / "missing/t.dbf";
     cdbf table;
-    DefineWaypointFields(table);
+    ASSERT_TRUE(DefineWaypointFields(table));
     EXPECT_FALSE(table.CreateFile(path));
     EXPECT_EQ(table.LastError, "Cant create new file: \"" + path + "\"");
     EXPECT_FALSE(table.IsOpen);

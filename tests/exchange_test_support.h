@@ -3,6 +3,9 @@
 // whole files as bytes, little byte builders, and a file size limit that
 // makes the next write beyond it fail as on a full disk.
 
+#include "app/user_messages.h"
+#include "exchange/class_dbf.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,8 +17,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -174,6 +177,29 @@ inline std::vector<CsvPoint> CsvPoints(const std::string& path)
     }
     return points;
 }
+
+// The seven fields of the WGS84 table that the CSV conversion writes,
+// defined on a table that holds no descriptors yet; false when it refuses.
+inline bool DefineWaypointFields(prevod::cdbf& table)
+{
+    if (!table.InitFields(7))
+        return false;
+    table.Fields[0].Define("name", 'C', 10, 0);
+    table.Fields[1].Define("lat", 'N', 12, 8);
+    table.Fields[2].Define("longit", 'N', 12, 8);
+    table.Fields[3].Define("datum", 'C', 11, 0);
+    table.Fields[4].Define("cas", 'C', 9, 0);
+    table.Fields[5].Define("typ", 'N', 6, 0);
+    table.Fields[6].Define("vyska", 'N', 8, 2);
+    return true;
+}
+
+// The core's messages to the user, recorded instead of shown.
+class RecordedMessages : public prevod::UserMessages {
+public:
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
 
 // True when a program of that name is on the PATH.
 inline bool HaveTool(const std::string& name)

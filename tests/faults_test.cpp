@@ -22,12 +22,6 @@ namespace {
 
 using namespace prevod::testing;
 
-class RecordedMessages : public UserMessages {
-public:
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
-
 std::string Waypoints(int count, int badLine = -1)
 {
     std::string csv = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n\"Type\",\"Name\"\r\n";

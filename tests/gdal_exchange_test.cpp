@@ -36,14 +36,7 @@ void WriteWgsLayer(const std::string& base, const std::vector<Row>& rows)
 {
     CreateLayerPair(base + ".shp", base + ".shx");
     cdbf table;
-    ASSERT_TRUE(table.InitFields(7));
-    table.Fields[0].Define("name", 'C', 10, 0);
-    table.Fields[1].Define("lat", 'N', 12, 8);
-    table.Fields[2].Define("longit", 'N', 12, 8);
-    table.Fields[3].Define("datum", 'C', 11, 0);
-    table.Fields[4].Define("cas", 'C', 9, 0);
-    table.Fields[5].Define("typ", 'N', 6, 0);
-    table.Fields[6].Define("vyska", 'N', 8, 2);
+    ASSERT_TRUE(testing::DefineWaypointFields(table));
     ASSERT_TRUE(table.CreateFile(base + ".dbf")) << table.LastError;
     ASSERT_TRUE(table.OpenFile(base + ".dbf")) << table.LastError;
 
