@@ -95,7 +95,7 @@ TEST(DbfCreate, SevenFieldTableHasTheExactHeaderAndDescriptors)
     const Bytes bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 258u);
     EXPECT_EQ(bytes[0], 0x03);
-    EXPECT_EQ(bytes[1], today.tm_year % 100);
+    EXPECT_EQ(bytes[1], today.tm_year); // years since 1900
     EXPECT_EQ(bytes[2], today.tm_mon + 1);
     EXPECT_EQ(bytes[3], today.tm_mday);
     EXPECT_EQ(testing::LittleEndian32At(bytes, 4), 0u);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace prevod {
 namespace {
 
@@ -120,6 +122,21 @@ TEST_F(GdalExchange, GdalReadsOurLayerAndTable)
         for (const std::string& value : features[f])
             EXPECT_NE(feature.find("  " + value + "\n"), std::string::npos) << value << " in\n" << feature;
     }
+}
+
+TEST_F(GdalExchange, TableDateReadsAsThisYear)
+{
+    TempFolder folder;
+    const std::string base = folder / "body_wgs";
+    WriteWgsLayer(base, {});
+    const std::time_t now = std::time(nullptr);
+    std::tm today {};
+    localtime_r(&now, &today);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &today);
+    const auto result = RunCommand("ogrinfo -ro -so -al " + Quoted(base + ".dbf") + " 2>&1");
+    EXPECT_NE(result.output.find(std::string("DBF_DATE_LAST_UPDATE=") + date), std::string::npos)
+        << result.output;
 }
 
 TEST_F(GdalExchange, GdalReadsAnEmptyLayer)

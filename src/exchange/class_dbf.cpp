@@ -135,7 +135,9 @@ bool cdbf::CreateFile(const std::string& name)
     // reserved and unused ones.
     std::vector<std::uint8_t> bytes(HeaderLength + 1, 0);
     bytes[0] = kVersion;
-    bytes[kYearAt] = static_cast<std::uint8_t>(today.tm_year % 100);
+    // Years since 1900, as dBASE counts them and GIS software reads them: a
+    // year's last two digits would read as 1926 in 2026.
+    bytes[kYearAt] = static_cast<std::uint8_t>(today.tm_year);
     bytes[kMonthAt] = static_cast<std::uint8_t>(today.tm_mon + 1);
     bytes[kDayAt] = static_cast<std::uint8_t>(today.tm_mday);
     PutLittleEndian32(&bytes[kRecordCountAt], static_cast<std::uint32_t>(RecordCount));
