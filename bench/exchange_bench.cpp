@@ -1,10 +1,10 @@
 // The exchange formats at the scale of a bulk conversion: 100,000 records
 // appended to a table, 100,000 points written to a layer pair and read back,
 // and a 100,000-line waypoint CSV file written and read.
-#include "app/numtext.h"
-#include "exchange/class_dbf.h"
-#include "exchange/shapefile.h"
-#include "exchange/waypoint_csv.h"
+#include "core/base/numtext.h"
+#include "core/exchange/class_dbf.h"
+#include "core/exchange/shapefile.h"
+#include "core/exchange/waypoint_csv.h"
 
 #include <benchmark/benchmark.h>
 

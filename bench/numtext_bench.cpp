@@ -1,7 +1,7 @@
 // Time per call of the number text conversions on the kinds of numbers that
 // prevod-cli reads and writes.
 
-#include "app/numtext.h"
+#include "core/base/numtext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Time per point of the two transformations, over points spread across the
 // country (a fixed grid, so runs compare).
 
-#include "geo/transform.h"
-#include "geo/transform_state.h"
+#include "core/geo/transform.h"
+#include "core/geo/transform_state.h"
 
 #include <benchmark/benchmark.h>
 

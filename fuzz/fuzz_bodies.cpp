@@ -1,11 +1,11 @@
 #include "fuzz_bodies.h"
 
-#include "app/errors.h"
-#include "app/numtext.h"
-#include "exchange/bulk_conversion.h"
-#include "exchange/class_dbf.h"
-#include "exchange/shapefile.h"
-#include "exchange/waypoint_csv.h"
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/exchange/bulk_conversion.h"
+#include "core/exchange/class_dbf.h"
+#include "core/exchange/shapefile.h"
+#include "core/exchange/waypoint_csv.h"
 
 #include <algorithm>
 #include <cmath>

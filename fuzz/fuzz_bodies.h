@@ -1,7 +1,7 @@
 #pragma once
 // The bodies of the fuzz targets. The libFuzzer programs call them on
 // generated inputs; the ordinary tests call them on every input that once
-// found a fault (tests/fuzz_regressions/<target>/).
+// found a fault (fuzz/regressions/<target>/).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Start-up of the windowed program: the application object, the main window,
 // the dialogs, then the message loop until the main window is closed.
 
-#include "app/application.h"
-#include "app/message_boxes.h"
-#include "app/numtext.h"
-#include "app/program_windows.h"
+#include "gui/application.h"
+#include "gui/message_boxes.h"
+#include "core/base/numtext.h"
+#include "gui/program_windows.h"
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,9 @@
 #include "cli/bulk_commands.h"
 
-#include "app/user_messages.h"
-#include "exchange/bulk_conversion.h"
-#include "exchange/class_dbf.h"
-#include "exchange/file_io.h"
+#include "core/base/user_messages.h"
+#include "core/exchange/bulk_conversion.h"
+#include "core/exchange/class_dbf.h"
+#include "core/exchange/file_io.h"
 
 #include <cerrno>
 #include <charconv>

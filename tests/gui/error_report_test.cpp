@@ -4,7 +4,7 @@
 
 #include "gui_test_support.h"
 
-#include "app/errors.h"
+#include "core/base/errors.h"
 
 #include <QPushButton>
 

@@ -3,8 +3,8 @@
 // error handler, a message seam that records instead of showing, and ways to
 // reach and drive controls by their names.
 
-#include "app/application.h"
-#include "app/message_boxes.h"
+#include "gui/application.h"
+#include "gui/message_boxes.h"
 
 #include <QAbstractButton>
 #include <QLabel>

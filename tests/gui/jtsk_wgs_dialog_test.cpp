@@ -4,10 +4,10 @@
 
 #include "gui_test_support.h"
 
-#include "app/numtext.h"
-#include "dialogs/jtsk_wgs.h"
-#include "geo/transform.h"
-#include "geo/transform_state.h"
+#include "core/base/numtext.h"
+#include "gui/jtsk_wgs.h"
+#include "core/geo/transform.h"
+#include "core/geo/transform_state.h"
 
 #include <QStatusBar>
 

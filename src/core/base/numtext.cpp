@@ -1,0 +1,344 @@
+#include "core/base/numtext.h"
+
+#include "core/base/errors.h"
+
+#include <array>
+#include <cerrno>
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <langinfo.h>
+#include <limits>
+#include <locale.h>
+
+namespace prevod {
+
+char DecimalSeparator = '.';
+
+void InitDecimalSeparatorFromLocale()
+{
+    DecimalSeparator = '.';
+    locale_t user = newlocale(LC_NUMERIC_MASK, "", locale_t(0));
+    if (user == locale_t(0))
+        return;
+    const char* radix = nl_langinfo_l(RADIXCHAR, user);
+    // A mark of more than one byte cannot be the single-character separator.
+    if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0')
+        DecimalSeparator = radix[0];
+    freelocale(user);
+}
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void ThrowNotReal(std::string_view text)
+{
+    throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view text)
+{
+    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+// Powers of ten that a long double holds exactly (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+constexpr auto kPowersOfTen = [] {
+    std::array<long double, kExactPowers + 1> p {};
+    p[0] = 1.0L;
+    for (int i = 1; i <= kExactPowers; ++i)
+        p[i] = p[i - 1] * 10.0L;
+    return p;
+}();
+
+// digits x 10^scale, correctly rounded to extended precision. Most texts have
+// few digits and a small scale: the integer and the power are then both exact,
+// so one multiplication or division rounds once, as the full conversion would.
+// Returns false on overflow.
+bool ScaleDigits(std::string_view digits, long scale, long double& result)
+{
+    std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        result = 0.0L;
+        return true;
+    }
+    digits.remove_prefix(first);
+    if (digits.size() <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
+        std::uint64_t integer = 0;
+        for (char c : digits)
+            integer = integer * 10 + static_cast<unsigned>(c - '0');
+        const long double exact = static_cast<long double>(integer);
+        result = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
+        return true;
+    }
+
+    // The general case: let the C library's exact conversion round, without
+    // leaving its status flags behind for the caller's next step.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    std::string literal(digits);
+    literal += 'e';
+    literal += std::to_string(scale);
+    std::fexcept_t saved;
+    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    errno = 0;
+    result = strtold_l(literal.c_str(), nullptr, c_locale);
+    const bool overflow = std::isinf(result);
+    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    return !overflow;
+}
+
+} // namespace
+
+long double TextToReal(std::string_view text)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    // The digits before and after the separator form one integer.
+    std::string digits;
+    long fractionDigits = 0;
+    const std::size_t mantissaStart = i;
+    while (i < n && IsDigit(text[i]))
+        digits += text[i++];
+    if (i < n && text[i] == DecimalSeparator) {
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            digits += text[i++];
+            ++fractionDigits;
+        }
+    }
+    if (i == mantissaStart)
+        ThrowNotReal(text);
+
+    long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        // Digits are taken only while the exponent is below 500; one left over
+        // makes the text invalid below.
+        while (i < n && IsDigit(text[i]) && exponent < 500)
+            exponent = exponent * 10 + (text[i++] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        ThrowNotReal(text);
+
+    long double magnitude;
+    if (!ScaleDigits(digits, exponent - fractionDigits, magnitude))
+        ThrowNotReal(text);
+    return negative ? -magnitude : magnitude;
+}
+
+std::int32_t TextToInteger(std::string_view text)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i == n)
+        ThrowNotInteger(text);
+
+    std::size_t hexStart = std::string_view::npos;
+    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X')
+        hexStart = i + 1;
+    else if (text[i] == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        hexStart = i + 2;
+
+    if (hexStart != std::string_view::npos) {
+        std::uint64_t value = 0;
+        std::size_t j = hexStart;
+        for (; j < n; ++j) {
+            const char c = text[j];
+            int digit;
+            if (IsDigit(c))
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                ThrowNotInteger(text);
+            value = value * 16 + static_cast<unsigned>(digit);
+            if (value > 0xFFFFFFFFu)
+                ThrowNotInteger(text);
+        }
+        if (j == hexStart)
+            ThrowNotInteger(text);
+        // The 32-bit pattern is the value: $FFFFFFFF is -1.
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == n)
+        ThrowNotInteger(text);
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    std::int64_t value = 0;
+    for (; i < n; ++i) {
+        if (!IsDigit(text[i]))
+            ThrowNotInteger(text);
+        value = value * 10 + (text[i] - '0');
+        if (value > limit)
+            ThrowNotInteger(text);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string RealToText(long double value)
+{
+    if (value == 0.0L)
+        return "0";
+    // No text that the program reads back, so never mistaken for a number.
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+
+    // 18 significant digits, correctly rounded: "d.ddddddddddddddddde+XX".
+    // A value that a double holds exactly (every stored field is one) gives
+    // the same digits through the double overload, which is many times
+    // faster than the long double one. The range test comes first so that no
+    // conversion raises the overflow flag.
+    char buffer[64];
+    const long double magnitude = std::fabs(value);
+    const bool isDouble = magnitude <= static_cast<long double>(std::numeric_limits<double>::max())
+        && static_cast<long double>(static_cast<double>(magnitude)) == magnitude;
+    const auto printed = isDouble
+        ? std::to_chars(
+            buffer, buffer + sizeof buffer, static_cast<double>(magnitude), std::chars_format::scientific, 17)
+        : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    char digits[18];
+    digits[0] = buffer[0];
+    for (int k = 1; k < 18; ++k)
+        digits[k] = buffer[k + 1];
+    int exponent = 1; // magnitude = 0.d1d2... x 10^exponent
+    {
+        const char* e = buffer + 20; // past "d.", 17 digits and 'e'
+        int tens = 0;
+        std::from_chars(e + (*e == '+' ? 1 : 0), printed.ptr, tens);
+        exponent += tens;
+    }
+
+    // 15 significant digits, rounded by the 16th alone.
+    int count = 15;
+    if (digits[15] >= '5') {
+        int k = 14;
+        while (k >= 0 && digits[k] == '9')
+            digits[k--] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            digits[0] = '1';
+            count = 1;
+            ++exponent;
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    std::string text;
+    text.reserve(24);
+    if (value < 0.0L)
+        text += '-';
+    if (exponent >= -3 && exponent <= 15) {
+        if (exponent <= 0) {
+            text += '0';
+            text += DecimalSeparator;
+            text.append(static_cast<std::size_t>(-exponent), '0');
+            text.append(digits, static_cast<std::size_t>(count));
+        } else if (count <= exponent) {
+            text.append(digits, static_cast<std::size_t>(count));
+            text.append(static_cast<std::size_t>(exponent - count), '0');
+        } else {
+            text.append(digits, static_cast<std::size_t>(exponent));
+            text += DecimalSeparator;
+            text.append(digits + exponent, static_cast<std::size_t>(count - exponent));
+        }
+    } else {
+        text += digits[0];
+        if (count > 1) {
+            text += DecimalSeparator;
+            text.append(digits + 1, static_cast<std::size_t>(count - 1));
+        }
+        text += 'E';
+        text += std::to_string(exponent - 1);
+    }
+    return text;
+}
+
+namespace {
+
+// Both integer conversions accept exactly the values whose result fits 64 bits.
+bool FitsInt64(long double value)
+{
+    return value >= -9223372036854775808.0L && value < 9223372036854775808.0L;
+}
+
+} // namespace
+
+std::int64_t TruncToInteger(long double value)
+{
+    const long double whole = std::trunc(value);
+    if (!FitsInt64(whole)) // NaN fails the comparison too
+        throw MathError(kInvalidOperation);
+    return static_cast<std::int64_t>(whole);
+}
+
+std::int64_t RoundToInteger(long double value)
+{
+    const long double nearest = std::nearbyint(value); // ties to even
+    if (!FitsInt64(nearest))
+        throw MathError(kInvalidOperation);
+    return static_cast<std::int64_t>(nearest);
+}
+
+DegreeParts SplitDegrees(long double angle, bool roundSeconds)
+{
+    DegreeParts parts;
+    parts.Degrees = TruncToInteger(angle);
+    parts.MinutesValue = (angle - static_cast<long double>(parts.Degrees)) * 60.0L;
+    parts.Minutes = TruncToInteger(parts.MinutesValue);
+    parts.Seconds = (parts.MinutesValue - static_cast<long double>(parts.Minutes)) * 60.0L;
+    if (roundSeconds)
+        parts.Seconds = static_cast<long double>(RoundToInteger(parts.Seconds * 100000.0L)) / 100000.0L;
+    return parts;
+}
+
+long double JoinDegrees(std::string_view degrees, std::string_view minutes, std::string_view seconds)
+{
+    const long double d = TextToInteger(degrees);
+    const long double m = TextToInteger(minutes);
+    const long double s = TextToReal(seconds);
+    return (d + m / 60.0L) + s / 3600.0L;
+}
+
+std::string FirstChars(std::string_view text, std::size_t count)
+{
+    return std::string(text.substr(0, count));
+}
+
+} // namespace prevod

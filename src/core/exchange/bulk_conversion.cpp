@@ -1,0 +1,447 @@
+#include "core/exchange/bulk_conversion.h"
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/exchange/class_dbf.h"
+#include "core/exchange/shapefile.h"
+#include "core/exchange/text_encoding.h"
+#include "core/exchange/waypoint_csv.h"
+#include "core/geo/transform.h"
+#include "core/geo/transform_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+namespace prevod {
+
+namespace {
+
+// The coordinate systems of the two layers in the ESRI form that shapefile
+// readers expect beside a layer: WGS 84 (EPSG:4326) and S-JTSK / Krovak East
+// North (EPSG:5514), whose easting and northing are our X and Y, both negative.
+constexpr std::string_view kWgsProjection
+    = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+constexpr std::string_view kJtskProjection
+    = "PROJCS[\"S-JTSK_Krovak_East_North\",GEOGCS[\"GCS_S_JTSK\",DATUM[\"D_S_JTSK\","
+      "SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Krovak\"],PARAMETER[\"False_Easting\",0.0],"
+      "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],"
+      "PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Azimuth\",30.28813975277778],"
+      "PARAMETER[\"Longitude_Of_Center\",24.83333333333333],PARAMETER[\"Latitude_Of_Center\",49.5],"
+      "PARAMETER[\"X_Scale\",-1.0],PARAMETER[\"Y_Scale\",1.0],PARAMETER[\"XY_Plane_Rotation\",90.0],"
+      "UNIT[\"Meter\",1.0]]";
+
+// The code page GIS software reads the names in: the program's own, or UTF-8
+// when the waypoint file was written in it.
+constexpr std::string_view kCodePage1250 = "1250";
+constexpr std::string_view kCodePageUtf8 = "UTF-8";
+
+struct FieldDefinition {
+    const char* Name;
+    char Type;
+    std::uint16_t Length;
+    std::uint8_t Decimals;
+};
+
+constexpr int kFieldCount = 7;
+constexpr int kNameField = 0;
+constexpr std::size_t kNameLength = 10;
+
+constexpr FieldDefinition kWgsFields[kFieldCount] = {
+    { "name", 'C', kNameLength, 0 },
+    { "lat", 'N', 12, 8 },
+    { "longit", 'N', 12, 8 },
+    { "datum", 'C', 11, 0 },
+    { "cas", 'C', 9, 0 },
+    { "typ", 'N', 6, 0 },
+    { "vyska", 'N', 8, 2 },
+};
+constexpr FieldDefinition kJtskFields[kFieldCount] = {
+    { "name", 'C', kNameLength, 0 },
+    { "x", 'N', 12, 2 },
+    { "y", 'N', 12, 2 },
+    { "datum", 'C', 11, 0 },
+    { "cas", 'C', 9, 0 },
+    { "typ", 'N', 6, 0 },
+    { "vyska", 'N', 8, 2 },
+};
+
+// Every point of the shapefile direction is taken at this height above the
+// Bessel ellipsoid; only latitude and longitude are written.
+constexpr double kShpToCsvHeight = 500.0;
+
+constexpr std::int64_t kProgressEvery = 1 << 16;
+
+LayerNames NamesWithSuffix(const ConversionTexts& texts, const char* suffix)
+{
+    const std::string base = texts.Folder + texts.BaseName + suffix;
+    return { base + ".shp", base + ".shx", base + ".dbf", base + ".prj", base + ".cpg" };
+}
+
+void WriteSmallFile(const std::string& path, std::string_view text)
+{
+    BinaryFile file(path, FileMode::Create);
+    file.WriteAt(0, text.data(), text.size());
+    file.Close();
+}
+
+// A table defined with the seven fields, created, and opened for appending.
+// A failure is shown with the table's own text and leaves the table closed.
+bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path,
+    UserMessages& messages)
+{
+    bool ok = table.InitFields(kFieldCount);
+    for (int i = 0; ok && i < kFieldCount; ++i)
+        table.Fields[i].Define(fields[i].Name, fields[i].Type, fields[i].Length, fields[i].Decimals);
+    ok = ok && table.CreateFile(path) && table.OpenFile(path);
+    if (!ok) {
+        messages.ShowMessage(table.LastError);
+        table.CloseFile();
+    }
+    return ok;
+}
+
+// One record, filled from the texts.
+void AppendTableRecord(cdbf& table, const std::string (&values)[kFieldCount])
+{
+    // A table that cannot take the record ends the conversion like any other
+    // failing write, with the system's reason ("Disk full") where there is one.
+    const auto fail
+        = [&table](int error) { throw InOutError(error != 0 ? InOutErrorText(error) : table.LastError); };
+    errno = 0;
+    if (!table.AppendRecordWith(values, kFieldCount))
+        fail(errno);
+}
+
+// Whole point records in a layer's main file and whole index records in its
+// index file, as they stand on disk; -1 when the file cannot be measured.
+std::int64_t WholeRecords(const std::string& path, std::size_t recordSize)
+{
+    try {
+        BinaryFile file(path, FileMode::Read);
+        const std::int64_t size = file.Size();
+        return size < static_cast<std::int64_t>(kShapeHeaderSize)
+            ? -1
+            : (size - static_cast<std::int64_t>(kShapeHeaderSize)) / static_cast<std::int64_t>(recordSize);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void CutFile(const std::string& path, std::int64_t size)
+{
+    BinaryFile file(path, FileMode::ReadWrite);
+    if (file.Size() > size && ::ftruncate(file.Descriptor(), size) != 0)
+        ThrowInOutError(errno);
+    file.Close();
+}
+
+// The layer's first `points` points, for the range of a layer cut short.
+BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
+{
+    BoundingBox box;
+    PointLayerReader reader(mainPath);
+    for (std::int64_t k = 0; k < points; ++k) {
+        const ShapePoint p = reader.Point(k);
+        box.Add(p.X, p.Y);
+    }
+    reader.Close();
+    return box;
+}
+
+// The waypoint file to two layers, step by step.
+class CsvToShpRun {
+public:
+    CsvToShpRun(const ConversionTexts& texts, cdbf& dbfWgs, cdbf& dbfJtsk, UserMessages& messages,
+        const ConversionProgress& progress)
+        : texts_(texts)
+        , wgs_(WgsLayerNames(texts))
+        , jtsk_(JtskLayerNames(texts))
+        , dbfWgs_(dbfWgs)
+        , dbfJtsk_(dbfJtsk)
+        , messages_(messages)
+        , progress_(progress)
+    {
+    }
+
+    ConversionResult Run()
+    {
+        WaypointReader csv(texts_.Source);
+        const bool utf8 = FileIsUtf8WithNonAscii(texts_.Source);
+        try {
+            if (!CreateOutputs(utf8)) {
+                MakeOutputsAgree();
+                return ConversionResult::TableFailed;
+            }
+            ConvertWaypoints(csv, utf8);
+            csv.Close();
+            Finish();
+        } catch (...) {
+            MakeOutputsAgree();
+            throw;
+        }
+        return ConversionResult::Done;
+    }
+
+private:
+    bool CreateOutputs(bool utf8)
+    {
+        created_ = true;
+        CreateLayerPair(wgs_.Main, wgs_.Index);
+        CreateLayerPair(jtsk_.Main, jtsk_.Index);
+        const std::string_view codePage = utf8 ? kCodePageUtf8 : kCodePage1250;
+        WriteSmallFile(wgs_.Projection, kWgsProjection);
+        WriteSmallFile(wgs_.CodePage, codePage);
+        WriteSmallFile(jtsk_.Projection, kJtskProjection);
+        WriteSmallFile(jtsk_.CodePage, codePage);
+        if (!CreateTable(dbfWgs_, kWgsFields, wgs_.Table, messages_))
+            return false;
+        if (!CreateTable(dbfJtsk_, kJtskFields, jtsk_.Table, messages_))
+            return false;
+        wgsPair_.emplace(wgs_.Main, wgs_.Index);
+        jtskPair_.emplace(jtsk_.Main, jtsk_.Index);
+        return true;
+    }
+
+    void ConvertWaypoints(WaypointReader& csv, bool utf8)
+    {
+        Waypoint w;
+        std::int32_t recordNumber = 0;
+        std::int32_t indexOffset = kFirstRecordOffsetWords;
+        while (csv.Next(w)) {
+            TransformState.InputHeight = w.Height;
+            WgsToJtsk(w.Longitude, w.Latitude, w.Height);
+            const double x = TransformState.JtskX;
+            const double y = TransformState.JtskY;
+            wgsBox_.Add(w.Longitude, w.Latitude);
+            jtskBox_.Add(x, y);
+
+            ++recordNumber;
+            wgsPair_->Append(recordNumber, indexOffset, w.Longitude, w.Latitude);
+            jtskPair_->Append(recordNumber, indexOffset, x, y);
+            indexOffset += kPointRecordWords;
+
+            const std::string name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
+            AppendTableRecord(dbfWgs_,
+                { name, RealToText(w.Latitude), RealToText(w.Longitude), w.Date, w.Time, w.Symbol,
+                    w.Altitude });
+            AppendTableRecord(dbfJtsk_,
+                { name, RealToText(x), RealToText(y), w.Date, w.Time, w.Symbol,
+                    RealToText(TransformState.OutputHeight) });
+            if (progress_ && recordNumber % kProgressEvery == 0)
+                progress_(recordNumber);
+        }
+    }
+
+    void Finish()
+    {
+        wgsPair_->Close();
+        jtskPair_->Close();
+        FinishLayerPair(wgs_.Main, wgs_.Index, wgsBox_);
+        FinishLayerPair(jtsk_.Main, jtsk_.Index, jtskBox_);
+        dbfWgs_.CloseFile();
+        dbfJtsk_.CloseFile();
+    }
+
+    // After an error: every file closed, and the two layers and two tables cut
+    // to the points that all of them hold whole, with headers that say so.
+    // Never throws: the error that brought us here is the one the user sees.
+    void MakeOutputsAgree() noexcept
+    {
+        wgsPair_.reset(); // writes what it can of its buffers
+        jtskPair_.reset();
+        if (!created_)
+            return;
+        std::int64_t points = std::min(
+            { WholeRecords(wgs_.Main, kPointRecordSize), WholeRecords(wgs_.Index, kIndexRecordSize),
+                WholeRecords(jtsk_.Main, kPointRecordSize), WholeRecords(jtsk_.Index, kIndexRecordSize) });
+        for (cdbf* table : { &dbfWgs_, &dbfJtsk_ }) {
+            if (table->IsOpen)
+                points = std::min<std::int64_t>(points, table->RecordCount);
+            else
+                points = 0;
+        }
+        if (points >= 0) {
+            for (const LayerNames* layer : { &wgs_, &jtsk_ }) {
+                try {
+                    CutFile(layer->Main, kShapeHeaderSize + kPointRecordSize * points);
+                    CutFile(layer->Index, kShapeHeaderSize + kIndexRecordSize * points);
+                    FinishLayerPair(layer->Main, layer->Index, RangeOfFirstPoints(layer->Main, points));
+                } catch (...) {
+                }
+            }
+        }
+        for (cdbf* table : { &dbfWgs_, &dbfJtsk_ }) {
+            if (table->IsOpen && points >= 0)
+                table->KeepRecords(static_cast<std::int32_t>(points));
+            table->CloseFile();
+        }
+    }
+
+    const ConversionTexts& texts_;
+    const LayerNames wgs_;
+    const LayerNames jtsk_;
+    cdbf& dbfWgs_;
+    cdbf& dbfJtsk_;
+    UserMessages& messages_;
+    const ConversionProgress& progress_;
+
+    bool created_ = false;
+    std::optional<LayerPairAppender> wgsPair_;
+    std::optional<LayerPairAppender> jtskPair_;
+    BoundingBox wgsBox_;
+    BoundingBox jtskBox_;
+};
+
+// Drops a last line that an error left without its line end.
+void CutToWholeLines(const std::string& path) noexcept
+{
+    try {
+        BinaryFile file(path, FileMode::ReadWrite);
+        std::int64_t end = file.Size();
+        char tail[512];
+        while (end > 0) {
+            const std::int64_t start
+                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
+            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
+            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
+            const std::size_t lineFeed = piece.rfind('\n');
+            if (lineFeed != std::string_view::npos) {
+                end = start + static_cast<std::int64_t>(lineFeed) + 1;
+                break;
+            }
+            end = start;
+        }
+        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
+            return;
+        file.Close();
+    } catch (...) {
+    }
+}
+
+// Closes a table however the action ends.
+class TableCloser {
+public:
+    explicit TableCloser(cdbf& table)
+        : table_(table)
+    {
+    }
+    ~TableCloser() { table_.CloseFile(); }
+    TableCloser(const TableCloser&) = delete;
+    TableCloser& operator=(const TableCloser&) = delete;
+
+private:
+    cdbf& table_;
+};
+
+// The name of a waypoint from a table field: without leading and trailing
+// spaces and control characters, at most 10 characters.
+std::string WaypointName(std::string_view field)
+{
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!field.empty() && isBlank(field.front()))
+        field.remove_prefix(1);
+    while (!field.empty() && isBlank(field.back()))
+        field.remove_suffix(1);
+    return std::string(field.substr(0, kNameLength));
+}
+
+} // namespace
+
+LayerNames WgsLayerNames(const ConversionTexts& texts)
+{
+    return NamesWithSuffix(texts, "_wgs");
+}
+LayerNames JtskLayerNames(const ConversionTexts& texts)
+{
+    return NamesWithSuffix(texts, "_jtsk");
+}
+std::string CsvOutputName(const ConversionTexts& texts)
+{
+    return texts.Folder + texts.BaseName + ".csv";
+}
+std::string TableOfLayer(const ConversionTexts& texts)
+{
+    return texts.Folder + texts.BaseName + ".dbf";
+}
+
+ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, UserMessages& messages,
+    const ConversionProgress& progress)
+{
+    return CsvToShpRun(texts, DbfWgs, DbfJtsk, messages, progress).Run();
+}
+
+ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, UserMessages& messages,
+    const ConversionProgress& progress)
+{
+    PointLayerReader layer(texts.Source);
+    // Both checks come before the waypoint file is created, so a refused layer
+    // never costs the user a file of that name they already have.
+    if (layer.ShapeType() != kShapeTypePoint) {
+        messages.ShowMessage(kNotPointLayer);
+        return ConversionResult::NotPointLayer;
+    }
+    TableCloser closer(DbfJtsk);
+    if (!DbfJtsk.OpenFile(TableOfLayer(texts))) {
+        messages.ShowMessage(DbfJtsk.LastError);
+        return ConversionResult::TableFailed;
+    }
+
+    const std::string csvName = CsvOutputName(texts);
+    std::optional<WaypointWriter> csv(std::in_place, csvName);
+    try {
+        csv->WriteHeader();
+        std::string emptyNames;
+        const std::int32_t records = DbfJtsk.RecordCount;
+        for (std::int32_t r = 1; r <= records; ++r) {
+            DbfJtsk.ReadRecord();
+            DbfJtsk.Next();
+            const std::string name = WaypointName(DbfJtsk.GetFieldValue(nameField));
+            if (name.empty())
+                emptyNames += "," + std::to_string(r);
+
+            const ShapePoint p = layer.Point(r - 1);
+            // A damaged layer's NaN or infinity would pass through every step
+            // unnoticed and reach the waypoint file as text.
+            if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+                throw MathError(kInvalidOperation);
+            TransformState.InputHeight = kShpToCsvHeight;
+            JtskToWgs(p.X, p.Y, kShpToCsvHeight);
+            csv->Write(name, TransformState.Latitude, TransformState.Longitude);
+            if (progress && r % kProgressEvery == 0)
+                progress(r);
+        }
+        if (!emptyNames.empty())
+            messages.ShowMessage("V záznamech " + emptyNames.substr(1)
+                + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
+        DbfJtsk.CloseFile();
+        csv->Close();
+    } catch (...) {
+        // The waypoints converted so far stay, each on a whole line, so that
+        // GPS software can still import the file.
+        csv.reset();
+        CutToWholeLines(csvName);
+        throw;
+    }
+    layer.Close();
+    return ConversionResult::Done;
+}
+
+ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
+    cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress)
+{
+    DecimalSeparator = '.';
+    if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {
+        messages.ShowMessage(kMissingInformation);
+        return ConversionResult::MissingInformation;
+    }
+    return csvToShp ? CsvToShp(texts, DbfWgs, DbfJtsk, messages, progress)
+                    : ShpToCsv(texts, nameField, DbfJtsk, messages, progress);
+}
+
+} // namespace prevod

@@ -1,0 +1,520 @@
+#include "core/exchange/class_dbf.h"
+
+#include "core/exchange/byte_order.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace prevod {
+
+namespace {
+
+// The layout of the file.
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::uint8_t kVersion = 0x03; // dBASE III without memo
+constexpr std::uint8_t kTerminator = 0x0D;
+constexpr std::uint8_t kEndMark = 0x1A;
+constexpr std::uint8_t kBlank = 0x20;
+
+// Header offsets.
+constexpr std::size_t kYearAt = 1;
+constexpr std::size_t kMonthAt = 2;
+constexpr std::size_t kDayAt = 3;
+constexpr std::size_t kRecordCountAt = 4;
+constexpr std::size_t kHeaderLengthAt = 8;
+constexpr std::size_t kRecordLengthAt = 10;
+
+// Descriptor offsets.
+constexpr std::size_t kNameWidth = 10; // of the 11 bytes at 0, the last always NUL
+constexpr std::size_t kTypeAt = 11;
+constexpr std::size_t kDisplacementAt = 12;
+constexpr std::size_t kLengthAt = 16;
+constexpr std::size_t kDecimalsAt = 17;
+
+constexpr std::size_t kMaxFieldCount = (UINT16_MAX - kHeaderSize - 1) / kDescriptorSize; // 2046
+constexpr std::uint16_t kMaxFieldLength = 255;
+
+std::tm Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// "yyyymmdd"
+std::string DateText(const std::tm& date)
+{
+    char text[48];
+    std::snprintf(
+        text, sizeof text, "%04d%02d%02d", (date.tm_year + 1900) % 10000, date.tm_mon + 1, date.tm_mday);
+    return text;
+}
+
+bool LockExclusively(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
+
+void cfield::Define(std::string_view name, char type, std::uint16_t length, std::uint8_t decimals)
+{
+    Name = name;
+    FieldType = type;
+    Length = length;
+    Decimals = decimals;
+}
+
+bool cdbf::Fail(const char* text)
+{
+    LastError = text;
+    return false;
+}
+
+bool cdbf::InitFields(std::int32_t count)
+{
+    if (IsOpen)
+        return Fail(kDbfCantInit);
+    // A table has at least one field, and the header length of 32 x fields + 33
+    // must fit its 16 bits.
+    if (count < 1 || static_cast<std::size_t>(count) > kMaxFieldCount)
+        return Fail(kDbfIncorrectFieldCount);
+    Fields.assign(static_cast<std::size_t>(count), cfield {});
+    FieldCount = count;
+    return true;
+}
+
+bool cdbf::CreateFile(const std::string& name)
+{
+    const std::tm today = Today();
+    if (IsOpen)
+        return Fail(kDbfCantCreate);
+
+    // What the file cannot hold is refused before anything is replaced.
+    std::uint32_t recordLength = 1;
+    for (const cfield& field : Fields) {
+        if (field.Length < 1 || field.Length > kMaxFieldLength)
+            return Fail(kDbfIncorrectFieldDefinition);
+        recordLength += field.Length;
+    }
+    if (Fields.empty() || Fields.size() > kMaxFieldCount || recordLength > UINT16_MAX)
+        return Fail(kDbfIncorrectFieldDefinition);
+
+    const std::string cantCreate = std::string(kDbfCantCreateFile) + '"' + name + '"';
+    // Replacing a file with the read-only attribute is refused as it would be
+    // for any user; root would otherwise pass.
+    if (HasReadOnlyMode(name)) {
+        LastError = cantCreate;
+        return false;
+    }
+    // Truncate only once the lock is ours, so a table another program holds
+    // is left alone.
+    FileDescriptor file(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!file.IsValid() || !LockExclusively(file.Get()) || ::ftruncate(file.Get(), 0) != 0) {
+        LastError = cantCreate;
+        return false;
+    }
+    Handle = std::move(file);
+    IsOpen = true;
+
+    RecordCount = 0;
+    HeaderLength = static_cast<std::uint16_t>(kDescriptorSize * Fields.size() + kHeaderSize + 1);
+    RecordLength = static_cast<std::uint16_t>(recordLength);
+
+    // Header, descriptors, terminator and end mark; the zero bytes are the
+    // reserved and unused ones.
+    std::vector<std::uint8_t> bytes(HeaderLength + 1, 0);
+    bytes[0] = kVersion;
+    // Years since 1900, as dBASE counts them and GIS software reads them: a
+    // year's last two digits would read as 1926 in 2026.
+    bytes[kYearAt] = static_cast<std::uint8_t>(today.tm_year);
+    bytes[kMonthAt] = static_cast<std::uint8_t>(today.tm_mon + 1);
+    bytes[kDayAt] = static_cast<std::uint8_t>(today.tm_mday);
+    PutLittleEndian32(&bytes[kRecordCountAt], static_cast<std::uint32_t>(RecordCount));
+    PutLittleEndian16(&bytes[kHeaderLengthAt], HeaderLength);
+    PutLittleEndian16(&bytes[kRecordLengthAt], RecordLength);
+    std::uint32_t displacement = 1;
+    std::uint8_t* descriptor = &bytes[kHeaderSize];
+    for (const cfield& field : Fields) {
+        std::memcpy(descriptor, field.Name.data(), std::min(field.Name.size(), kNameWidth));
+        descriptor[kTypeAt] = static_cast<std::uint8_t>(field.FieldType);
+        PutLittleEndian32(descriptor + kDisplacementAt, displacement);
+        descriptor[kLengthAt] = static_cast<std::uint8_t>(field.Length);
+        descriptor[kDecimalsAt] = field.Decimals;
+        displacement += field.Length;
+        descriptor += kDescriptorSize;
+    }
+    bytes[HeaderLength - 1] = kTerminator;
+    bytes[HeaderLength] = kEndMark;
+
+    if (!WriteAll(Handle.Get(), 0, bytes.data(), bytes.size())) {
+        // Closed again, descriptors kept, as when the file cannot be created.
+        Handle.Close();
+        IsOpen = false;
+        LastError = cantCreate;
+        return false;
+    }
+    FileSize = HeaderLength + 1;
+    CloseFile();
+    return true;
+}
+
+bool cdbf::OpenFile(const std::string& name)
+{
+    if (IsOpen)
+        return Fail(kDbfCantOpenWhileOpen);
+    CloseFile(); // what an earlier failed open still holds
+
+    struct stat info { };
+    if (::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return Fail(kDbfFileNotFound);
+    if ((info.st_mode & 0222) == 0)
+        return Fail(kDbfReadOnly);
+
+    FileDescriptor file(::open(name.c_str(), O_RDWR | O_CLOEXEC));
+    if (!file.IsValid() || !LockExclusively(file.Get()))
+        return Fail(kDbfCantOpenFile);
+    // The size of the file actually held, measured once it is ours.
+    if (::fstat(file.Get(), &info) != 0)
+        ThrowInOutError(errno);
+    if (info.st_size > INT32_MAX)
+        ThrowInOutError(EOVERFLOW);
+    FileSize = static_cast<std::int32_t>(info.st_size);
+    Handle = std::move(file);
+
+    // A file shorter than the header reads as zeros where it has no bytes;
+    // the size check below then refuses it.
+    std::uint8_t header[kHeaderSize] = {};
+    if (ReadUpTo(Handle.Get(), 0, header, sizeof header) < 0)
+        return Fail(kDbfCantOpenFile);
+    RecordCount = static_cast<std::int32_t>(GetLittleEndian32(&header[kRecordCountAt]));
+    HeaderLength = GetLittleEndian16(&header[kHeaderLengthAt]);
+    RecordLength = GetLittleEndian16(&header[kRecordLengthAt]);
+    RecordBuffer.assign(RecordLength, kBlank);
+
+    // In 64 bits, so that no record count can wrap around to a matching size.
+    const std::int64_t expected
+        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount + 1;
+    if (expected != FileSize) {
+        LastError = kDbfIncorrectFileSize + std::to_string(expected);
+        return false;
+    }
+    if (!ReadStructure())
+        return false;
+
+    IsOpen = true;
+    // The count is rewritten after every append; through the mapped header
+    // that costs no system call. A file whose header shrinks under us is not
+    // ours to protect: we hold it exclusively.
+    header_.Map(Handle.Get(), kHeaderSize);
+    First();
+    return true;
+}
+
+// The descriptors, checked against the header length and the record length
+// before anything is located by them. The size check has already held
+// HeaderLength to the file's size.
+bool cdbf::ReadStructure()
+{
+    if (RecordCount < 0 || RecordLength < 1 || HeaderLength < kHeaderSize + kDescriptorSize + 1)
+        return Fail(kDbfIncorrectHeader);
+
+    std::vector<std::uint8_t> header(HeaderLength);
+    if (ReadUpTo(Handle.Get(), 0, header.data(), header.size()) != HeaderLength)
+        return Fail(kDbfCantOpenFile);
+
+    // The terminator must stand at a descriptor boundary inside the header;
+    // the first descriptor always counts.
+    std::size_t count = 0;
+    for (std::size_t k = 1; kHeaderSize + kDescriptorSize * k < HeaderLength; ++k) {
+        if (header[kHeaderSize + kDescriptorSize * k] == kTerminator) {
+            count = k;
+            break;
+        }
+    }
+    if (count == 0)
+        return Fail(kDbfIncorrectHeader);
+
+    std::vector<cfield> fields(count);
+    std::uint32_t offset = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* descriptor = &header[kHeaderSize + kDescriptorSize * i];
+        const auto* name = reinterpret_cast<const char*>(descriptor);
+        fields[i].Name.assign(name, ::strnlen(name, kNameWidth));
+        fields[i].FieldType = static_cast<char>(descriptor[kTypeAt]);
+        fields[i].Length = descriptor[kLengthAt];
+        fields[i].Decimals = descriptor[kDecimalsAt];
+        fields[i].Offset = static_cast<std::uint16_t>(offset);
+        offset += fields[i].Length;
+        // Every field must lie inside the record after its deletion flag.
+        if (1 + offset > RecordLength)
+            return Fail(kDbfIncorrectHeader);
+    }
+    Fields = std::move(fields);
+    FieldCount = static_cast<std::int32_t>(count);
+    return true;
+}
+
+void cdbf::CloseFile()
+{
+    RecordBuffer.clear();
+    RecordBuffer.shrink_to_fit();
+    Fields.clear();
+    FieldCount = 0;
+    header_.Unmap();
+    Handle.Close();
+    IsOpen = false;
+    position_ = 0;
+}
+
+bool cdbf::AppendRecord()
+{
+    return PrepareAppend() && CommitAppend();
+}
+
+bool cdbf::AppendRecordWith(const std::string* values, std::int32_t count)
+{
+    if (!PrepareAppend())
+        return false;
+    RecordBuffer.assign(appended_.begin(), appended_.end() - 1);
+    for (std::int32_t i = 0; i < count; ++i)
+        SetFieldValue(i, values[i]);
+    std::copy(RecordBuffer.begin(), RecordBuffer.end(), appended_.begin());
+    return CommitAppend();
+}
+
+// The blank record in memory: deletion flag, the date in date fields, spaces
+// in all others, then the end mark.
+bool cdbf::PrepareAppend()
+{
+    // The local date, formatted again only when the clock has moved on.
+    const std::time_t now = std::time(nullptr);
+    if (now != dateTime_) {
+        std::tm local {};
+        localtime_r(&now, &local);
+        dateText_ = DateText(local);
+        dateTime_ = now;
+    }
+    const std::string& date = dateText_;
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (FileSize < 1)
+        return Fail(kDbfCantReachEnd);
+    if (RecordCount == INT32_MAX || FileSize > INT32_MAX - RecordLength)
+        return Fail(kDbfTableFull);
+
+    appended_.assign(std::size_t { RecordLength } + 1, kBlank);
+    for (const cfield& field : Fields) {
+        const std::size_t start = 1 + std::size_t { field.Offset };
+        if (field.FieldType == 'D' && start < RecordLength) {
+            const std::size_t count
+                = std::min({ std::size_t { field.Length }, date.size(), RecordLength - start });
+            std::memcpy(&appended_[start], date.data(), count);
+        }
+    }
+    appended_[RecordLength] = kEndMark;
+    return true;
+}
+
+// The prepared record and its end mark in one write over the old end mark,
+// then the count, so the file is valid after every append.
+bool cdbf::CommitAppend()
+{
+    const std::int64_t endMark = FileSize - 1;
+    if (!WriteAll(Handle.Get(), endMark, appended_.data(), appended_.size())) {
+        RollBackAppend(endMark);
+        return Fail(kDbfCantMarkRecord);
+    }
+    FileSize += RecordLength;
+    ++RecordCount;
+    if (!WriteRecordCount()) {
+        FileSize -= RecordLength;
+        --RecordCount;
+        RollBackAppend(endMark);
+        return Fail(kDbfCantWriteCount);
+    }
+
+    // Last, then ReadRecord: the new record is current and the buffer holds
+    // exactly the bytes just written.
+    position_ = endMark;
+    RecordBuffer.assign(appended_.begin(), appended_.end() - 1);
+    return true;
+}
+
+bool cdbf::KeepRecords(std::int32_t count)
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (count < 0 || count >= RecordCount)
+        return true;
+    const std::int32_t keptCount = RecordCount;
+    RecordCount = count;
+    if (!WriteRecordCount()) {
+        RecordCount = keptCount;
+        return Fail(kDbfCantWriteCount);
+    }
+    const std::int64_t endMark = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+    RollBackAppend(endMark);
+    FileSize = static_cast<std::int32_t>(endMark + 1);
+    First();
+    return true;
+}
+
+bool cdbf::WriteRecordCount()
+{
+    if (header_.Data() != nullptr) {
+        PutLittleEndian32(header_.Data() + kRecordCountAt, static_cast<std::uint32_t>(RecordCount));
+        return true;
+    }
+    std::uint8_t count[4];
+    PutLittleEndian32(count, static_cast<std::uint32_t>(RecordCount));
+    return WriteAll(Handle.Get(), kRecordCountAt, count, sizeof count);
+}
+
+// Puts the end mark back where it stood and cuts what a failed append left.
+void cdbf::RollBackAppend(std::int64_t endMark)
+{
+    const std::uint8_t mark = kEndMark;
+    WriteAll(Handle.Get(), endMark, &mark, 1);
+    if (::ftruncate(Handle.Get(), endMark + 1) != 0) {
+        // Nothing more can be done; the size check refuses the file later.
+    }
+}
+
+// Whether the current position is the start of one of the table's records,
+// so that reading or writing there stays inside them.
+bool cdbf::OnRecord() const
+{
+    const std::int64_t recordsEnd
+        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    return position_ >= HeaderLength && position_ + RecordLength <= recordsEnd
+        && RecordBuffer.size() == RecordLength;
+}
+
+bool cdbf::ReadRecord()
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (!OnRecord())
+        return Fail(kDbfNoCurrentRecord);
+    if (ReadUpTo(Handle.Get(), position_, RecordBuffer.data(), RecordBuffer.size())
+        != static_cast<std::int64_t>(RecordBuffer.size())) {
+        std::fill(RecordBuffer.begin(), RecordBuffer.end(), kBlank);
+        return Fail(kDbfCantReadRecord);
+    }
+    return true;
+}
+
+bool cdbf::WriteRecord()
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (!OnRecord())
+        return Fail(kDbfNoCurrentRecord);
+    if (!WriteAll(Handle.Get(), position_, RecordBuffer.data(), RecordBuffer.size()))
+        return Fail(kDbfCantWriteRecord);
+    return true;
+}
+
+std::string cdbf::GetFieldValue(std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= Fields.size())
+        return {};
+    const cfield& field = Fields[static_cast<std::size_t>(index)];
+    const std::size_t start = 1 + std::size_t { field.Offset };
+    if (start >= RecordBuffer.size())
+        return {};
+    const std::size_t width = std::min<std::size_t>(field.Length, RecordBuffer.size() - start);
+    const auto* text = reinterpret_cast<const char*>(&RecordBuffer[start]);
+    return std::string(text, ::strnlen(text, width));
+}
+
+void cdbf::SetFieldValue(std::int32_t index, std::string_view text)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= Fields.size())
+        return;
+    const cfield& field = Fields[static_cast<std::size_t>(index)];
+    const std::size_t start = 1 + std::size_t { field.Offset };
+    if (start >= RecordBuffer.size())
+        return;
+    const std::size_t width = std::min<std::size_t>(field.Length, RecordBuffer.size() - start);
+
+    // A number keeps at most Decimals places after its separator, which
+    // becomes '.': cut, never rounded, and never filled up.
+    std::string number;
+    if (field.FieldType == 'N' || field.FieldType == 'F') {
+        std::size_t separator = text.find(',');
+        if (separator == std::string_view::npos)
+            separator = text.find('.');
+        if (separator != std::string_view::npos) {
+            number.assign(text.substr(0, separator + 1 + field.Decimals));
+            number[separator] = '.';
+            if (field.Decimals == 0)
+                number.pop_back();
+            text = number;
+        }
+    }
+
+    std::uint8_t* bytes = &RecordBuffer[start];
+    std::memset(bytes, field.FieldType == 'C' ? kBlank : 0, width);
+    std::memcpy(bytes, text.data(), std::min(text.size(), width));
+}
+
+bool cdbf::First()
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    position_ = HeaderLength;
+    return true;
+}
+
+bool cdbf::Last()
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    // The last record stands before the one-byte end mark; a table without
+    // records has none, and the header is never taken for one.
+    const std::int64_t last = std::int64_t { FileSize } - RecordLength - 1;
+    if (RecordCount == 0 || last < HeaderLength)
+        return Fail(kDbfTableEmpty);
+    position_ = last;
+    return true;
+}
+
+bool cdbf::Next()
+{
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    position_ += RecordLength;
+    return !AtEnd();
+}
+
+bool cdbf::AtEnd()
+{
+    if (!IsOpen) {
+        LastError = kDbfNotOpen;
+        return true;
+    }
+    // The end mark ends a walk, and so does the end of the records even when
+    // the byte there is something else or the file ends early.
+    const std::int64_t recordsEnd
+        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    std::uint8_t byte = 0;
+    if (position_ >= recordsEnd || ReadUpTo(Handle.Get(), position_, &byte, 1) != 1 || byte == kEndMark) {
+        LastError = kDbfEndOfFile;
+        return true;
+    }
+    return false;
+}
+
+} // namespace prevod

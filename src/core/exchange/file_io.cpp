@@ -1,0 +1,364 @@
+#include "core/exchange/file_io.h"
+
+#include "core/base/errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace prevod {
+
+namespace {
+
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
+constexpr std::size_t kReadBufferSize = 256 * 1024;
+
+} // namespace
+
+std::string InOutErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT:
+        return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return kFileAccessDenied;
+    case ENOSPC:
+    case EFBIG:
+        return kDiskFull;
+    default:
+        return std::strerror(errorNumber);
+    }
+}
+
+void ThrowInOutError(int errorNumber)
+{
+    throw InOutError(InOutErrorText(errorNumber));
+}
+
+void ThrowReadBeyondEndOfFile()
+{
+    throw InOutError(kReadBeyondEndOfFile);
+}
+
+bool HasReadOnlyMode(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+void RemoveFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        ThrowInOutError(errno);
+}
+
+std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count)
+{
+    auto* bytes = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    Close();
+}
+
+int FileDescriptor::Close()
+{
+    if (fd_ < 0)
+        return 0;
+    const int fd = fd_;
+    fd_ = -1;
+    // The descriptor is gone even when close() reports a failure; retrying
+    // could close a descriptor another part of the program has just opened.
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// ---------------------------------------------------------------------------
+
+BinaryFile::BinaryFile(const std::string& path, FileMode mode)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case FileMode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case FileMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case FileMode::Read:
+        flags |= O_RDONLY;
+        break;
+    }
+    if (mode != FileMode::Read && HasReadOnlyMode(path))
+        ThrowInOutError(EACCES);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0)
+        ThrowInOutError(errno);
+    fd_ = FileDescriptor(fd);
+
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        ThrowInOutError(errno);
+    if (S_ISDIR(info.st_mode))
+        ThrowInOutError(EISDIR);
+}
+
+std::int64_t BinaryFile::Size() const
+{
+    struct stat info { };
+    if (::fstat(fd_.Get(), &info) != 0)
+        ThrowInOutError(errno);
+    return info.st_size;
+}
+
+std::size_t BinaryFile::ReadSomeAt(std::int64_t offset, void* data, std::size_t count) const
+{
+    const std::int64_t got = ReadUpTo(fd_.Get(), offset, data, count);
+    if (got < 0)
+        ThrowInOutError(errno);
+    return static_cast<std::size_t>(got);
+}
+
+void BinaryFile::ReadAt(std::int64_t offset, void* data, std::size_t count) const
+{
+    if (offset < 0 || ReadSomeAt(offset, data, count) != count)
+        ThrowReadBeyondEndOfFile();
+}
+
+void BinaryFile::WriteAt(std::int64_t offset, const void* data, std::size_t count)
+{
+    if (!WriteAll(fd_.Get(), offset, data, count))
+        ThrowInOutError(errno);
+}
+
+void BinaryFile::Close()
+{
+    if (const int failure = fd_.Close(); failure != 0)
+        ThrowInOutError(failure);
+}
+
+// ---------------------------------------------------------------------------
+
+BufferedWriter::BufferedWriter(BinaryFile file, std::int64_t position)
+    : file_(std::move(file))
+    , position_(position)
+    , buffer_(kWriteBufferSize)
+{
+}
+
+BufferedWriter::~BufferedWriter()
+{
+    try {
+        Flush();
+    } catch (const Error&) {
+        // Already on a failure path or closing without Close(); the first
+        // error is the one the user sees.
+    }
+}
+
+void BufferedWriter::Write(const void* data, std::size_t count)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    if (count > buffer_.size() - used_) {
+        Flush();
+        if (count >= buffer_.size()) {
+            file_.WriteAt(position_, bytes, count);
+            position_ += static_cast<std::int64_t>(count);
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, bytes, count);
+    used_ += count;
+}
+
+void BufferedWriter::Flush()
+{
+    if (used_ == 0 || !file_.IsOpen())
+        return;
+    // Forget the bytes before writing them: a failed write is reported once,
+    // not again by the destructor.
+    const std::size_t count = used_;
+    used_ = 0;
+    file_.WriteAt(position_, buffer_.data(), count);
+    position_ += static_cast<std::int64_t>(count);
+}
+
+void BufferedWriter::Close()
+{
+    try {
+        Flush();
+    } catch (...) {
+        file_ = BinaryFile();
+        throw;
+    }
+    file_.Close();
+}
+
+// ---------------------------------------------------------------------------
+
+LineReader::LineReader(const std::string& path)
+    : file_(path, FileMode::Read)
+    , buffer_(kReadBufferSize)
+{
+}
+
+bool LineReader::Fill()
+{
+    begin_ = 0;
+    end_ = 0;
+    if (eof_)
+        return false;
+    end_ = file_.ReadSomeAt(position_, buffer_.data(), buffer_.size());
+    position_ += static_cast<std::int64_t>(end_);
+    if (end_ == 0)
+        eof_ = true;
+    return end_ > 0;
+}
+
+bool LineReader::SkipLine()
+{
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        if (feed != nullptr) {
+            begin_ += static_cast<std::size_t>(feed - start) + 1;
+            return true;
+        }
+        if (!Fill())
+            return false;
+    }
+}
+
+bool LineReader::TakeLine(std::string_view& line)
+{
+    carried_.clear();
+    bool carrying = false;
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const std::size_t available = end_ - begin_;
+        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', available));
+        if (feed != nullptr) {
+            const auto length = static_cast<std::size_t>(feed - start);
+            begin_ += length + 1;
+            if (carrying) {
+                carried_.append(start, length);
+                line = carried_;
+            } else {
+                line = std::string_view(start, length);
+            }
+            break;
+        }
+        carried_.append(start, available);
+        carrying = true;
+        if (!Fill()) {
+            line = carried_;
+            break;
+        }
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return true;
+}
+
+bool LineReader::NextLine(std::string_view& line)
+{
+    if (begin_ == end_ && !Fill())
+        return false;
+    return TakeLine(line);
+}
+
+bool LineReader::NextLineStartingWith(char first, std::string_view& line)
+{
+    for (;;) {
+        if (begin_ == end_ && !Fill())
+            return false;
+        if (buffer_[begin_] == first)
+            return TakeLine(line);
+        if (!SkipLine())
+            return false;
+    }
+}
+
+void LineReader::Close()
+{
+    file_.Close();
+}
+
+bool MappedPrefix::Map(int fd, std::size_t length)
+{
+    Unmap();
+    void* data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED)
+        return false;
+    data_ = static_cast<std::uint8_t*>(data);
+    length_ = length;
+    return true;
+}
+
+void MappedPrefix::Unmap()
+{
+    if (data_ != nullptr)
+        ::munmap(data_, length_);
+    data_ = nullptr;
+    length_ = 0;
+}
+
+} // namespace prevod

@@ -1,0 +1,196 @@
+#include "core/exchange/shapefile.h"
+
+#include "core/base/errors.h"
+#include "core/exchange/byte_order.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace prevod {
+
+namespace {
+
+constexpr std::int32_t kFileCode = 9994;
+constexpr std::int32_t kVersion = 1000;
+constexpr std::int32_t kPointContentWords = 10;
+
+// File header offsets.
+constexpr std::size_t kFileCodeAt = 0;
+constexpr std::size_t kFileLengthAt = 24;
+constexpr std::size_t kVersionAt = 28;
+constexpr std::size_t kShapeTypeAt = 32;
+constexpr std::size_t kXminAt = 36;
+constexpr std::size_t kYminAt = 44;
+constexpr std::size_t kXmaxAt = 52;
+constexpr std::size_t kYmaxAt = 60;
+constexpr std::size_t kRangeSize = 32; // Xmin, Ymin, Xmax, Ymax
+
+// Main-file record offsets.
+constexpr std::size_t kRecordNumberAt = 0;
+constexpr std::size_t kContentLengthAt = 4;
+constexpr std::size_t kRecordShapeTypeAt = 8;
+constexpr std::size_t kXAt = 12;
+constexpr std::size_t kYAt = 20;
+
+// Index record offsets.
+constexpr std::size_t kIndexOffsetAt = 0;
+constexpr std::size_t kIndexContentLengthAt = 4;
+
+constexpr std::size_t kReadWindowSize = 64 * 1024;
+
+void WriteHeader(const std::string& path)
+{
+    BinaryFile file(path, FileMode::Create);
+    const auto header = PointLayerHeader(0, BoundingBox {});
+    file.WriteAt(0, header.data(), header.size());
+    file.Close();
+}
+
+// Length in words at byte 24 and the range at byte 36 of one file.
+void FinishFile(const std::string& path, const BoundingBox& box)
+{
+    BinaryFile file(path, FileMode::ReadWrite);
+    const std::int64_t words = file.Size() / 2;
+    if (words > INT32_MAX)
+        ThrowInOutError(EFBIG);
+    const auto header = PointLayerHeader(static_cast<std::int32_t>(words), box);
+    file.WriteAt(kFileLengthAt, &header[kFileLengthAt], 4);
+    file.WriteAt(kXminAt, &header[kXminAt], kRangeSize);
+    file.Close();
+}
+
+BufferedWriter OpenAtEnd(const std::string& path)
+{
+    BinaryFile file(path, FileMode::ReadWrite);
+    const std::int64_t end = file.Size();
+    return BufferedWriter(std::move(file), end);
+}
+
+} // namespace
+
+void BoundingBox::Add(double x, double y)
+{
+    if (!HasPoints) {
+        Xmin = Xmax = x;
+        Ymin = Ymax = y;
+        HasPoints = true;
+        return;
+    }
+    if (x < Xmin)
+        Xmin = x;
+    if (x > Xmax)
+        Xmax = x;
+    if (y < Ymin)
+        Ymin = y;
+    if (y > Ymax)
+        Ymax = y;
+}
+
+std::array<std::uint8_t, kShapeHeaderSize> PointLayerHeader(
+    std::int32_t fileLengthWords, const BoundingBox& box)
+{
+    // The unused words and the Z and M ranges stay zero.
+    std::array<std::uint8_t, kShapeHeaderSize> header {};
+    PutBigEndian32(&header[kFileCodeAt], kFileCode);
+    PutBigEndian32(&header[kFileLengthAt], static_cast<std::uint32_t>(fileLengthWords));
+    PutLittleEndian32(&header[kVersionAt], kVersion);
+    PutLittleEndian32(&header[kShapeTypeAt], kShapeTypePoint);
+    PutLittleEndianDouble(&header[kXminAt], box.Xmin);
+    PutLittleEndianDouble(&header[kYminAt], box.Ymin);
+    PutLittleEndianDouble(&header[kXmaxAt], box.Xmax);
+    PutLittleEndianDouble(&header[kYmaxAt], box.Ymax);
+    return header;
+}
+
+void CreateLayerPair(const std::string& mainPath, const std::string& indexPath)
+{
+    WriteHeader(mainPath);
+    WriteHeader(indexPath);
+}
+
+LayerPairAppender::LayerPairAppender(const std::string& mainPath, const std::string& indexPath)
+    : main_(OpenAtEnd(mainPath))
+    , index_(OpenAtEnd(indexPath))
+{
+}
+
+void LayerPairAppender::Append(std::int32_t recordNumber, std::int32_t indexOffsetWords, double x, double y)
+{
+    // Record numbers, offsets and lengths are 32-bit signed: the main file may
+    // not grow past what such a byte count measures.
+    if (main_.Position() > INT32_MAX - static_cast<std::int64_t>(kPointRecordSize))
+        ThrowInOutError(EFBIG);
+
+    std::uint8_t record[kPointRecordSize];
+    PutBigEndian32(&record[kRecordNumberAt], static_cast<std::uint32_t>(recordNumber));
+    PutBigEndian32(&record[kContentLengthAt], kPointContentWords);
+    PutLittleEndian32(&record[kRecordShapeTypeAt], kShapeTypePoint);
+    PutLittleEndianDouble(&record[kXAt], x);
+    PutLittleEndianDouble(&record[kYAt], y);
+
+    std::uint8_t index[kIndexRecordSize];
+    PutBigEndian32(&index[kIndexOffsetAt], static_cast<std::uint32_t>(indexOffsetWords));
+    PutBigEndian32(&index[kIndexContentLengthAt], kPointContentWords);
+
+    main_.Write(record, sizeof record);
+    index_.Write(index, sizeof index);
+}
+
+void LayerPairAppender::Close()
+{
+    main_.Close();
+    index_.Close();
+}
+
+void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, const BoundingBox& box)
+{
+    FinishFile(mainPath, box);
+    FinishFile(indexPath, box);
+}
+
+PointLayerReader::PointLayerReader(const std::string& mainPath)
+    : file_(mainPath, FileMode::ReadWrite)
+    , size_(file_.Size())
+    , window_(kReadWindowSize)
+{
+}
+
+std::int32_t PointLayerReader::ShapeType() const
+{
+    std::uint8_t bytes[4];
+    file_.ReadAt(kShapeTypeAt, bytes, sizeof bytes);
+    return static_cast<std::int32_t>(GetLittleEndian32(bytes));
+}
+
+ShapePoint PointLayerReader::Point(std::int64_t k)
+{
+    constexpr auto kRecordSize = static_cast<std::int64_t>(kPointRecordSize);
+    constexpr auto kFirstRecord = static_cast<std::int64_t>(kShapeHeaderSize);
+    // Measured against the file before any position is computed from k.
+    if (k < 0 || size_ < kFirstRecord + kRecordSize || k > (size_ - kFirstRecord - kRecordSize) / kRecordSize)
+        ThrowReadBeyondEndOfFile();
+    const std::int64_t at = kFirstRecord + kRecordSize * k;
+
+    if (at < windowStart_ || at + kRecordSize > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+        windowStart_ = at;
+        windowLength_ = file_.ReadSomeAt(at, window_.data(), window_.size());
+        if (windowLength_ < kPointRecordSize)
+            ThrowReadBeyondEndOfFile();
+    }
+    const std::uint8_t* record = &window_[static_cast<std::size_t>(at - windowStart_)];
+    // Points are read at fixed positions, so a record of another shape (a
+    // null shape, say) would shift every later one and turn what follows into
+    // wrong coordinates. It is refused instead.
+    if (GetBigEndian32(record + kContentLengthAt) != kPointContentWords
+        || GetLittleEndian32(record + kRecordShapeTypeAt) != kShapeTypePoint)
+        throw InOutError("Record " + std::to_string(k + 1) + " is not a point");
+    return ShapePoint { GetLittleEndianDouble(record + kXAt), GetLittleEndianDouble(record + kYAt) };
+}
+
+void PointLayerReader::Close()
+{
+    file_.Close();
+}
+
+} // namespace prevod

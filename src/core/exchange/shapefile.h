@@ -1,0 +1,98 @@
+#pragma once
+// Point shapefiles: the main file (.shp) and the index file (.shx) of a layer
+// of two-dimensional points, written in three steps (create, append, finish)
+// and read back point by point at fixed positions.
+//
+// Every failure to create, open, position, read, write or close one of these
+// files throws InOutError with the user's text ("File not found", "File access
+// denied", "Disk full", "Read beyond end of file").
+
+#include "core/exchange/file_io.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace prevod {
+
+// Shape type of a layer of two-dimensional points.
+inline constexpr std::int32_t kShapeTypePoint = 1;
+// Offset of the first main-file record in 16-bit words (the 100-byte header),
+// and the words each point record adds (8-byte record header + 20 of content).
+inline constexpr std::int32_t kFirstRecordOffsetWords = 50;
+inline constexpr std::int32_t kPointRecordWords = 14;
+
+inline constexpr std::size_t kShapeHeaderSize = 100;
+inline constexpr std::size_t kPointRecordSize = 28;
+inline constexpr std::size_t kIndexRecordSize = 8;
+
+// The range of the points of a layer. The first point sets all four values;
+// a layer without points keeps 0.0 in all of them.
+struct BoundingBox {
+    double Xmin = 0.0;
+    double Ymin = 0.0;
+    double Xmax = 0.0;
+    double Ymax = 0.0;
+    bool HasPoints = false;
+
+    void Add(double x, double y);
+};
+
+struct ShapePoint {
+    double X;
+    double Y;
+};
+
+// The 100-byte header of a main or index file of a point layer.
+std::array<std::uint8_t, kShapeHeaderSize> PointLayerHeader(
+    std::int32_t fileLengthWords, const BoundingBox& box);
+
+// Creates (or replaces) both files with a header whose file length and range
+// are zero, and closes them: main file first, then the index file.
+void CreateLayerPair(const std::string& mainPath, const std::string& indexPath);
+
+// Appends points to a created pair: opens both files again and writes at
+// their ends through buffers. Close() writes what is pending and reports any
+// failure; leaving the scope without it writes what it can silently.
+class LayerPairAppender {
+public:
+    LayerPairAppender(const std::string& mainPath, const std::string& indexPath);
+
+    // The 28-byte point record to the main file and the 8-byte index record
+    // (offset in words, counted from 50 in steps of 14) to the index file.
+    // A main file that would outgrow a 32-bit signed byte count is "Disk full".
+    void Append(std::int32_t recordNumber, std::int32_t indexOffsetWords, double x, double y);
+    void Close();
+
+private:
+    BufferedWriter main_;
+    BufferedWriter index_;
+};
+
+// Writes each file's length in words at byte 24 and the range at byte 36 of
+// both files, the main file first; the rest of the headers stays as created.
+void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, const BoundingBox& box);
+
+// Reads a main file: its shape type and point k at its fixed position. Only
+// the shape type of the header is read; record headers are not looked at.
+// The file is opened for reading and writing, so a file with the read-only
+// attribute is refused with "File access denied".
+class PointLayerReader {
+public:
+    explicit PointLayerReader(const std::string& mainPath);
+
+    std::int32_t ShapeType() const;
+    // Point k (from 0): the doubles at bytes 112 + 28k and 120 + 28k. A point
+    // that the file does not hold whole is "Read beyond end of file".
+    ShapePoint Point(std::int64_t k);
+    void Close();
+
+private:
+    BinaryFile file_;
+    std::int64_t size_;
+    std::vector<std::uint8_t> window_; // a stretch of the file read at once
+    std::int64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+};
+
+} // namespace prevod

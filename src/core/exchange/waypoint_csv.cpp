@@ -1,0 +1,148 @@
+#include "core/exchange/waypoint_csv.h"
+
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+
+#include <algorithm>
+
+namespace prevod {
+
+namespace {
+
+// The fields of a waypoint line, taken from the front: a field is the text
+// before the next comma, and taking it removes it with its comma. Where no
+// comma remains the field is empty and nothing is removed, so the last
+// field of a line is never taken.
+class FieldTaker {
+public:
+    explicit FieldTaker(std::string_view rest)
+        : rest_(rest)
+    {
+    }
+
+    std::string_view Take()
+    {
+        const std::size_t comma = rest_.find(',');
+        if (comma == std::string_view::npos)
+            return {};
+        const std::string_view field = rest_.substr(0, comma);
+        rest_.remove_prefix(comma + 1);
+        return field;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// A number read from the file and kept as a double: the reading may fail as
+// text, the storing as a value beyond the double range.
+double StoredNumber(long double value)
+{
+    ClearFloatingPointFlags();
+    return StoreDouble(value);
+}
+
+} // namespace
+
+void ParseWaypointLine(std::string_view line, Waypoint& waypoint)
+{
+    // The type and its comma, whatever the two characters are.
+    line.remove_prefix(std::min<std::size_t>(2, line.size()));
+    FieldTaker fields(line);
+
+    waypoint.Name.assign(fields.Take());
+    waypoint.Latitude = StoredNumber(TextToReal(fields.Take()));
+    waypoint.Longitude = StoredNumber(TextToReal(fields.Take()));
+    const std::string_view month = fields.Take();
+    const std::string_view day = fields.Take();
+    const std::string_view year = fields.Take();
+    const std::string_view hour = fields.Take();
+    const std::string_view minute = fields.Take();
+    const std::string_view second = fields.Take();
+    fields.Take(); // comment
+    waypoint.Symbol.assign(fields.Take());
+    fields.Take(); // symbol colour
+    fields.Take(); // symbol display
+    const std::string_view altitude = fields.Take();
+
+    waypoint.Date.assign(day).append(".").append(month).append(".").append(year);
+    waypoint.Time.assign(hour).append(":").append(minute).append(":").append(second);
+    if (waypoint.Date == kCsvNoDate && waypoint.Time == kCsvNoTime) {
+        waypoint.Date.clear();
+        waypoint.Time.clear();
+    }
+
+    const long double height = TextToReal(altitude);
+    if (height > kCsvMaxAltitude) {
+        waypoint.Altitude.assign(kCsvUnknownAltitude);
+        waypoint.Height = 0.0;
+    } else {
+        waypoint.Altitude.assign(altitude);
+        waypoint.Height = StoredNumber(height);
+    }
+}
+
+std::string CoordinateText(long double value)
+{
+    return FirstChars(RealToText(value), kCsvCoordinateChars);
+}
+
+std::string WaypointLine(std::string_view name, long double latitude, long double longitude)
+{
+    std::string line;
+    line.reserve(2 + name.size() + 2 * (1 + kCsvCoordinateChars) + kCsvWaypointTail.size());
+    line.append("W,").append(name).append(",");
+    line.append(CoordinateText(latitude)).append(",");
+    line.append(CoordinateText(longitude)).append(kCsvWaypointTail);
+    return line;
+}
+
+WaypointReader::WaypointReader(const std::string& path)
+    : lines_(path)
+{
+}
+
+bool WaypointReader::Next(Waypoint& waypoint)
+{
+    std::string_view line;
+    if (!lines_.NextLineStartingWith('W', line))
+        return false;
+    ParseWaypointLine(line, waypoint);
+    return true;
+}
+
+void WaypointReader::Close()
+{
+    lines_.Close();
+}
+
+WaypointWriter::WaypointWriter(const std::string& path)
+    : out_(BinaryFile(path, FileMode::Create), 0)
+{
+}
+
+void WaypointWriter::WriteLine(std::string_view line)
+{
+    out_.Write(line);
+    out_.Write(kCsvLineEnd);
+}
+
+void WaypointWriter::WriteHeader()
+{
+    WriteLine(kCsvVersionLine);
+    WriteLine(kCsvVersionLine);
+    WriteLine(kCsvZoneOffsetLine);
+    WriteLine(kCsvColumnLine);
+}
+
+void WaypointWriter::Write(std::string_view name, long double latitude, long double longitude)
+{
+    WriteLine(WaypointLine(name, latitude, longitude));
+}
+
+void WaypointWriter::Close()
+{
+    out_.Close();
+}
+
+} // namespace prevod

@@ -1,0 +1,90 @@
+#pragma once
+// The waypoint CSV file that GPS software imports and exports: four header
+// lines, then one line per waypoint beginning with "W". Texts travel byte for
+// byte, without quoting or escaping. Numbers are read and written by
+// TextToReal and RealToText under DecimalSeparator, which the bulk
+// conversions set to '.' before they start.
+
+#include "core/exchange/file_io.h"
+
+#include <string>
+#include <string_view>
+
+namespace prevod {
+
+inline constexpr std::string_view kCsvVersionLine = "Version 2";
+inline constexpr std::string_view kCsvZoneOffsetLine = "ZoneOffset:,0.000000";
+inline constexpr std::string_view kCsvColumnLine
+    = "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\",\"Sec\",\"Comment\","
+      "\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\",\"Altitude (Meters)\",\"Depth (Meters)\"";
+// Everything after the longitude of a written waypoint line: the date
+// 12/31/1989, the time 23:59:59, no comment, symbol 18, altitude and depth 0.
+inline constexpr std::string_view kCsvWaypointTail = ",12,31,1989,23,59,59,,18,Default Color,S+N,0,0";
+inline constexpr std::string_view kCsvLineEnd = "\r\n";
+
+// The characters of a written latitude or longitude: 8 decimal places for
+// the two integer digits of Czech coordinates, cut, not rounded.
+inline constexpr std::size_t kCsvCoordinateChars = 11;
+// An altitude above this many metres is a GPS receiver's "unknown".
+inline constexpr long double kCsvMaxAltitude = 10000.0L;
+inline constexpr std::string_view kCsvUnknownAltitude = "0.0";
+// The date and time a receiver gives a waypoint it has no time for; such a
+// waypoint gets empty date and time texts.
+inline constexpr std::string_view kCsvNoDate = "31.12.1989";
+inline constexpr std::string_view kCsvNoTime = "0:0:1";
+
+struct Waypoint {
+    std::string Name;
+    double Latitude = 0.0; // decimal degrees
+    double Longitude = 0.0; // decimal degrees
+    std::string Date; // day.month.year, the parts as the line has them
+    std::string Time; // hour:minute:second, likewise
+    std::string Symbol;
+    std::string Altitude; // the altitude text, or "0.0" when above 10000
+    double Height = 0.0; // metres, the number of Altitude
+};
+
+// Reads one waypoint from a line that begins with "W". A latitude, longitude
+// or altitude that is not a number (an empty one included) throws
+// ConvertError; a number beyond the range of a double throws MathError.
+void ParseWaypointLine(std::string_view line, Waypoint& waypoint);
+
+// The first 11 characters of the general-format text of a coordinate.
+std::string CoordinateText(long double value);
+// A waypoint line without its line end.
+std::string WaypointLine(std::string_view name, long double latitude, long double longitude);
+
+// Reads the waypoints of a file in file order, one line in memory at a time.
+// Lines that do not begin with a capital "W" are skipped without a message.
+class WaypointReader {
+public:
+    // Throws InOutError when the file cannot be opened.
+    explicit WaypointReader(const std::string& path);
+
+    // The next waypoint; false at the end of the file.
+    bool Next(Waypoint& waypoint);
+    void Close();
+
+private:
+    LineReader lines_;
+};
+
+// Writes a waypoint file: create it, write the header lines, one line per
+// point, close. Lines end with CR LF.
+class WaypointWriter {
+public:
+    // Creates the file; an existing file is overwritten. Throws InOutError.
+    explicit WaypointWriter(const std::string& path);
+
+    void WriteHeader();
+    void Write(std::string_view name, long double latitude, long double longitude);
+    // Writes what is pending and closes; a failure throws InOutError.
+    void Close();
+
+private:
+    void WriteLine(std::string_view line);
+
+    BufferedWriter out_;
+};
+
+} // namespace prevod

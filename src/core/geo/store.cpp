@@ -1,0 +1,17 @@
+#include "core/geo/store.h"
+
+#include "core/geo/ellipsoid.h"
+
+namespace prevod::geo {
+
+void StoreBesselMinutesAndSeconds(TransformRecord& r, const FieldStore& store)
+{
+    store(r.BesselLatMinutes, FractionTimesSixty(r.BesselLatitude));
+    store(r.BesselLonMinutes, FractionTimesSixty(r.BesselLongitude));
+    store(r.BesselLatSeconds, FractionTimesSixty(r.BesselLatMinutes));
+    store(r.BesselLonSeconds, FractionTimesSixty(r.BesselLonMinutes));
+    store(r.BesselLatSeconds, RoundToStep(r.BesselLatSeconds, kSecondsRoundingSteps));
+    store(r.BesselLonSeconds, RoundToStep(r.BesselLonSeconds, kSecondsRoundingSteps));
+}
+
+} // namespace prevod::geo

@@ -1,0 +1,7 @@
+#include "core/geo/transform_state.h"
+
+namespace prevod {
+
+TransformRecord TransformState;
+
+} // namespace prevod

@@ -1,7 +1,0 @@
-#include "geo/transform_state.h"
-
-namespace prevod {
-
-TransformRecord TransformState;
-
-} // namespace prevod

@@ -1,0 +1,34 @@
+#include "gui/application.h"
+
+#include "core/base/errors.h"
+#include "gui/message_boxes.h"
+
+#include <QIcon>
+
+#include <clocale>
+#include <exception>
+
+namespace prevod {
+
+Application::Application(int& argc, char** argv, Messages& messages)
+    : QApplication(argc, argv)
+    , messages_(messages)
+{
+    // QApplication has just set the whole C locale from the environment; the
+    // number formatting of the C library must not follow it.
+    std::setlocale(LC_NUMERIC, "C");
+    setWindowIcon(QIcon(QStringLiteral(":/prevod.svg")));
+}
+
+void Application::ReportCurrentError() noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        messages_.ShowError(WithFullStop(error.what()));
+    } catch (...) {
+        messages_.ShowError(WithFullStop("Unknown error"));
+    }
+}
+
+} // namespace prevod

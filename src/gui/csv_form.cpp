@@ -1,0 +1,215 @@
+#include "gui/csv_form.h"
+
+#include "gui/application.h"
+#include "gui/formkit.h"
+#include "gui/mainform.h"
+#include "gui/message_boxes.h"
+#include "core/exchange/bulk_conversion.h"
+#include "core/exchange/class_dbf.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace prevod {
+
+namespace {
+
+constexpr int kListItemHeight = 13;
+
+const QString kCsvFilter = QStringLiteral("Soubory CSV|*.csv");
+const QString kShpFilter = QStringLiteral("Soubory shapefile|*.shp");
+
+// "Soubory CSV|*.csv" in the toolkit's form "Soubory CSV (*.csv)".
+QString ToolkitFilter(const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    return bar < 0 ? filter
+                   : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+}
+
+// The hourglass while a conversion runs; the default cursor again however it
+// ends, an error included.
+class HourglassCursor {
+public:
+    HourglassCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassCursor() { QGuiApplication::restoreOverrideCursor(); }
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
+// A field name as the table holds it: UTF-8 where it is valid, else the
+// bytes one by one.
+QString FieldName(const std::string& name)
+{
+    const QString utf8 = QString::fromUtf8(name);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(name) : utf8;
+}
+
+} // namespace
+
+QString FileOpenDialog::ChooseFile(QWidget* parent, const QString& filter)
+{
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+TFormCSV_SHP::TFormCSV_SHP(Messages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent)
+    : QDialog(parent)
+    , messages_(messages)
+    , files_(files)
+    , mainForm_(mainForm)
+    , openDialogFilter_(kCsvFilter)
+{
+    setObjectName(QStringLiteral("FormCSV_SHP"));
+    setWindowTitle(QStringLiteral("Převod CSV na SHP"));
+    SetOuterSizeCentred(this, 399, 334);
+    move(453, 200); // its designed place, not the centre
+
+    Lcs = AddLabel(this, "Lcs", QStringLiteral("CSV>>SHP"), QRect(184, 8, 55, 13));
+    Label1 = AddLabel(this, "Label1", QStringLiteral("SHP>>CSV"), QRect(256, 8, 55, 13));
+    RB_cs = AddRadioButton(this, "RB_cs", QRect(208, 24, 17, 17));
+    RB_sc = AddRadioButton(this, "RB_sc", QRect(280, 24, 17, 17));
+    RB_cs->setChecked(true);
+    LabelOpen = AddLabel(this, "LabelOpen", QStringLiteral("CSV soubor:"), QRect(24, 32, 59, 13));
+    CestaK = AddEdit(this, "CestaK", QRect(24, 52, 321, 21));
+    CestaK->setEnabled(false); // filled from the file dialog only
+    BOpen = AddButton(this, "BOpen", QStringLiteral("..."), QRect(344, 52, 25, 21));
+    BOpen->setToolTip(QStringLiteral("Otevři ..."));
+    LabelCesta
+        = AddLabel(this, "LabelCesta", QStringLiteral("Cesta k vyslednemu SHP:"), QRect(24, 80, 123, 13));
+    CestaSHP = AddEdit(this, "CestaSHP", QRect(24, 96, 337, 21));
+    Lbody = AddLabel(this, "Lbody", QStringLiteral("Název bodové SHP vrstvy:"), QRect(88, 132, 129, 13),
+        kNormalFont, Qt::AlignRight);
+    EnazevB = AddEdit(this, "EnazevB", QRect(224, 128, 137, 21));
+    LNazev = AddLabel(this, "LNazev", QStringLiteral("Vyber pole s názvem bodu:"), QRect(28, 156, 128, 13));
+    LNazev->hide();
+    BStart = AddButton(this, "BStart", QStringLiteral("Start"), QRect(232, 168, 75, 25));
+    BStart->setAutoDefault(true);
+    BOpen->setAutoDefault(false);
+
+    LB = new QListWidget(this);
+    LB->setObjectName(QStringLiteral("LB"));
+    LB->setFont(FormFont(kNormalFont));
+    LB->setSelectionMode(QAbstractItemView::SingleSelection);
+    LB->setUniformItemSizes(true);
+    LB->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(kListItemHeight));
+    LB->setGeometry(24, 176, 121, 73);
+    LB->hide();
+
+    QWidget* tabOrder[] = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(BOpen, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::BOpenClick));
+    // A direction's handler runs when the user selects it, not when the one
+    // already selected is clicked again.
+    connect(RB_cs, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Action(this, &TFormCSV_SHP::RB_csClick)();
+    });
+    connect(RB_sc, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Action(this, &TFormCSV_SHP::RB_scClick)();
+    });
+    connect(BStart, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::BStartClick));
+}
+
+void TFormCSV_SHP::SetDirectionTexts(
+    const QString& open, const QString& folder, const QString& name, const QString& filter)
+{
+    LabelOpen->setText(open);
+    LabelOpen->adjustSize();
+    LabelCesta->setText(folder);
+    LabelCesta->adjustSize();
+    Lbody->setText(name);
+    // Aligned to its right edge: a longer text grows to the left.
+    const int right = Lbody->geometry().right();
+    Lbody->adjustSize();
+    Lbody->move(right + 1 - Lbody->width(), Lbody->y());
+    openDialogFilter_ = filter;
+}
+
+void TFormCSV_SHP::EmptyTexts()
+{
+    CestaK->clear();
+    CestaSHP->clear();
+    EnazevB->clear();
+}
+
+void TFormCSV_SHP::RB_csClick()
+{
+    RB_sc->setChecked(false);
+    SetDirectionTexts(QStringLiteral("CSV soubor:"), QStringLiteral("Cesta k vyslednemu SHP:"),
+        QStringLiteral("Název bodové SHP vrstvy:"), kCsvFilter);
+    LB->hide();
+    LNazev->hide();
+    EmptyTexts();
+}
+
+void TFormCSV_SHP::RB_scClick()
+{
+    RB_cs->setChecked(false);
+    SetDirectionTexts(QStringLiteral("Bodový SHP soubor:"), QStringLiteral("Cesta k vyslednemu CSV:"),
+        QStringLiteral("Název CSV souboru:"), kShpFilter);
+    LB->show();
+    LNazev->show();
+    EmptyTexts();
+}
+
+void TFormCSV_SHP::BOpenClick()
+{
+    const QString path = files_.ChooseFile(this, ToolkitFilter(openDialogFilter_));
+    if (path.isEmpty())
+        return;
+    CestaK->setText(path);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    CestaSHP->setText(path.left(slash + 1));
+    const QString fileName = path.mid(slash + 1);
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    EnazevB->setText(dot < 0 ? QString() : fileName.left(dot));
+    BStart->setFocus();
+    if (RB_sc->isChecked())
+        ListTableFields();
+}
+
+// The names of the layer's table fields, the first one chosen. A table that
+// does not open is reported and the list keeps what it had.
+void TFormCSV_SHP::ListTableFields()
+{
+    cdbf& table = *mainForm_.DbfJtsk;
+    if (table.OpenFile(Text(CestaSHP) + Text(EnazevB) + ".dbf")) {
+        LB->clear();
+        for (const cfield& field : table.Fields)
+            LB->addItem(FieldName(field.Name));
+        LB->setCurrentRow(0);
+    } else {
+        messages_.ShowMessage(table.LastError);
+    }
+    table.CloseFile();
+}
+
+void TFormCSV_SHP::BStartClick()
+{
+    HourglassCursor hourglass;
+    const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB) };
+    const QList<QListWidgetItem*> selected = LB->selectedItems();
+    const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
+    const ConversionResult result = StartConversion(
+        RB_cs->isChecked(), texts, nameField, *mainForm_.DbfWgs, *mainForm_.DbfJtsk, messages_);
+    if (result == ConversionResult::NotPointLayer) {
+        EmptyTexts();
+        LB->clear();
+    }
+}
+
+} // namespace prevod

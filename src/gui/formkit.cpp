@@ -1,0 +1,212 @@
+#include "gui/formkit.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QValidator>
+
+namespace prevod {
+
+namespace {
+
+// The face of the forms and how much it is narrowed. The forms were drawn
+// in "MS Sans Serif", whose figures are 6 pixels wide at a height of 11
+// pixels; a long number such as 1021075,60542115 then just fits between two
+// outputs. Where another face stands in, it is narrowed until its figures
+// are no wider than that.
+struct Face {
+    QString family; // empty: the application's default sans serif
+    int stretch = 100;
+};
+
+constexpr int kFigureWidth = 6;
+
+const Face& FormFace()
+{
+    static const Face face = [] {
+        Face f;
+        const QStringList available = QFontDatabase::families();
+        for (const char* wanted :
+            { "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans" }) {
+            if (available.contains(QLatin1String(wanted))) {
+                f.family = QString::fromLatin1(wanted);
+                break;
+            }
+        }
+        QFont font = QApplication::font();
+        if (!f.family.isEmpty())
+            font.setFamily(f.family);
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(kNormalFont);
+        const qreal figures = QFontMetricsF(font).horizontalAdvance(QStringLiteral("0123456789"));
+        if (figures > 10 * kFigureWidth)
+            f.stretch = static_cast<int>(100 * 10 * kFigureWidth / figures);
+        return f;
+    }();
+    return face;
+}
+
+// Refuses a change that leaves the text over the limit and no shorter than
+// before. A text the program writes is always taken whole.
+class TypingLimit final : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int count)
+        : QValidator(edit)
+        , count_(count)
+        , length_(edit->text().size())
+    {
+        // Every change that is kept, typed or written, passes here.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { length_ = text.size(); });
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        return writing_ || input.size() <= count_ || input.size() < length_ ? Acceptable : Invalid;
+    }
+
+    // The edit must take a refused text as valid, or it would stop refusing
+    // the typing that follows.
+    void Write(QLineEdit* edit, const QString& text)
+    {
+        writing_ = true;
+        edit->setText(text);
+        writing_ = false;
+    }
+
+private:
+    int count_;
+    qsizetype length_;
+    bool writing_ = false;
+};
+
+} // namespace
+
+QFont FormFont(int pixelHeight)
+{
+    QFont font = QApplication::font();
+    const Face& face = FormFace();
+    if (!face.family.isEmpty())
+        font.setFamily(face.family);
+    font.setStyleHint(QFont::SansSerif);
+    if (face.stretch != 100)
+        font.setStretch(face.stretch);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight)
+{
+    window->setFont(FormFont(kNormalFont));
+    window->resize(outerWidth - kFrameWidth, outerHeight - kFrameHeight);
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(
+            area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
+    }
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect rect, int pixelHeight,
+    Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(FormFont(pixelHeight));
+    label->setAlignment(alignment | Qt::AlignTop);
+    const int needed = label->sizeHint().width();
+    if (needed > rect.width()) {
+        if (alignment & Qt::AlignRight)
+            rect.setLeft(rect.right() + 1 - needed);
+        else
+            rect.setWidth(needed);
+    }
+    label->setGeometry(rect);
+    return label;
+}
+
+QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelHeight)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(FormFont(pixelHeight));
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x00)); // clOlive
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setGeometry(rect);
+    return label;
+}
+
+void ShowOutput(QLabel* label, const std::string& text)
+{
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+}
+
+QLineEdit* AddEdit(QWidget* parent, const char* name, QRect rect)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(rect);
+    return edit;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, QRect rect)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    return button;
+}
+
+QRadioButton* AddRadioButton(QWidget* parent, const char* name, QRect rect)
+{
+    auto* button = new QRadioButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    return button;
+}
+
+QColor WindowColour()
+{
+    return QColor(Qt::white);
+}
+
+QColor ScrollBarColour()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
+
+void SetEditColour(QLineEdit* edit, const QColor& colour)
+{
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setColor(group, QPalette::Base, colour);
+    edit->setPalette(palette);
+}
+
+void LimitTyping(QLineEdit* edit, int count)
+{
+    edit->setValidator(new TypingLimit(edit, count));
+}
+
+std::string Text(const QLineEdit* edit)
+{
+    return edit->text().toStdString();
+}
+
+void SetText(QLineEdit* edit, const std::string& text)
+{
+    if (auto* limit = edit->findChild<TypingLimit*>(QString(), Qt::FindDirectChildrenOnly))
+        limit->Write(edit, QString::fromStdString(text));
+    else
+        edit->setText(QString::fromStdString(text));
+}
+
+} // namespace prevod

@@ -1,0 +1,190 @@
+#include "gui/jtsk_wgs.h"
+
+#include "gui/application.h"
+#include "gui/formkit.h"
+#include "gui/message_boxes.h"
+#include "gui/dialog_numbers.h"
+#include "core/geo/transform.h"
+#include "core/geo/transform_state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStatusBar>
+
+namespace prevod {
+
+namespace {
+
+constexpr int kCorrectionFont = 13;
+constexpr int kStatusBarHeight = 19;
+constexpr int kStatusPanelWidth = 50;
+// The WGS84 seconds are shown cut, not rounded, to this many characters.
+constexpr std::size_t kSecondsChars = 7;
+
+} // namespace
+
+TJtsk_wgs_Form::TJtsk_wgs_Form(Messages& messages, QWidget* parent)
+    : QDialog(parent)
+    , messages_(messages)
+{
+    setObjectName(QStringLiteral("Jtsk_wgs_Form"));
+    setWindowTitle(QStringLiteral("JTSK -> WGS"));
+    SetOuterSizeCentred(this, 432, 368);
+
+    AddLabel(this, "LabelX", QStringLiteral("X"), QRect(88, 8, 14, 24), kBiggerFont);
+    vzor = AddButton(this, "vzor", QStringLiteral("vzor"), QRect(144, 16, 49, 17));
+    AddLabel(this, "LabelY", QStringLiteral("Y"), QRect(224, 8, 12, 24), kBiggerFont);
+    AddLabel(this, "LabelHq", QStringLiteral("H"), QRect(352, 8, 13, 20), kBigFont);
+    EditX = AddEdit(this, "EditX", QRect(40, 40, 121, 21));
+    EditY = AddEdit(this, "EditY", QRect(176, 40, 121, 21));
+    EHq = AddEdit(this, "EHq", QRect(320, 40, 73, 21));
+
+    AddLabel(this, "Label5", QStringLiteral("dy,dx(Tab)"), QRect(32, 72, 50, 13));
+    dytab = AddOutputLabel(this, "dytab", QRect(96, 72, 3, 16), kCorrectionFont);
+    dxtab = AddOutputLabel(this, "dxtab", QRect(232, 72, 3, 16), kCorrectionFont);
+    AddLabel(this, "Label4", QStringLiteral("dy,dx(Jung)"), QRect(32, 96, 54, 13));
+    dyJung = AddOutputLabel(this, "dyJung", QRect(96, 96, 3, 16), kCorrectionFont);
+    dxJung = AddOutputLabel(this, "dxJung", QRect(232, 96, 3, 16), kCorrectionFont);
+
+    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(30, 120, 59, 13), kNormalFont,
+        Qt::AlignRight);
+    Lfibes = AddOutputLabel(this, "Lfibes", QRect(96, 120, 3, 13));
+    LfiBesm = AddOutputLabel(this, "LfiBesm", QRect(131, 120, 3, 13));
+    Lfibess = AddOutputLabel(this, "Lfibess", QRect(163, 120, 3, 13));
+    Llbes = AddOutputLabel(this, "Llbes", QRect(248, 120, 3, 13));
+    LLBesm = AddOutputLabel(this, "LLBesm", QRect(272, 120, 3, 13));
+    llbess = AddOutputLabel(this, "llbess", QRect(304, 120, 3, 13));
+    AddLabel(
+        this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(28, 144, 61, 13), kNormalFont, Qt::AlignRight);
+    Lxbes = AddOutputLabel(this, "Lxbes", QRect(96, 144, 3, 13));
+    Lybes = AddOutputLabel(this, "Lybes", QRect(200, 144, 3, 13));
+    Lzbes = AddOutputLabel(this, "Lzbes", QRect(296, 144, 3, 13));
+    AddLabel(
+        this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(32, 168, 56, 13), kNormalFont, Qt::AlignRight);
+    Lxwgs = AddOutputLabel(this, "Lxwgs", QRect(96, 166, 3, 13));
+    Lywgs = AddOutputLabel(this, "Lywgs", QRect(200, 168, 3, 13));
+    Lzwgs = AddOutputLabel(this, "Lzwgs", QRect(296, 168, 3, 13));
+
+    Button1 = AddButton(this, "Button1", QStringLiteral("Start"), QRect(328, 184, 75, 25));
+    // Enter in any edit means Start; the sample button never takes it.
+    Button1->setDefault(true);
+    vzor->setAutoDefault(false);
+
+    const QString degree = QStringLiteral("o");
+    const QString minute = QStringLiteral("´");
+    const QString second = QStringLiteral("´´");
+    AddLabel(this, "Labelfi", QStringLiteral("fi"), QRect(56, 232, 9, 20), kBigFont);
+    AddLabel(this, "LabelLambda", QStringLiteral("Lambda"), QRect(184, 232, 60, 20), kBigFont);
+    AddLabel(this, "Label7", QStringLiteral("Hq"), QRect(336, 232, 25, 24), kBiggerFont);
+    AddLabel(this, "sfi", degree, QRect(32, 256, 9, 20), kBigFont);
+    AddLabel(this, "mmfi", minute, QRect(59, 264, 5, 20), kBigFont);
+    AddLabel(this, "vfi", second, QRect(99, 264, 10, 20), kBigFont);
+    AddLabel(this, "Label1", degree, QRect(184, 256, 9, 20), kBigFont);
+    AddLabel(this, "Label2", minute, QRect(211, 264, 5, 20), kBigFont);
+    AddLabel(this, "Label3", second, QRect(259, 264, 10, 20), kBigFont);
+
+    Lfis = AddEdit(this, "Lfis", QRect(24, 280, 25, 21));
+    Lfim = AddEdit(this, "Lfim", QRect(56, 280, 25, 21));
+    Lfiv = AddEdit(this, "Lfiv", QRect(88, 280, 57, 21));
+    Lls = AddEdit(this, "Lls", QRect(168, 280, 25, 21));
+    Llm = AddEdit(this, "Llm", QRect(200, 280, 25, 21));
+    Llv = AddEdit(this, "Llv", QRect(232, 280, 57, 21));
+    L_h = AddEdit(this, "L_h", QRect(320, 280, 65, 21));
+    for (QLineEdit* edit : { Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h })
+        edit->setReadOnly(true);
+
+    // Nothing is ever written to the status bar's one panel.
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto* panel = new QLabel(StatusBar1);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setFixedWidth(kStatusPanelWidth);
+    StatusBar1->addWidget(panel);
+    StatusBar1->setGeometry(0, 322, 424, kStatusBarHeight);
+
+    QWidget* tabOrder[] = { EditX, EditY, EHq, Button1, Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h, vzor };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
+    connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));
+}
+
+// The status bar stays along the bottom edge when the window is resized.
+void TJtsk_wgs_Form::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+}
+
+// The Start action. A text that is not a number ends it where it is read;
+// what was written before stays.
+void TJtsk_wgs_Form::Button1Click()
+{
+    DecimalSeparator = ',';
+    TransformRecord& record = TransformState;
+    record.JtskX = StoreComputed([&] { return TextToReal(Text(EditX)); });
+    record.JtskY = StoreComputed([&] { return TextToReal(Text(EditY)); });
+    if (EHq->text().isEmpty())
+        SetText(EHq, "0");
+    record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
+
+    JtskToWgs(record.JtskX, record.JtskY, record.InputHeight);
+    ShowResults();
+    ShowWgsMinutesAndSeconds();
+}
+
+void TJtsk_wgs_Form::ShowResults()
+{
+    const TransformRecord& record = TransformState;
+    ShowOutput(dxtab, RealToText(record.TabDx));
+    ShowOutput(dytab, RealToText(record.TabDy));
+    ShowOutput(dxJung, RealToText(record.JungDx));
+    ShowOutput(dyJung, RealToText(record.JungDy));
+    ShowOutput(Lfibes, WholeText(record.BesselLatitude));
+    ShowOutput(Llbes, WholeText(record.BesselLongitude));
+    ShowOutput(LfiBesm, WholeText(record.BesselLatMinutes));
+    ShowOutput(LLBesm, WholeText(record.BesselLonMinutes));
+    ShowOutput(Lfibess, RealToText(record.BesselLatSeconds));
+    ShowOutput(llbess, RealToText(record.BesselLonSeconds));
+    ShowOutput(Lxbes, RealToText(record.BesselX));
+    ShowOutput(Lybes, RealToText(record.BesselY));
+    ShowOutput(Lzbes, RealToText(record.BesselZ));
+    ShowOutput(Lxwgs, RealToText(record.WgsX));
+    ShowOutput(Lywgs, RealToText(record.WgsY));
+    ShowOutput(Lzwgs, RealToText(record.WgsZ));
+    SetText(L_h, RealToText(record.OutputHeight));
+    SetText(Lfis, WholeText(record.Latitude));
+    SetText(Lls, WholeText(record.Longitude));
+}
+
+// The Bessel minute and second fields have been shown; from here on they
+// hold the WGS84 minutes and seconds, rounded to 0.00001 of a second.
+void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
+{
+    TransformRecord& record = TransformState;
+    const auto minutesOf
+        = [](long double angle) { return (angle - static_cast<long double>(TruncToInteger(angle))) * 60.0L; };
+    record.BesselLatMinutes = StoreComputed([&] { return minutesOf(record.Latitude); });
+    record.BesselLonMinutes = StoreComputed([&] { return minutesOf(record.Longitude); });
+    SetText(Lfim, WholeText(minutesOf(record.Latitude)));
+    SetText(Llm, WholeText(minutesOf(record.Longitude)));
+    record.BesselLatSeconds = StoreComputed([&] { return minutesOf(record.BesselLatMinutes); });
+    record.BesselLonSeconds = StoreComputed([&] { return minutesOf(record.BesselLonMinutes); });
+    const auto rounded = [](long double seconds) {
+        return static_cast<long double>(RoundToInteger(seconds * 100000.0L)) / 100000.0L;
+    };
+    record.BesselLatSeconds = StoreComputed([&] { return rounded(record.BesselLatSeconds); });
+    record.BesselLonSeconds = StoreComputed([&] { return rounded(record.BesselLonSeconds); });
+    SetText(Lfiv, FirstChars(RealToText(record.BesselLatSeconds), kSecondsChars));
+    SetText(Llv, FirstChars(RealToText(record.BesselLonSeconds), kSecondsChars));
+}
+
+void TJtsk_wgs_Form::vzorClick()
+{
+    messages_.ShowMessage("X=-600000.00;Y=-1150000.00");
+}
+
+} // namespace prevod

@@ -1,0 +1,55 @@
+#pragma once
+// The main window: it leads to the three dialogs and owns the two attribute
+// tables of the bulk conversion.
+
+#include "core/exchange/class_dbf.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QButtonGroup;
+class QCloseEvent;
+class QDialog;
+class QGroupBox;
+class QPushButton;
+
+namespace prevod {
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The dialogs are created after the main window, so they are handed to
+    // it once they exist. It does not own them.
+    void SetDialogs(QDialog* wgsJtsk, QDialog* jtskWgs, QDialog* csvShp = nullptr);
+
+    void ButtonPClick();
+    void BCShpClick();
+
+    // The two attribute tables of the bulk conversion, alive from FormCreate
+    // to FormClose and closed between actions. Null once the window closed.
+    std::unique_ptr<cdbf> DbfJtsk; // the S-JTSK layer's table, created first
+    std::unique_ptr<cdbf> DbfWgs; // the WGS84 layer's table, created second
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+
+    QPushButton* ButtonP;
+    QGroupBox* RGsour;
+    QButtonGroup* RGsourItems; // item index 0 "WGS->JTSK", 1 "JTSK->WGS"
+    QPushButton* BCShp;
+    QPushButton* BVerze;
+
+    QDialog* Wgs_jtsk_Form = nullptr;
+    QDialog* Jtsk_wgs_Form = nullptr;
+    QDialog* FormCSV_SHP = nullptr;
+};
+
+} // namespace prevod

@@ -1,0 +1,39 @@
+#pragma once
+// The program's windows, created in start-up order and alive for the whole
+// run: the main window first (it creates the two attribute tables), then the
+// dialogs, hidden until the main window shows one modally.
+
+#include "gui/mainform.h"
+#include "gui/jtsk_wgs.h"
+#include "gui/wgs_jtsk.h"
+#include "gui/csv_form.h"
+
+namespace prevod {
+
+class Messages;
+
+struct ProgramWindows {
+    // The file-open dialog of the conversion dialog is the real one unless a
+    // test passes its own.
+    explicit ProgramWindows(Messages& messages, FileChooser& files = RealFileDialog())
+        : Wgs_jtsk_Form(messages, &MainForm)
+        , Jtsk_wgs_Form(messages, &MainForm)
+        , FormCSV_SHP(messages, files, MainForm, &MainForm)
+    {
+        MainForm.SetDialogs(&Wgs_jtsk_Form, &Jtsk_wgs_Form, &FormCSV_SHP);
+    }
+
+    static FileChooser& RealFileDialog()
+    {
+        static FileOpenDialog dialog;
+        return dialog;
+    }
+
+    // Members are created in this order and destroyed in the reverse one.
+    TMainForm MainForm;
+    TWgs_jtsk_Form Wgs_jtsk_Form;
+    TJtsk_wgs_Form Jtsk_wgs_Form;
+    TFormCSV_SHP FormCSV_SHP;
+};
+
+} // namespace prevod

@@ -1,0 +1,205 @@
+#include "gui/wgs_jtsk.h"
+
+#include "gui/application.h"
+#include "gui/formkit.h"
+#include "gui/message_boxes.h"
+#include "gui/dialog_numbers.h"
+#include "core/geo/transform_state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace prevod {
+
+TWgs_jtsk_Form::TWgs_jtsk_Form(Messages& messages, QWidget* parent)
+    : QDialog(parent)
+    , messages_(messages)
+{
+    setObjectName(QStringLiteral("Wgs_jtsk_Form"));
+    setWindowTitle(QStringLiteral("WGS -> JTSK"));
+    SetOuterSizeCentred(this, 434, 369);
+
+    const QString degree = QStringLiteral("o");
+    const QString minute = QStringLiteral("´");
+    const QString second = QStringLiteral("´´");
+    AddLabel(this, "Labelfi", QStringLiteral("fi"), QRect(48, 16, 9, 20), kBigFont);
+    AddLabel(this, "LabelLambda", QStringLiteral("Lambda"), QRect(176, 16, 60, 20), kBigFont);
+    AddLabel(this, "sfi", degree, QRect(40, 32, 9, 20), kBigFont);
+    AddLabel(this, "mmfi", minute, QRect(67, 40, 5, 20), kBigFont);
+    AddLabel(this, "vfi", second, QRect(107, 40, 10, 20), kBigFont);
+    AddLabel(this, "Label1", degree, QRect(192, 32, 9, 20), kBigFont);
+    AddLabel(this, "Label2", minute, QRect(219, 40, 5, 20), kBigFont);
+    AddLabel(this, "Label3", second, QRect(267, 40, 10, 20), kBigFont);
+
+    RadioButton1 = AddRadioButton(this, "RadioButton1", QRect(8, 56, 17, 17));
+    fis = AddEdit(this, "fis", QRect(32, 56, 25, 21));
+    fimm = AddEdit(this, "fimm", QRect(64, 56, 25, 21));
+    fiv = AddEdit(this, "fiv", QRect(96, 56, 57, 21));
+    Ls = AddEdit(this, "Ls", QRect(176, 56, 25, 21));
+    Lmm = AddEdit(this, "Lmm", QRect(208, 56, 25, 21));
+    Lv = AddEdit(this, "Lv", QRect(240, 56, 73, 21));
+    for (QLineEdit* edit : { fis, fimm, Ls, Lmm })
+        LimitTyping(edit, 2);
+    RadioButton2 = AddRadioButton(this, "RadioButton2", QRect(8, 80, 17, 17));
+    fi = AddEdit(this, "fi", QRect(32, 88, 121, 21));
+    lambda = AddEdit(this, "lambda", QRect(176, 88, 137, 21));
+
+    AddLabel(this, "LabelHq", QStringLiteral("Hq"), QRect(360, 40, 22, 20), kBigFont);
+    EHq = AddEdit(this, "EHq", QRect(328, 72, 73, 21));
+
+    AddLabel(
+        this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(16, 152, 56, 13), kNormalFont, Qt::AlignRight);
+    Lxwgs = AddOutputLabel(this, "Lxwgs", QRect(80, 150, 3, 13));
+    Lywgs = AddOutputLabel(this, "Lywgs", QRect(184, 152, 3, 13));
+    Lzwgs = AddOutputLabel(this, "Lzwgs", QRect(280, 152, 3, 13));
+    AddLabel(
+        this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(12, 176, 61, 13), kNormalFont, Qt::AlignRight);
+    Lxbes = AddOutputLabel(this, "Lxbes", QRect(80, 176, 3, 13));
+    Lybes = AddOutputLabel(this, "Lybes", QRect(184, 176, 3, 13));
+    Lzbes = AddOutputLabel(this, "Lzbes", QRect(280, 176, 3, 13));
+    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(14, 200, 59, 13), kNormalFont,
+        Qt::AlignRight);
+    Lfibes = AddOutputLabel(this, "Lfibes", QRect(80, 200, 3, 13));
+    LfiBesm = AddOutputLabel(this, "LfiBesm", QRect(115, 200, 3, 13));
+    Lfibess = AddOutputLabel(this, "Lfibess", QRect(147, 200, 3, 13));
+    Llbes = AddOutputLabel(this, "Llbes", QRect(232, 200, 3, 13));
+    LLBesm = AddOutputLabel(this, "LLBesm", QRect(256, 200, 3, 13));
+    llbess = AddOutputLabel(this, "llbess", QRect(288, 200, 3, 13));
+
+    Button1 = AddButton(this, "Button1", QStringLiteral("Start"), QRect(320, 232, 75, 25));
+    // Enter in any edit means Start.
+    Button1->setDefault(true);
+
+    AddLabel(this, "LabelX", QStringLiteral("X"), QRect(80, 272, 14, 24), kBiggerFont);
+    AddLabel(this, "LabelY", QStringLiteral("Y"), QRect(208, 272, 12, 24), kBiggerFont);
+    AddLabel(this, "Label7", QStringLiteral("H"), QRect(312, 272, 14, 24), kBiggerFont);
+    Edit_x = AddEdit(this, "Edit_x", QRect(24, 304, 121, 21));
+    Edit_y = AddEdit(this, "Edit_y", QRect(160, 304, 121, 21));
+    Edit_h = AddEdit(this, "Edit_h", QRect(296, 304, 81, 21));
+    for (QLineEdit* edit : { Edit_x, Edit_y, Edit_h })
+        edit->setReadOnly(true);
+
+    QWidget* tabOrder[] = { fis, fimm, fiv, Ls, Lmm, Lv, fi, lambda, EHq, Button1, RadioButton1, RadioButton2,
+        Edit_x, Edit_y, Edit_h };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connect(RadioButton1, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton1Click));
+    connect(RadioButton2, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton2Click));
+    connect(Button1, &QPushButton::clicked, this, Action(this, &TWgs_jtsk_Form::Button1Click));
+
+    // Degrees, minutes and seconds at start.
+    RadioButton1->setChecked(true);
+    RadioButton1Click();
+}
+
+void TWgs_jtsk_Form::RadioButton1Click()
+{
+    for (QLineEdit* edit : { fis, fimm, fiv, Ls, Lmm, Lv }) {
+        edit->setEnabled(true);
+        SetEditColour(edit, WindowColour());
+    }
+    for (QLineEdit* edit : { fi, lambda }) {
+        edit->setEnabled(false);
+        SetEditColour(edit, ScrollBarColour());
+    }
+    RadioButton2->setChecked(false);
+}
+
+void TWgs_jtsk_Form::RadioButton2Click()
+{
+    for (QLineEdit* edit : { fis, fimm, fiv, Ls, Lmm, Lv }) {
+        edit->setEnabled(false);
+        SetEditColour(edit, ScrollBarColour());
+    }
+    for (QLineEdit* edit : { fi, lambda }) {
+        edit->setEnabled(true);
+        SetEditColour(edit, WindowColour());
+    }
+    RadioButton1->setChecked(false);
+}
+
+// The Start action. A text that is not a number ends it where it is read;
+// what was written before stays.
+void TWgs_jtsk_Form::Button1Click()
+{
+    DecimalSeparator = ',';
+    if (RadioButton1->isChecked())
+        ReadDegreesRow();
+    if (RadioButton2->isChecked())
+        ReadDecimalRow();
+
+    TransformRecord& record = TransformState;
+    if (EHq->text().isEmpty())
+        record.InputHeight = 0;
+    else
+        record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
+
+    WgsToJtsk(record.Longitude, record.Latitude, record.InputHeight, this);
+    ShowResults();
+}
+
+void TWgs_jtsk_Form::ReadDegreesRow()
+{
+    // Without whole degrees of both angles the point already in the record is
+    // the one transformed.
+    if (fis->text().isEmpty() || Ls->text().isEmpty())
+        return;
+    for (QLineEdit* edit : { fimm, Lmm, fiv, Lv }) {
+        if (edit->text().isEmpty())
+            SetText(edit, "0");
+    }
+    TransformRecord& record = TransformState;
+    record.Latitude = StoreComputed([&] { return JoinDegrees(Text(fis), Text(fimm), Text(fiv)); });
+    record.Longitude = StoreComputed([&] { return JoinDegrees(Text(Ls), Text(Lmm), Text(Lv)); });
+    SetText(fi, RealToText(record.Latitude));
+    SetText(lambda, RealToText(record.Longitude));
+}
+
+void TWgs_jtsk_Form::ReadDecimalRow()
+{
+    TransformRecord& record = TransformState;
+    record.Latitude = StoreComputed([&] { return TextToReal(Text(fi)); });
+    record.Longitude = StoreComputed([&] { return TextToReal(Text(lambda)); });
+
+    // The seconds keep every digit: a typed 49,2 shows the tiny remainder of
+    // the double nearest to it.
+    const DegreeParts latitude = SplitDegrees(record.Latitude, false);
+    SetText(fis, RealToText(static_cast<long double>(latitude.Degrees)));
+    const DegreeParts longitude = SplitDegrees(record.Longitude, false);
+    SetText(Ls, RealToText(static_cast<long double>(longitude.Degrees)));
+    SetText(fimm, RealToText(static_cast<long double>(latitude.Minutes)));
+    SetText(Lmm, RealToText(static_cast<long double>(longitude.Minutes)));
+    SetText(fiv, RealToText(latitude.Seconds));
+    SetText(Lv, RealToText(longitude.Seconds));
+}
+
+// Every output shows what the record holds, also after a refused point.
+void TWgs_jtsk_Form::ShowResults()
+{
+    const TransformRecord& record = TransformState;
+    ShowOutput(Lxwgs, RealToText(record.WgsX));
+    ShowOutput(Lywgs, RealToText(record.WgsY));
+    ShowOutput(Lzwgs, RealToText(record.WgsZ));
+    ShowOutput(Lxbes, RealToText(record.BesselX));
+    ShowOutput(Lybes, RealToText(record.BesselY));
+    ShowOutput(Lzbes, RealToText(record.BesselZ));
+    ShowOutput(Lfibes, WholeText(record.BesselLatitude));
+    ShowOutput(Llbes, WholeText(record.BesselLongitude));
+    ShowOutput(LfiBesm, WholeText(record.BesselLatMinutes));
+    ShowOutput(LLBesm, WholeText(record.BesselLonMinutes));
+    ShowOutput(Lfibess, RealToText(record.BesselLatSeconds));
+    ShowOutput(llbess, RealToText(record.BesselLonSeconds));
+    SetText(Edit_y, RealToText(record.JtskY));
+    SetText(Edit_x, RealToText(record.JtskX));
+    SetText(Edit_h, RealToText(record.OutputHeight));
+}
+
+void TWgs_jtsk_Form::Refuse(const std::string& message)
+{
+    messages_.ShowMessage(message);
+}
+
+} // namespace prevod

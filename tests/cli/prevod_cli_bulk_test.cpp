@@ -1,0 +1,347 @@
+// prevod-cli csv2shp and shp2csv as a user runs them: the built program on
+// small files, the files it leaves, its messages and exit status.
+
+#include "support/exchange_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace prevod {
+namespace {
+
+using namespace prevod::testing;
+namespace fs = std::filesystem;
+
+const std::string kCsvHeader
+    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
+      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
+      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
+      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
+
+std::string Waypoint(const std::string& name, const std::string& lat, const std::string& lon)
+{
+    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n";
+}
+
+const std::string kThreeWaypoints = kCsvHeader + Waypoint("Kostel", "50.0755", "14.4378")
+    + Waypoint("Most", "49.1951", "16.6068") + Waypoint("Vrch", "50.7361", "15.7398");
+
+struct CliRun {
+    int status = -1;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+class PrevodCliBulk : public ::testing::Test {
+protected:
+    // Runs the program in the test's folder; standard output is not used.
+    CliRun Cli(const std::string& arguments)
+    {
+        const std::string err = dir / "stderr.txt";
+        const std::string command = "cd " + Quoted(dir.Path().string()) + " && " + PREVOD_CLI + " "
+            + arguments + " </dev/null >/dev/null 2>" + Quoted(err);
+        const int raw = std::system(command.c_str());
+        CliRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.err = ReadText(err);
+        fs::remove(err);
+        return run;
+    }
+
+    // The names of the files in a folder of the test, the test's own folder by default.
+    std::set<std::string> Files(const std::string& sub = "") const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path() / sub))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static std::set<std::string> LayerFiles(const std::string& prefix)
+    {
+        std::set<std::string> names;
+        for (const char* layer : { "_wgs", "_jtsk" }) {
+            for (const char* suffix : { ".shp", ".shx", ".dbf", ".prj", ".cpg" })
+                names.insert(prefix + layer + suffix);
+        }
+        return names;
+    }
+
+    TempFolder dir;
+};
+
+TEST_F(PrevodCliBulk, CsvToShpAndBackWithTheProposedNames)
+{
+    WriteText(dir / "moje.body.csv", kThreeWaypoints);
+    const CliRun toShp = Cli("csv2shp moje.body.csv");
+    EXPECT_EQ(toShp.status, 0);
+    EXPECT_EQ(toShp.err, "");
+    std::set<std::string> expected = LayerFiles("moje");
+    expected.insert("moje.body.csv");
+    EXPECT_EQ(Files(), expected);
+
+    const CliRun toCsv = Cli("shp2csv moje_jtsk.shp");
+    EXPECT_EQ(toCsv.status, 0);
+    EXPECT_EQ(toCsv.err, "");
+    expected.insert("moje_jtsk.csv");
+    EXPECT_EQ(Files(), expected);
+
+    const std::string csv = ReadText(dir / "moje_jtsk.csv");
+    EXPECT_EQ(csv.rfind(kCsvHeader, 0), 0u);
+    const std::vector<CsvPoint> points = CsvPoints(dir / "moje_jtsk.csv");
+    const CsvPoint original[]
+        = { { "Kostel", 50.0755, 14.4378 }, { "Most", 49.1951, 16.6068 }, { "Vrch", 50.7361, 15.7398 } };
+    ASSERT_EQ(points.size(), 3u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].name, original[i].name);
+        // The S-JTSK layer holds X and Y to the millimetre: about 1e-8 degree.
+        EXPECT_NEAR(points[i].lat, original[i].lat, 1e-7) << points[i].name;
+        EXPECT_NEAR(points[i].lon, original[i].lon, 1e-7) << points[i].name;
+    }
+}
+
+TEST_F(PrevodCliBulk, OutputPrefixNamesTheFolderAndTheLayers)
+{
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* folder;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        { "folder and name", "csv2shp data/body.csv out/vrstva", "out", "vrstva" },
+        { "folder only keeps the input's name", "csv2shp data/body.csv out/", "out", "body" },
+        { "name only lies in the current folder", "csv2shp data/body.csv vrstva", "", "vrstva" },
+        { "name kept as typed, dots and all", "csv2shp data/body.csv out/v1.2", "out", "v1.2" },
+        { "default is the input's folder", "csv2shp data/body.csv", "data", "body" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            fs::remove_all(entry.path());
+        fs::create_directories(dir.Path() / "out");
+        fs::create_directories(dir.Path() / "data");
+        WriteText(dir / "data/body.csv", kThreeWaypoints);
+
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        std::set<std::string> expected = LayerFiles(c.prefix);
+        if (std::string(c.folder) == "data")
+            expected.insert("body.csv");
+        if (std::string(c.folder).empty())
+            expected.insert({ "out", "data" });
+        EXPECT_EQ(Files(c.folder), expected);
+    }
+}
+
+TEST_F(PrevodCliBulk, ShpToCsvWritesTheNamedCsvAndLeavesTheProposedOneAlone)
+{
+    WriteText(dir / "body.csv", kThreeWaypoints);
+    ASSERT_EQ(Cli("csv2shp body.csv").status, 0);
+    // The layer "body_jtsk" proposes body_jtsk.csv: a file of that name that
+    // the user has must survive a conversion into another file.
+    fs::create_directories(dir.Path() / "out");
+    WriteText(dir / "body_jtsk.csv", "mine\n");
+    const std::set<std::string> before = Files();
+
+    const CliRun run = Cli("shp2csv body_jtsk.shp out/zpet.csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "mine\n");
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Files("out"), std::set<std::string> { "zpet.csv" }); // no scratch folder left
+    EXPECT_EQ(CsvPoints(dir / "out/zpet.csv").size(), 3u);
+
+    // Naming the proposed file itself writes it in place.
+    EXPECT_EQ(Cli("shp2csv body_jtsk.shp ./body_jtsk.csv").status, 0);
+    EXPECT_EQ(CsvPoints(dir / "body_jtsk.csv").size(), 3u);
+}
+
+TEST_F(PrevodCliBulk, AnOutputThatIsAnInputIsRefused)
+{
+    WriteText(dir / "body.csv", kThreeWaypoints);
+    ASSERT_EQ(Cli("csv2shp body.csv").status, 0);
+    const Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    const Bytes dbf = ReadBytes(dir / "body_jtsk.dbf");
+    for (const char* arguments : { "shp2csv body_jtsk.shp body_jtsk.shp",
+             "shp2csv body_jtsk.shp ./body_jtsk.dbf", "shp2csv body.csv" }) {
+        SCOPED_TRACE(arguments);
+        const CliRun run = Cli(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("would overwrite the input"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(dir / "body_jtsk.shp"), shp);
+    EXPECT_EQ(ReadBytes(dir / "body_jtsk.dbf"), dbf);
+    EXPECT_EQ(ReadText(dir / "body.csv"), kThreeWaypoints);
+
+    // A layer prefix whose table would be the input itself.
+    WriteText(dir / "x_wgs.dbf", kThreeWaypoints);
+    const CliRun run = Cli("csv2shp x_wgs.dbf x");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(ReadText(dir / "x_wgs.dbf"), kThreeWaypoints);
+}
+
+TEST_F(PrevodCliBulk, NameFieldByNameOrNumber)
+{
+    WriteText(dir / "body.csv", kThreeWaypoints);
+    ASSERT_EQ(Cli("csv2shp body.csv").status, 0);
+    struct Case {
+        const char* option;
+        const char* firstName; // of the first waypoint
+    };
+    const Case cases[] = {
+        { "", "Kostel" }, // the first field, "name"
+        { "--name-field name", "Kostel" },
+        { "--name-field DATUM", "15.6.99" },
+        { "--name-field Cas", "9:5:7" },
+        { "--name-field 4", "9:5:7" },
+        { "--name-field=typ", "18" },
+        { "--name-field 0", "Kostel" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const CliRun run = Cli(std::string("shp2csv ") + c.option + " body_jtsk.shp");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        const std::vector<CsvPoint> points = CsvPoints(dir / "body_jtsk.csv");
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[0].name, c.firstName);
+    }
+
+    for (const char* option :
+        { "--name-field jmeno", "--name-field 7", "--name-field -1", "--name-field 1x" }) {
+        SCOPED_TRACE(option);
+        const CliRun run = Cli(std::string("shp2csv ") + option + " body_jtsk.shp");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("(its fields: 0 name, 1 x, 2 y, 3 datum, 4 cas, 5 typ, 6 vyska)\n"),
+            std::string::npos)
+            << run.err;
+    }
+
+    // The fields are listed from the table, as the dialog lists them; a table
+    // that cannot be opened is reported by its own text.
+    fs::rename(dir / "body_jtsk.dbf", dir / "elsewhere.dbf");
+    const CliRun missing = Cli("shp2csv --name-field datum body_jtsk.shp");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "prevod-cli: File not found.\n");
+}
+
+TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
+{
+    WriteText(dir / "good.csv", kThreeWaypoints);
+    ASSERT_EQ(Cli("csv2shp good.csv").status, 0);
+    // The S-JTSK layer with the shape type of a multipoint layer.
+    Bytes multipoint = ReadBytes(dir / "good_jtsk.shp");
+    multipoint[32] = 8;
+    WriteBytes(dir / "multi.shp", multipoint);
+    fs::copy_file(dir / "good_jtsk.dbf", dir / "multi.dbf");
+    WriteText(
+        dir / "bad.csv", kThreeWaypoints + Waypoint("Chyba", "50.1", "14.4x") + Waypoint("Dal", "50", "15"));
+    WriteText(dir / "nodot", kThreeWaypoints);
+
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* err;
+    };
+    const Case cases[] = {
+        { "bad number", "csv2shp bad.csv", "prevod-cli: '14.4x' is not a valid floating point value\n" },
+        { "missing CSV", "csv2shp none.csv", "prevod-cli: File not found\n" },
+        { "missing output folder", "csv2shp good.csv nowhere/x", "prevod-cli: File not found\n" },
+        { "missing layer", "shp2csv none.shp", "prevod-cli: File not found\n" },
+        { "not a point layer", "shp2csv multi.shp", "prevod-cli: Tento shapefile není bodový!\n" },
+        { "name without a dot", "csv2shp nodot", "prevod-cli: Nejsou zadány všechny potřebné informace\n" },
+        { "layer without its table", "shp2csv good_wgs.shp other.csv",
+            "prevod-cli: File not found.\n" }, // the table's own text
+    };
+    fs::remove(dir / "good_wgs.dbf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_FALSE(fs::exists(dir / "multi.csv"));
+    EXPECT_FALSE(fs::exists(dir / "other.csv"));
+    // The waypoints before the bad line are in both layers.
+    EXPECT_EQ(ReadBytes(dir / "bad_wgs.shp").size(), 100u + 3 * 28);
+    EXPECT_EQ(ReadBytes(dir / "bad_jtsk.shx").size(), 100u + 3 * 8);
+}
+
+TEST_F(PrevodCliBulk, EmptyNamesAreReportedAndTheRunStillSucceeds)
+{
+    WriteText(dir / "body.csv",
+        kCsvHeader + Waypoint("A", "50", "15") + Waypoint("", "50.1", "15") + Waypoint("C", "50.2", "15")
+            + Waypoint("  ", "50.3", "15"));
+    ASSERT_EQ(Cli("csv2shp body.csv").status, 0);
+    const CliRun run = Cli("shp2csv body_jtsk.shp");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+        "prevod-cli: V záznamech 2,4 je pole s názvem prázdné. Tyto záznamy nebude možné "
+        "importovat do GPS přístroje.\n");
+    EXPECT_EQ(CsvPoints(dir / "body_jtsk.csv").size(), 4u);
+}
+
+TEST_F(PrevodCliBulk, UsageErrorsExitWithTwo)
+{
+    WriteText(dir / "body.csv", kThreeWaypoints);
+    const char* cases[] = {
+        "csv2shp", // no input
+        "csv2shp body.csv a b", // too many operands
+        "csv2shp -", // the standard input is no file
+        "--fields csv2shp body.csv",
+        "csv2shp --name-field name body.csv",
+        "shp2csv body_jtsk.shp --name-field", // no field after the option
+        "--name-field name wgs2jtsk",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const CliRun run = Cli(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("prevod-cli: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: prevod-cli"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Files(), std::set<std::string> { "body.csv" });
+}
+
+// Enough waypoints for the conversion to report its progress at least once.
+std::string ManyWaypoints(int count)
+{
+    std::string csv = kCsvHeader;
+    for (int i = 0; i < count; ++i)
+        csv += Waypoint("P" + std::to_string(i), "50." + std::to_string(i), "15." + std::to_string(i));
+    return csv;
+}
+
+TEST_F(PrevodCliBulk, ProgressOnlyOnATerminalAndClearedAtTheEnd)
+{
+    WriteText(dir / "many.csv", ManyWaypoints(70000));
+    const CliRun piped = Cli("csv2shp many.csv");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+
+    if (!HaveTool("script"))
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    // script gives the program a terminal and copies what it writes there.
+    const std::string typescript = dir / "terminal.txt";
+    const std::string command = "cd " + Quoted(dir.Path().string()) + " && script -qec '" + PREVOD_CLI
+        + " csv2shp many.csv' /dev/null > " + Quoted(typescript) + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(typescript), "\r65536 points\r            \r");
+}
+
+} // namespace
+} // namespace prevod

@@ -1,0 +1,501 @@
+// The two bulk conversions as the dialog runs them: the three texts, the
+// chosen name field, the two tables, and what the user is told.
+#include "core/base/errors.h"
+#include "core/base/numtext.h"
+#include "core/exchange/bulk_conversion.h"
+#include "core/exchange/class_dbf.h"
+#include "core/exchange/shapefile.h"
+#include "support/exchange_test_support.h"
+#include "core/geo/transform.h"
+#include "core/geo/transform_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace prevod {
+namespace {
+
+using namespace prevod::testing;
+
+const std::string kCsvHeader
+    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
+      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
+      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
+      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
+
+std::string WaypointLine(const std::string& name, const std::string& lat, const std::string& lon,
+    const std::string& altitude = "245")
+{
+    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N," + altitude
+        + ",0\r\n";
+}
+
+struct Point {
+    double x, y;
+};
+
+std::vector<Point> MainFilePoints(const std::string& path)
+{
+    const Bytes bytes = ReadBytes(path);
+    std::vector<Point> points;
+    for (std::size_t at = 100; at + 28 <= bytes.size(); at += 28)
+        points.push_back({ DoubleAt(bytes, at + 12), DoubleAt(bytes, at + 20) });
+    return points;
+}
+
+std::vector<std::vector<std::string>> TableRows(const std::string& path)
+{
+    cdbf table;
+    EXPECT_TRUE(table.OpenFile(path)) << table.LastError;
+    std::vector<std::vector<std::string>> rows;
+    for (std::int32_t r = 0; r < table.RecordCount; ++r) {
+        table.ReadRecord();
+        table.Next();
+        std::vector<std::string> row;
+        for (std::int32_t f = 0; f < table.FieldCount; ++f)
+            row.push_back(table.GetFieldValue(f));
+        rows.push_back(row);
+    }
+    table.CloseFile();
+    return rows;
+}
+
+class BulkConversion : public ::testing::Test {
+protected:
+    ConversionTexts CsvTexts(const std::string& csvName = "body.csv")
+    {
+        return { dir / csvName, dir.Path().string() + "/", "body" };
+    }
+
+    ConversionResult CsvToShp(const std::string& csv)
+    {
+        WriteText(dir / "body.csv", csv);
+        return StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages);
+    }
+
+    TempFolder dir;
+    cdbf wgsTable;
+    cdbf jtskTable;
+    RecordedMessages messages;
+};
+
+TEST_F(BulkConversion, CsvBecomesTwoLayersWithTheirTables)
+{
+    DecimalSeparator = ',';
+    const std::string csv = kCsvHeader + WaypointLine("Kostel", "50.5", "14.5") + "T,track line\r\n"
+        + WaypointLine("Most", "49.2", "16.6", "10000.5") + WaypointLine("Vrch", "50.08333", "17.25", "-3.5");
+    ASSERT_EQ(CsvToShp(csv), ConversionResult::Done);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(DecimalSeparator, '.'); // left as the conversion set it
+    EXPECT_FALSE(wgsTable.IsOpen);
+    EXPECT_FALSE(jtskTable.IsOpen);
+
+    // The WGS84 layer holds the numbers as read, longitude first.
+    const auto wgs = MainFilePoints(dir / "body_wgs.shp");
+    ASSERT_EQ(wgs.size(), 3u);
+    EXPECT_EQ(wgs[0].x, 14.5);
+    EXPECT_EQ(wgs[0].y, 50.5);
+    EXPECT_EQ(wgs[2].x, 17.25);
+
+    // The S-JTSK layer holds what the transformation gives for each waypoint
+    // at its height (0 for an altitude above 10000 m).
+    const auto jtsk = MainFilePoints(dir / "body_jtsk.shp");
+    ASSERT_EQ(jtsk.size(), 3u);
+    const double heights[] = { 245.0, 0.0, -3.5 };
+    for (std::size_t i = 0; i < 3; ++i) {
+        WgsToJtsk(wgs[i].x, wgs[i].y, heights[i]);
+        EXPECT_EQ(jtsk[i].x, TransformState.JtskX);
+        EXPECT_EQ(jtsk[i].y, TransformState.JtskY);
+    }
+
+    const auto wgsRows = TableRows(dir / "body_wgs.dbf");
+    ASSERT_EQ(wgsRows.size(), 3u);
+    EXPECT_EQ(wgsRows[0],
+        (std::vector<std::string> { "Kostel    ", "50.5", "14.5", "15.6.99    ", "9:5:7    ", "18", "245" }));
+    EXPECT_EQ(wgsRows[1][6], "0.0");
+    EXPECT_EQ(wgsRows[2][6], "-3.5");
+    EXPECT_EQ(wgsRows[2][1], "50.08333");
+
+    const auto jtskRows = TableRows(dir / "body_jtsk.dbf");
+    ASSERT_EQ(jtskRows.size(), 3u);
+    WgsToJtsk(14.5, 50.5, 245.0);
+    DecimalSeparator = '.';
+    const std::string x = RealToText(TransformState.JtskX);
+    // The number field keeps two decimals of the general-format text.
+    EXPECT_EQ(jtskRows[0][1], x.substr(0, x.find('.') + 3));
+    EXPECT_EQ(jtskRows[0][0], "Kostel    ");
+    EXPECT_EQ(jtskRows[0][3], "15.6.99    ");
+}
+
+TEST_F(BulkConversion, LayersAreFinishedWithLengthsAndTheirOwnRanges)
+{
+    const std::string csv = kCsvHeader + WaypointLine("A", "50.0", "14.0") + WaypointLine("B", "51.0", "13.0")
+        + WaypointLine("C", "49.5", "15.0");
+    ASSERT_EQ(CsvToShp(csv), ConversionResult::Done);
+    for (const char* name : { "body_wgs", "body_jtsk" }) {
+        SCOPED_TRACE(name);
+        const Bytes shp = ReadBytes(dir / (std::string(name) + ".shp"));
+        const Bytes shx = ReadBytes(dir / (std::string(name) + ".shx"));
+        ASSERT_EQ(shp.size(), 100u + 3 * 28);
+        ASSERT_EQ(shx.size(), 100u + 3 * 8);
+        EXPECT_EQ(BigEndian32At(shp, 24), 92u);
+        EXPECT_EQ(BigEndian32At(shx, 24), 62u);
+        EXPECT_EQ(Slice(shp, 36, 32), Slice(shx, 36, 32));
+    }
+    const Bytes wgs = ReadBytes(dir / "body_wgs.shp");
+    EXPECT_EQ(DoubleAt(wgs, 36), 13.0);
+    EXPECT_EQ(DoubleAt(wgs, 44), 49.5);
+    EXPECT_EQ(DoubleAt(wgs, 52), 15.0);
+    EXPECT_EQ(DoubleAt(wgs, 60), 51.0);
+    const Bytes jtsk = ReadBytes(dir / "body_jtsk.shp");
+    const auto points = MainFilePoints(dir / "body_jtsk.shp");
+    double xmin = points[0].x, xmax = points[0].x;
+    for (const Point& p : points) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+    }
+    EXPECT_EQ(DoubleAt(jtsk, 36), xmin);
+    EXPECT_EQ(DoubleAt(jtsk, 52), xmax);
+}
+
+TEST_F(BulkConversion, CsvWithoutWaypointsGivesEmptyLayersAndTables)
+{
+    ASSERT_EQ(CsvToShp(kCsvHeader), ConversionResult::Done);
+    for (const char* file : { "body_wgs.shp", "body_wgs.shx", "body_jtsk.shp", "body_jtsk.shx" }) {
+        const Bytes bytes = ReadBytes(dir / file);
+        ASSERT_EQ(bytes.size(), 100u) << file;
+        EXPECT_EQ(BigEndian32At(bytes, 24), 50u);
+        EXPECT_EQ(Slice(bytes, 36, 32), Bytes(32, 0));
+    }
+    EXPECT_EQ(ReadBytes(dir / "body_wgs.dbf").size(), 258u);
+    EXPECT_EQ(ReadBytes(dir / "body_jtsk.dbf").size(), 258u);
+}
+
+TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
+{
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("A", "50", "14"));
+    const ConversionTexts full = CsvTexts();
+    const ConversionTexts cases[] = {
+        { "", full.Folder, full.BaseName },
+        { full.Source, "", full.BaseName },
+        { full.Source, full.Folder, "" },
+    };
+    for (bool csvToShp : { true, false }) {
+        for (const ConversionTexts& texts : cases) {
+            messages.shown.clear();
+            EXPECT_EQ(StartConversion(csvToShp, texts, 0, wgsTable, jtskTable, messages),
+                ConversionResult::MissingInformation);
+            EXPECT_EQ(
+                messages.shown, std::vector<std::string> { "Nejsou zadány všechny potřebné informace" });
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST_F(BulkConversion, FileNamesAreJoinedAsTheyStand)
+{
+    // A folder text without its final '/' puts the files beside the folder,
+    // named after it.
+    std::filesystem::create_directory(dir / "out");
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("A", "50", "14"));
+    const ConversionTexts texts { dir / "body.csv", dir / "out", "moje" };
+    ASSERT_EQ(StartConversion(true, texts, 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
+             "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("outmoje") + suffix))) << suffix;
+}
+
+TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
+{
+    std::string csv = kCsvHeader;
+    for (int i = 1; i <= 4; ++i)
+        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(i), "14.5");
+    csv += WaypointLine("P5", "5O.5", "14.5");
+    csv += WaypointLine("P6", "50.6", "14.5");
+    WriteText(dir / "body.csv", csv);
+    try {
+        StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages);
+        FAIL() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'5O.5' is not a valid floating point value");
+    }
+    EXPECT_FALSE(wgsTable.IsOpen);
+    EXPECT_FALSE(jtskTable.IsOpen);
+    for (const char* layer : { "body_wgs", "body_jtsk" }) {
+        SCOPED_TRACE(layer);
+        const Bytes shp = ReadBytes(dir / (std::string(layer) + ".shp"));
+        EXPECT_EQ(shp.size(), 100u + 4 * 28);
+        EXPECT_EQ(BigEndian32At(shp, 24), 50u + 4 * 14);
+        EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 4u);
+    }
+    EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.4); // Ymax of the four
+}
+
+TEST_F(BulkConversion, FullDiskStopsWithAgreeingOutputs)
+{
+    std::string csv = kCsvHeader;
+    for (int i = 0; i < 2000; ++i)
+        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i), "14.5");
+    WriteText(dir / "body.csv", csv);
+    std::string message;
+    {
+        // Room for about 290 table records; the layers would fit.
+        FileSizeLimit limit(20000);
+        try {
+            StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages);
+        } catch (const InOutError& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message, "Disk full");
+    EXPECT_FALSE(wgsTable.IsOpen);
+    EXPECT_FALSE(jtskTable.IsOpen);
+    const auto wgsRows = TableRows(dir / "body_wgs.dbf");
+    const std::size_t points = wgsRows.size();
+    EXPECT_GT(points, 200u);
+    EXPECT_LT(points, 2000u);
+    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), points);
+    for (const char* layer : { "body_wgs", "body_jtsk" }) {
+        SCOPED_TRACE(layer);
+        const Bytes shp = ReadBytes(dir / (std::string(layer) + ".shp"));
+        const Bytes shx = ReadBytes(dir / (std::string(layer) + ".shx"));
+        EXPECT_EQ(shp.size(), 100 + 28 * points);
+        EXPECT_EQ(shx.size(), 100 + 8 * points);
+        EXPECT_EQ(BigEndian32At(shp, 24), 50 + 14 * points);
+        EXPECT_EQ(BigEndian32At(shx, 24), 50 + 4 * points);
+    }
+    const auto wgs = MainFilePoints(dir / "body_wgs.shp");
+    EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), wgs.back().y);
+}
+
+TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)
+{
+    std::filesystem::create_directory(dir / "body_jtsk.dbf");
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("A", "50", "14")), ConversionResult::TableFailed);
+    EXPECT_EQ(messages.shown,
+        std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
+    EXPECT_FALSE(wgsTable.IsOpen);
+    EXPECT_FALSE(jtskTable.IsOpen);
+    EXPECT_EQ(ReadBytes(dir / "body_wgs.shp").size(), 100u);
+    EXPECT_EQ(BigEndian32At(ReadBytes(dir / "body_wgs.shp"), 24), 50u);
+    EXPECT_TRUE(TableRows(dir / "body_wgs.dbf").empty());
+}
+
+TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
+{
+    ConversionTexts texts = CsvTexts("none.csv");
+    try {
+        StartConversion(true, texts, 0, wgsTable, jtskTable, messages);
+        FAIL();
+    } catch (const InOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    WriteText(dir / "body.csv", kCsvHeader);
+    texts = { dir / "body.csv", dir / "missing/", "body" };
+    EXPECT_THROW(StartConversion(true, texts, 0, wgsTable, jtskTable, messages), InOutError);
+    EXPECT_FALSE(wgsTable.IsOpen);
+    EXPECT_FALSE(jtskTable.IsOpen);
+}
+
+TEST_F(BulkConversion, CodePageFollowsTheCsvText)
+{
+    // "Říp" in code page 1250, then in UTF-8 with a name longer than the field.
+    ASSERT_EQ(CsvToShp(kCsvHeader
+                  + WaypointLine("\xD8\xED"
+                                 "p",
+                      "50.38", "14.3")),
+        ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "1250");
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "\xD8\xEDp       ");
+
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("Hradř šř", "50.38", "14.3")), ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "UTF-8");
+    // A cut at 10 bytes would split the last "ř"; it goes whole.
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "Hradř š ");
+    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[0][0], "Hradř š ");
+
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("Kostel", "50.38", "14.3")), ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
+}
+
+// The S-JTSK layer of a CSV conversion, converted back.
+class ShpToCsvConversion : public BulkConversion {
+protected:
+    void MakeLayer(const std::string& csv)
+    {
+        ASSERT_EQ(CsvToShp(csv), ConversionResult::Done);
+        messages.shown.clear();
+    }
+
+    ConversionTexts LayerTexts() { return { dir / "body_jtsk.shp", dir.Path().string() + "/", "body_jtsk" }; }
+
+    std::vector<std::string> CsvLines()
+    {
+        const std::string text = ReadText(dir / "body_jtsk.csv");
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+            lines.push_back(text.substr(start, end - start));
+        EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+        return lines;
+    }
+};
+
+TEST_F(ShpToCsvConversion, LayerBecomesWaypointsAtTheirPlaces)
+{
+    MakeLayer(
+        kCsvHeader + WaypointLine("Kostel", "50.5", "14.5", "0") + WaypointLine("Most", "49.2", "16.6", "0"));
+    ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(jtskTable.IsOpen);
+    const auto lines = CsvLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Version 2");
+    EXPECT_EQ(lines[1], "Version 2");
+    EXPECT_EQ(lines[2], "ZoneOffset:,0.000000");
+    EXPECT_EQ(lines[3].substr(0, 14), "\"Type\",\"Name\",");
+    const std::string tail = ",12,31,1989,23,59,59,,18,Default Color,S+N,0,0";
+    EXPECT_EQ(lines[4].substr(0, 9), "W,Kostel,");
+    EXPECT_EQ(lines[4].substr(lines[4].size() - tail.size()), tail);
+
+    // Back within a few millimetres of where the waypoints were: the layer
+    // holds millimetres, and the way back takes every point at 500 m.
+    const double expected[][2] = { { 50.5, 14.5 }, { 49.2, 16.6 } };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& line = lines[4 + i];
+        const std::size_t a = line.find(',', 2), b = line.find(',', a + 1), c = line.find(',', b + 1);
+        EXPECT_EQ(b - a - 1, 11u) << "latitude cut to 11 characters";
+        EXPECT_NEAR(std::stod(line.substr(a + 1, b - a - 1)), expected[i][0], 1e-7);
+        EXPECT_NEAR(std::stod(line.substr(b + 1, c - b - 1)), expected[i][1], 1e-7);
+    }
+}
+
+TEST_F(ShpToCsvConversion, EmptyNamesAreListedInOneMessage)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("", "50.2", "14.2")
+        + WaypointLine("C", "50.3", "14.3") + WaypointLine("D", "50.4", "14.4")
+        + WaypointLine("     ", "50.5", "14.5"));
+    ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    EXPECT_EQ(messages.shown,
+        std::vector<std::string> { "V záznamech 2,5 je pole s názvem prázdné. Tyto záznamy "
+                                   "nebude možné importovat do GPS přístroje." });
+    const auto lines = CsvLines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[5].substr(0, 3), "W,,");
+    EXPECT_EQ(lines[8].substr(0, 3), "W,,");
+}
+
+TEST_F(ShpToCsvConversion, NamesComeFromTheChosenFieldTrimmedToTen)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
+    // Field 3 is "datum": "15.6.99" plus padding.
+    ASSERT_EQ(StartConversion(false, LayerTexts(), 3, wgsTable, jtskTable, messages), ConversionResult::Done);
+    EXPECT_EQ(CsvLines()[4].substr(0, 10), "W,15.6.99,");
+
+    // A table of another program: a 20-character name between blanks in a
+    // wide second field.
+    cdbf table;
+    ASSERT_TRUE(table.InitFields(2));
+    table.Fields[0].Define("id", 'N', 4, 0);
+    table.Fields[1].Define("nazev", 'C', 30, 0);
+    ASSERT_TRUE(table.CreateFile(dir / "body_jtsk.dbf"));
+    ASSERT_TRUE(table.OpenFile(dir / "body_jtsk.dbf"));
+    ASSERT_TRUE(table.AppendRecord());
+    table.SetFieldValue(0, "1");
+    table.SetFieldValue(1, " \tABCDEFGHIJKLMNOPQRST\r ");
+    ASSERT_TRUE(table.WriteRecord());
+    table.CloseFile();
+    ASSERT_EQ(StartConversion(false, LayerTexts(), 1, wgsTable, jtskTable, messages), ConversionResult::Done);
+    EXPECT_EQ(CsvLines()[4].substr(0, 13), "W,ABCDEFGHIJ,");
+}
+
+TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
+    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    shp[32] = 8; // multipoint
+    WriteBytes(dir / "body_jtsk.shp", shp);
+    WriteText(dir / "body_jtsk.csv", "the user's own file");
+    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::NotPointLayer);
+    EXPECT_EQ(messages.shown, std::vector<std::string> { "Tento shapefile není bodový!" });
+    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
+    EXPECT_FALSE(jtskTable.IsOpen);
+}
+
+TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouched)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
+    std::filesystem::remove(dir / "body_jtsk.dbf");
+    WriteText(dir / "body_jtsk.csv", "the user's own file");
+    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::TableFailed);
+    EXPECT_EQ(messages.shown, std::vector<std::string> { "File not found." });
+    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
+    EXPECT_FALSE(jtskTable.IsOpen);
+}
+
+TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2")
+        + WaypointLine("C", "50.3", "14.3"));
+    cdbf table;
+    ASSERT_TRUE(table.OpenFile(dir / "body_jtsk.dbf"));
+    ASSERT_TRUE(table.KeepRecords(2));
+    table.CloseFile();
+    ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    EXPECT_EQ(CsvLines().size(), 6u);
+
+    // A table with more records than the layer has points.
+    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    shp.resize(100 + 28);
+    WriteBytes(dir / "body_jtsk.shp", shp);
+    try {
+        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        FAIL();
+    } catch (const InOutError& e) {
+        EXPECT_STREQ(e.what(), "Read beyond end of file");
+    }
+    EXPECT_FALSE(jtskTable.IsOpen);
+    EXPECT_EQ(CsvLines().size(), 5u); // the point before the error stays written
+}
+
+TEST_F(ShpToCsvConversion, LayerWithNotANumberIsRefusedNotWrittenAsText)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2"));
+    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    const Bytes nan = { 0, 0, 0, 0, 0, 0, 0xF8, 0x7F };
+    std::copy(nan.begin(), nan.end(), shp.begin() + 100 + 28 + 12); // X of point 1
+    WriteBytes(dir / "body_jtsk.shp", shp);
+    try {
+        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        FAIL();
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    const auto lines = CsvLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4].substr(0, 4), "W,A,");
+}
+
+TEST_F(ShpToCsvConversion, PointWithYZeroEndsWithTheDivisionMessage)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
+    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    std::fill(shp.begin() + 120, shp.begin() + 128, 0); // Y of point 0
+    WriteBytes(dir / "body_jtsk.shp", shp);
+    try {
+        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        FAIL();
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.what(), "Floating point division by zero");
+    }
+    EXPECT_FALSE(jtskTable.IsOpen);
+}
+
+} // namespace
+} // namespace prevod

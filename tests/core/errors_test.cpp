@@ -1,0 +1,72 @@
+#include "core/base/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace prevod {
+namespace {
+
+TEST(FullStop, AppendedOnlyAfterCharactersAboveThePoint)
+{
+    EXPECT_EQ(WithFullStop("'12a' is not a valid floating point value"),
+        "'12a' is not a valid floating point value.");
+    EXPECT_EQ(WithFullStop(""), "");
+    EXPECT_EQ(WithFullStop("Ends with a point."), "Ends with a point.");
+    EXPECT_EQ(WithFullStop("Ends with a dash-"), "Ends with a dash-");
+    EXPECT_EQ(WithFullStop("Ends with a space "), "Ends with a space ");
+    EXPECT_EQ(WithFullStop("Number 5"), "Number 5.");
+}
+
+TEST(FloatingPointFlags, EachFailureBecomesItsOwnMessage)
+{
+    struct Case {
+        const char* name;
+        long double (*compute)(long double);
+        const char* message;
+    };
+    const Case cases[] = {
+        { "zero by zero", [](long double z) { return z / z; }, kInvalidOperation },
+        { "one by zero", [](long double z) { return 1.0L / z; }, kDivisionByZero },
+        { "log of zero", [](long double z) { return std::log(z); }, kDivisionByZero },
+        { "root of minus one", [](long double z) { return std::sqrt(z - 1.0L); }, kInvalidOperation },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        volatile long double zero = 0.0L;
+        ClearFloatingPointFlags();
+        const long double result = c.compute(zero);
+        try {
+            StoreDouble(result);
+            FAIL() << "no error";
+        } catch (const MathError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        // The flags are clear again for the next step.
+        EXPECT_NO_THROW(StoreDouble(1.0L));
+    }
+}
+
+TEST(FloatingPointFlags, StoringBeyondTheDoubleRangeOverflows)
+{
+    ClearFloatingPointFlags();
+    volatile long double big = 1e400L;
+    try {
+        StoreDouble(big);
+        FAIL() << "no error";
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.what(), kOverflow);
+    }
+}
+
+TEST(FloatingPointFlags, UnderflowAndInexactAreNotFailures)
+{
+    ClearFloatingPointFlags();
+    volatile long double tiny = 1e-400L;
+    EXPECT_EQ(StoreDouble(tiny), 0.0);
+    volatile long double third = 1.0L / 3.0L;
+    EXPECT_NO_THROW(StoreDouble(third));
+}
+
+} // namespace
+} // namespace prevod

@@ -1,0 +1,210 @@
+#pragma once
+// Small helpers of the exchange format tests: a temporary folder per test,
+// whole files as bytes, little byte builders, and a file size limit that
+// makes the next write beyond it fail as on a full disk.
+
+#include "core/base/user_messages.h"
+#include "core/exchange/class_dbf.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace prevod::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with its files.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "prevod-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline Bytes ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+inline Bytes Slice(const Bytes& bytes, std::size_t at, std::size_t count)
+{
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+        bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
+}
+
+inline std::uint32_t LittleEndian32At(const Bytes& bytes, std::size_t at)
+{
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t { bytes[at + 3] } << 24);
+}
+
+inline std::uint16_t LittleEndian16At(const Bytes& bytes, std::size_t at)
+{
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+inline std::uint32_t BigEndian32At(const Bytes& bytes, std::size_t at)
+{
+    return (std::uint32_t { bytes[at] } << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+}
+
+inline double DoubleAt(const Bytes& bytes, std::size_t at)
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | bytes[at + static_cast<std::size_t>(i)];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// While it lives, a write that would make a file larger than `bytes` fails
+// with EFBIG, which the program reports like a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+// What a shell command printed on its standard output, and its exit status.
+struct CommandResult {
+    bool ok = false;
+    int status = -1;
+    std::string output;
+};
+
+inline CommandResult RunCommand(const std::string& command)
+{
+    CommandResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        result.output.append(chunk, got);
+    result.status = ::pclose(pipe);
+    result.ok = true;
+    return result;
+}
+
+// The waypoint lines of a CSV file as name, latitude and longitude.
+struct CsvPoint {
+    std::string name;
+    double lat, lon;
+};
+
+inline std::vector<CsvPoint> CsvPoints(const std::string& path)
+{
+    std::istringstream lines(ReadText(path));
+    std::vector<CsvPoint> points;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("W,", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(2));
+        std::string name, lat, lon;
+        std::getline(fields, name, ',');
+        std::getline(fields, lat, ',');
+        std::getline(fields, lon, ',');
+        points.push_back({ name, std::stod(lat), std::stod(lon) });
+    }
+    return points;
+}
+
+// The seven fields of the WGS84 table that the CSV conversion writes,
+// defined on a table that holds no descriptors yet; false when it refuses.
+inline bool DefineWaypointFields(prevod::cdbf& table)
+{
+    if (!table.InitFields(7))
+        return false;
+    table.Fields[0].Define("name", 'C', 10, 0);
+    table.Fields[1].Define("lat", 'N', 12, 8);
+    table.Fields[2].Define("longit", 'N', 12, 8);
+    table.Fields[3].Define("datum", 'C', 11, 0);
+    table.Fields[4].Define("cas", 'C', 9, 0);
+    table.Fields[5].Define("typ", 'N', 6, 0);
+    table.Fields[6].Define("vyska", 'N', 8, 2);
+    return true;
+}
+
+// The core's messages to the user, recorded instead of shown.
+class RecordedMessages : public prevod::UserMessages {
+public:
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// True when a program of that name is on the PATH.
+inline bool HaveTool(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace prevod::testing
