@@ -166,7 +166,7 @@ void ShapefileToCsv(const std::uint8_t* data, std::size_t size)
     const std::filesystem::path mainPath(main);
     const ConversionTexts texts { main, mainPath.parent_path().string() + "/", mainPath.stem().string() };
 
-    struct Silent : UserMessages {
+    struct Silent : Notifier {
         void ShowMessage(const std::string&) override { }
     } messages;
     cdbf unusedWgs, dbfJtsk;

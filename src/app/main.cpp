@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    prevod::MessageBoxes messages;
+    prevod::QtMessageBoxes messages;
     prevod::Application application(argc, argv, messages);
     prevod::InitDecimalSeparatorFromLocale();
 

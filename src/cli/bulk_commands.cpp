@@ -1,6 +1,6 @@
 #include "cli/bulk_commands.h"
 
-#include "core/base/user_messages.h"
+#include "core/base/notifier.h"
 #include "core/exchange/bulk_conversion.h"
 #include "core/exchange/class_dbf.h"
 #include "core/exchange/file_io.h"
@@ -33,7 +33,7 @@ void WriteStderr(std::string_view text)
 // Messages and the progress line share standard error. The progress line is
 // shown only on a terminal, and cleared before a message and at the end, so
 // that a log of a piped run holds the messages alone.
-class StderrReport : public UserMessages {
+class StderrReport : public Notifier {
 public:
     StderrReport()
         : terminal_(::isatty(STDERR_FILENO) == 1)
@@ -144,7 +144,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 // The table's field holding the point names, given by its name in any case
 // or by its number from 0, among the fields the dialog would list. A table
 // that cannot be opened is reported as the dialog reports it: no value.
-std::optional<int> NameFieldOf(const std::string& text, const std::string& tablePath, UserMessages& messages)
+std::optional<int> NameFieldOf(const std::string& text, const std::string& tablePath, Notifier& messages)
 {
     cdbf table;
     if (!table.OpenFile(tablePath)) {

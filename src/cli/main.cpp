@@ -261,12 +261,12 @@ Point ReadPoint(std::string_view line)
 
 struct NamedField {
     const char* name;
-    double TransformRecord::*member;
+    double TransformState::*member;
 };
 
 #define PREVOD_FIELD(name)                                                                                   \
     {                                                                                                        \
-#name, &TransformRecord::name                                                                        \
+#name, &TransformState::name                                                                        \
     }
 
 // Every field each transformation writes, in the order it writes them.
@@ -363,7 +363,7 @@ void AppendResults(Output& out, double first, double second, double height)
 void ConvertLine(std::string_view line, const Options& options, Output& out)
 {
     const Point point = ReadPoint(line);
-    const TransformRecord& r = TransformState;
+    const struct TransformState& r = TransformState;
     if (options.direction == Direction::WgsToJtsk) {
         WgsToJtsk(point.second, point.first, point.height);
         if (options.fields)

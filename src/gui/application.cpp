@@ -10,7 +10,7 @@
 
 namespace prevod {
 
-Application::Application(int& argc, char** argv, Messages& messages)
+Application::Application(int& argc, char** argv, GuiMessages& messages)
     : QApplication(argc, argv)
     , messages_(messages)
 {

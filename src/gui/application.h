@@ -6,20 +6,20 @@
 
 namespace prevod {
 
-class Messages;
+class GuiMessages;
 
 class Application : public QApplication {
     Q_OBJECT
 public:
     // argc must outlive the application (QApplication keeps a reference).
-    Application(int& argc, char** argv, Messages& messages);
+    Application(int& argc, char** argv, GuiMessages& messages);
 
     // Shows the error being handled: its message with a full stop appended,
     // in the error box. Called only from inside a catch.
     void ReportCurrentError() noexcept;
 
 private:
-    Messages& messages_;
+    GuiMessages& messages_;
 };
 
 // The slot for a form's handler. An error that leaves the handler ends that

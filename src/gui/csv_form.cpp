@@ -63,7 +63,7 @@ QString FileOpenDialog::ChooseFile(QWidget* parent, const QString& filter)
     return dialog.selectedFiles().constFirst();
 }
 
-TFormCSV_SHP::TFormCSV_SHP(Messages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent)
+TFormCSV_SHP::TFormCSV_SHP(GuiMessages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent)
     : QDialog(parent)
     , messages_(messages)
     , files_(files)

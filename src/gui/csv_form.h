@@ -15,7 +15,7 @@ class QRadioButton;
 
 namespace prevod {
 
-class Messages;
+class GuiMessages;
 class TMainForm;
 
 // The file-open dialog, behind a seam that tests answer in advance.
@@ -38,7 +38,7 @@ class TFormCSV_SHP : public QDialog {
     Q_OBJECT
 public:
     // The tables are the main window's DbfWgs and DbfJtsk.
-    TFormCSV_SHP(Messages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent = nullptr);
+    TFormCSV_SHP(GuiMessages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent = nullptr);
 
     void BOpenClick();
     void RB_csClick();
@@ -54,7 +54,7 @@ private:
     void EmptyTexts();
     void ListTableFields();
 
-    Messages& messages_;
+    GuiMessages& messages_;
     FileChooser& files_;
     TMainForm& mainForm_;
     QString openDialogFilter_;

@@ -25,7 +25,7 @@ constexpr std::size_t kSecondsChars = 7;
 
 } // namespace
 
-TJtsk_wgs_Form::TJtsk_wgs_Form(Messages& messages, QWidget* parent)
+TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     : QDialog(parent)
     , messages_(messages)
 {
@@ -124,7 +124,7 @@ void TJtsk_wgs_Form::resizeEvent(QResizeEvent* event)
 void TJtsk_wgs_Form::Button1Click()
 {
     DecimalSeparator = ',';
-    TransformRecord& record = TransformState;
+    struct TransformState& record = TransformState;
     record.JtskX = StoreComputed([&] { return TextToReal(Text(EditX)); });
     record.JtskY = StoreComputed([&] { return TextToReal(Text(EditY)); });
     if (EHq->text().isEmpty())
@@ -138,7 +138,7 @@ void TJtsk_wgs_Form::Button1Click()
 
 void TJtsk_wgs_Form::ShowResults()
 {
-    const TransformRecord& record = TransformState;
+    const struct TransformState& record = TransformState;
     ShowOutput(dxtab, RealToText(record.TabDx));
     ShowOutput(dytab, RealToText(record.TabDy));
     ShowOutput(dxJung, RealToText(record.JungDx));
@@ -164,7 +164,7 @@ void TJtsk_wgs_Form::ShowResults()
 // hold the WGS84 minutes and seconds, rounded to 0.00001 of a second.
 void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
 {
-    TransformRecord& record = TransformState;
+    struct TransformState& record = TransformState;
     const auto minutesOf
         = [](long double angle) { return (angle - static_cast<long double>(TruncToInteger(angle))) * 60.0L; };
     record.BesselLatMinutes = StoreComputed([&] { return minutesOf(record.Latitude); });

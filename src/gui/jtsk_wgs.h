@@ -13,12 +13,12 @@ class QStatusBar;
 
 namespace prevod {
 
-class Messages;
+class GuiMessages;
 
 class TJtsk_wgs_Form : public QDialog {
     Q_OBJECT
 public:
-    explicit TJtsk_wgs_Form(Messages& messages, QWidget* parent = nullptr);
+    explicit TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent = nullptr);
 
     void Button1Click();
     void vzorClick();
@@ -30,7 +30,7 @@ private:
     void ShowResults();
     void ShowWgsMinutesAndSeconds();
 
-    Messages& messages_;
+    GuiMessages& messages_;
 
     QPushButton* vzor;
     QLineEdit* EditX;

@@ -23,12 +23,12 @@ void Show(QMessageBox::Icon icon, const std::string& text)
 
 } // namespace
 
-void MessageBoxes::ShowMessage(const std::string& text)
+void QtMessageBoxes::ShowMessage(const std::string& text)
 {
     Show(QMessageBox::NoIcon, text);
 }
 
-void MessageBoxes::ShowError(const std::string& text)
+void QtMessageBoxes::ShowError(const std::string& text)
 {
     Show(QMessageBox::Critical, text);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Every message box of the windowed program goes through Messages, so that a
+// Every message box of the windowed program goes through GuiMessages, so that a
 // test can answer them without a window blocking it.
 
-#include "core/base/user_messages.h"
+#include "core/base/notifier.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -14,7 +14,7 @@ namespace prevod {
 
 // The core's plain messages (a plain window with an OK button), and the
 // error box of an action that failed. Texts are UTF-8.
-class Messages : public UserMessages {
+class GuiMessages : public Notifier {
 public:
     // Stop icon and an OK button. The text is shown as given (the caller has
     // already appended the full stop).
@@ -22,13 +22,13 @@ public:
 };
 
 // The real message boxes, modal over the window the user is working in.
-class MessageBoxes final : public Messages {
+class QtMessageBoxes final : public GuiMessages {
 public:
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
 };
 
-// The box MessageBoxes shows: the application's title as caption, the text,
+// The box QtMessageBoxes shows: the application's title as caption, the text,
 // the icon (NoIcon for a plain message, Critical for an error), OK alone.
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent);
 

@@ -10,12 +10,12 @@
 
 namespace prevod {
 
-class Messages;
+class GuiMessages;
 
 struct ProgramWindows {
     // The file-open dialog of the conversion dialog is the real one unless a
     // test passes its own.
-    explicit ProgramWindows(Messages& messages, FileChooser& files = RealFileDialog())
+    explicit ProgramWindows(GuiMessages& messages, FileChooser& files = RealFileDialog())
         : Wgs_jtsk_Form(messages, &MainForm)
         , Jtsk_wgs_Form(messages, &MainForm)
         , FormCSV_SHP(messages, files, MainForm, &MainForm)

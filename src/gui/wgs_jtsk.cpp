@@ -13,7 +13,7 @@
 
 namespace prevod {
 
-TWgs_jtsk_Form::TWgs_jtsk_Form(Messages& messages, QWidget* parent)
+TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
     : QDialog(parent)
     , messages_(messages)
 {
@@ -131,7 +131,7 @@ void TWgs_jtsk_Form::Button1Click()
     if (RadioButton2->isChecked())
         ReadDecimalRow();
 
-    TransformRecord& record = TransformState;
+    struct TransformState& record = TransformState;
     if (EHq->text().isEmpty())
         record.InputHeight = 0;
     else
@@ -151,7 +151,7 @@ void TWgs_jtsk_Form::ReadDegreesRow()
         if (edit->text().isEmpty())
             SetText(edit, "0");
     }
-    TransformRecord& record = TransformState;
+    struct TransformState& record = TransformState;
     record.Latitude = StoreComputed([&] { return JoinDegrees(Text(fis), Text(fimm), Text(fiv)); });
     record.Longitude = StoreComputed([&] { return JoinDegrees(Text(Ls), Text(Lmm), Text(Lv)); });
     SetText(fi, RealToText(record.Latitude));
@@ -160,7 +160,7 @@ void TWgs_jtsk_Form::ReadDegreesRow()
 
 void TWgs_jtsk_Form::ReadDecimalRow()
 {
-    TransformRecord& record = TransformState;
+    struct TransformState& record = TransformState;
     record.Latitude = StoreComputed([&] { return TextToReal(Text(fi)); });
     record.Longitude = StoreComputed([&] { return TextToReal(Text(lambda)); });
 
@@ -179,7 +179,7 @@ void TWgs_jtsk_Form::ReadDecimalRow()
 // Every output shows what the record holds, also after a refused point.
 void TWgs_jtsk_Form::ShowResults()
 {
-    const TransformRecord& record = TransformState;
+    const struct TransformState& record = TransformState;
     ShowOutput(Lxwgs, RealToText(record.WgsX));
     ShowOutput(Lywgs, RealToText(record.WgsY));
     ShowOutput(Lzwgs, RealToText(record.WgsZ));

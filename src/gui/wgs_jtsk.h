@@ -14,12 +14,12 @@ class QRadioButton;
 
 namespace prevod {
 
-class Messages;
+class GuiMessages;
 
 class TWgs_jtsk_Form : public QDialog, private AreaRefusal {
     Q_OBJECT
 public:
-    explicit TWgs_jtsk_Form(Messages& messages, QWidget* parent = nullptr);
+    explicit TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent = nullptr);
 
     void RadioButton1Click();
     void RadioButton2Click();
@@ -33,7 +33,7 @@ private:
     void ReadDecimalRow();
     void ShowResults();
 
-    Messages& messages_;
+    GuiMessages& messages_;
 
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;

@@ -22,17 +22,17 @@ namespace prevod {
 namespace {
 
 // Taken during static initialisation, before any test can have transformed.
-const TransformRecord kRecordAtStartUp = TransformState;
+const struct TransformState kRecordAtStartUp = TransformState;
 
 struct NamedField {
     const char* name;
-    double TransformRecord::*member;
+    double TransformState::*member;
 };
 
 #define FIELD(name)                                                                                          \
     NamedField                                                                                               \
     {                                                                                                        \
-#name, &TransformRecord::name                                                                        \
+#name, &TransformState::name                                                                        \
     }
 const NamedField kAllFields[] = {
     FIELD(Latitude),
@@ -73,11 +73,11 @@ const NamedField kAllFields[] = {
 };
 #undef FIELD
 
-static_assert(sizeof(kAllFields) / sizeof(kAllFields[0]) * sizeof(double) == sizeof(TransformRecord),
+static_assert(sizeof(kAllFields) / sizeof(kAllFields[0]) * sizeof(double) == sizeof(struct TransformState),
     "every field of the record is listed");
 
 // The names of the fields whose bits differ between two records.
-std::vector<std::string> ChangedFields(const TransformRecord& before, const TransformRecord& after)
+std::vector<std::string> ChangedFields(const struct TransformState& before, const struct TransformState& after)
 {
     std::vector<std::string> changed;
     for (const NamedField& f : kAllFields) {
@@ -128,13 +128,13 @@ std::string MathErrorOf(void (*call)())
     return "no error";
 }
 
-TEST(TransformRecord, EveryFieldIsZeroBeforeAnyTransformation)
+TEST(TransformState, EveryFieldIsZeroBeforeAnyTransformation)
 {
-    const TransformRecord zero {};
+    const struct TransformState zero {};
     EXPECT_EQ(ChangedFields(zero, kRecordAtStartUp), std::vector<std::string> {});
 }
 
-TEST(TransformRecord, CorrectionFieldsStayZeroThroughCallsInBothDirections)
+TEST(TransformState, CorrectionFieldsStayZeroThroughCallsInBothDirections)
 {
     WgsToJtsk(15.0, 50.0, 300.0);
     JtskToWgs(-600000.0, -1150000.0, 0.0);
@@ -196,7 +196,7 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FillRecord();
-        const TransformRecord before = TransformState;
+        const struct TransformState before = TransformState;
         RecordingRefusal refusal;
         WgsToJtsk(c.longitude, c.latitude, 0.0, &refusal);
         if (c.inside) {
@@ -220,7 +220,7 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
 TEST(WgsToJtsk, WritesNoFieldOfTheInverseDirection)
 {
     FillRecord();
-    const TransformRecord before = TransformState;
+    const struct TransformState before = TransformState;
     WgsToJtsk(15.0, 50.0, 0.0);
     const std::vector<std::string> changed = ChangedFields(before, TransformState);
     for (const char* untouched :
@@ -233,7 +233,7 @@ TEST(JtskToWgs, SamplePointLiesInMoraviaAndBesselDiffersByAFewSeconds)
 {
     FillRecord();
     JtskToWgs(-600000.0, -1150000.0, 0.0);
-    const TransformRecord& r = TransformState;
+    const struct TransformState& r = TransformState;
     EXPECT_GT(r.Latitude, 49.0);
     EXPECT_LT(r.Latitude, 50.0);
     EXPECT_GT(r.Longitude, 16.0);
@@ -255,7 +255,7 @@ TEST(JtskToWgs, SamplePointLiesInMoraviaAndBesselDiffersByAFewSeconds)
 TEST(JtskToWgs, WritesNoFieldOfTheForwardDirection)
 {
     FillRecord();
-    const TransformRecord before = TransformState;
+    const struct TransformState before = TransformState;
     JtskToWgs(-600000.0, -1150000.0, 0.0);
     const std::vector<std::string> changed = ChangedFields(before, TransformState);
     for (const char* untouched :
@@ -267,7 +267,7 @@ TEST(JtskToWgs, WritesNoFieldOfTheForwardDirection)
 TEST(JtskToWgs, FlippedSignsGiveTheSamePoint)
 {
     JtskToWgs(-600000.0, -1150000.0, 250.0);
-    const TransformRecord negative = TransformState;
+    const struct TransformState negative = TransformState;
     JtskToWgs(600000.0, 1150000.0, 250.0);
     EXPECT_EQ(TransformState.Latitude, negative.Latitude);
     EXPECT_EQ(TransformState.Longitude, negative.Longitude);
@@ -283,7 +283,7 @@ TEST(JtskToWgs, CentralMeridianGivesBesselLongitude24Degrees50Minutes)
 TEST(JtskToWgs, ZeroYFailsWithDivisionByZeroAfterWritingOnlyTabAndRho)
 {
     FillRecord();
-    const TransformRecord before = TransformState;
+    const struct TransformState before = TransformState;
     EXPECT_EQ(MathErrorOf([] { JtskToWgs(-600000.0, 0.0, 0.0); }), kDivisionByZero);
     EXPECT_EQ(ChangedFields(before, TransformState), (std::vector<std::string> { "TabDx", "TabDy", "Rho" }));
     EXPECT_EQ(TransformState.TabDx, 0.0);
@@ -294,7 +294,7 @@ TEST(JtskToWgs, ZeroYFailsWithDivisionByZeroAfterWritingOnlyTabAndRho)
 TEST(JtskToWgs, ZeroXAndYFailWithInvalidOperation)
 {
     FillRecord();
-    const TransformRecord before = TransformState;
+    const struct TransformState before = TransformState;
     EXPECT_EQ(MathErrorOf([] { JtskToWgs(0.0, 0.0, 0.0); }), kInvalidOperation);
     EXPECT_EQ(ChangedFields(before, TransformState), (std::vector<std::string> { "TabDx", "TabDy", "Rho" }));
     EXPECT_EQ(TransformState.Rho, 0.0);

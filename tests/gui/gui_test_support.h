@@ -20,7 +20,7 @@ struct Shown {
     QString text;
 };
 
-class RecordingMessages final : public Messages {
+class RecordingMessages final : public GuiMessages {
 public:
     void ShowMessage(const std::string& text) override
     {

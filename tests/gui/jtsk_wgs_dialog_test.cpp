@@ -53,12 +53,12 @@ MinutesSeconds Split(double angle)
     return s;
 }
 
-TransformRecord Transformed(double x, double y, double height)
+struct TransformState Transformed(double x, double y, double height)
 {
-    const TransformRecord saved = TransformState;
+    const struct TransformState saved = TransformState;
     TransformState = {};
     JtskToWgs(x, y, height);
-    const TransformRecord result = TransformState;
+    const struct TransformState result = TransformState;
     TransformState = saved;
     return result;
 }
@@ -94,7 +94,7 @@ class JtskWgsDialogTest : public QObject {
     void CheckPoint(
         double x, double y, double h, const QString& xText, const QString& yText, const QString& hText)
     {
-        const TransformRecord r = Transformed(x, y, h);
+        const struct TransformState r = Transformed(x, y, h);
         TypePoint(xText, yText, hText);
         Start();
         QVERIFY(Recorded().shown.empty());
@@ -228,7 +228,7 @@ private slots:
         TypePoint("-700000,25", "-1100000,75", "300");
         Start();
         const QStringList outputs = Outputs();
-        const TransformRecord before = TransformState;
+        const struct TransformState before = TransformState;
         Recorded().Clear();
 
         TypePoint(x, y, h);

@@ -30,7 +30,7 @@ QString Whole(double value)
 
 // What the outputs must show for a record, written out independently of the
 // dialog's own code.
-QStringList ExpectedOutputs(const TransformRecord& r)
+QStringList ExpectedOutputs(const struct TransformState& r)
 {
     return { Q(RealToText(r.WgsX)), Q(RealToText(r.WgsY)), Q(RealToText(r.WgsZ)), Q(RealToText(r.BesselX)),
         Q(RealToText(r.BesselY)), Q(RealToText(r.BesselZ)), Whole(r.BesselLatitude), Whole(r.BesselLongitude),
@@ -40,12 +40,12 @@ QStringList ExpectedOutputs(const TransformRecord& r)
 }
 
 // The record a transformation of this point leaves, the dialog not involved.
-TransformRecord Transformed(double longitude, double latitude, double height)
+struct TransformState Transformed(double longitude, double latitude, double height)
 {
-    const TransformRecord saved = TransformState;
+    const struct TransformState saved = TransformState;
     TransformState = {};
     WgsToJtsk(longitude, latitude, height);
-    const TransformRecord result = TransformState;
+    const struct TransformState result = TransformState;
     TransformState = saved;
     return result;
 }
@@ -122,7 +122,7 @@ private slots:
     void degreesRowFillsDecimalRowAndOutputs()
     {
         TypeDegrees("50", "5", "30", "14", "25", "");
-        const TransformRecord expected
+        const struct TransformState expected
             = Transformed(14.0 + 25.0 / 60.0, 50.0 + 5.0 / 60.0 + 30.0 / 3600.0, 0.0);
         Start();
 
@@ -260,7 +260,7 @@ private slots:
         TypeDegrees("50", "20", "", "15", "20", "");
         Start();
         const QStringList outputs = Outputs();
-        const TransformRecord before = TransformState;
+        const struct TransformState before = TransformState;
         Recorded().Clear();
 
         for (const char* name : kInputs)

@@ -3,7 +3,7 @@
 // whole files as bytes, little byte builders, and a file size limit that
 // makes the next write beyond it fail as on a full disk.
 
-#include "core/base/user_messages.h"
+#include "core/base/notifier.h"
 #include "core/exchange/class_dbf.h"
 
 #include <gtest/gtest.h>
@@ -195,7 +195,7 @@ inline bool DefineWaypointFields(prevod::cdbf& table)
 }
 
 // The core's messages to the user, recorded instead of shown.
-class RecordedMessages : public prevod::UserMessages {
+class RecordedMessages : public prevod::Notifier {
 public:
     void ShowMessage(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;

@@ -93,7 +93,7 @@ void WriteSmallFile(const std::string& path, std::string_view text)
 // A table defined with the seven fields, created, and opened for appending.
 // A failure is shown with the table's own text and leaves the table closed.
 bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path,
-    UserMessages& messages)
+    Notifier& messages)
 {
     bool ok = table.InitFields(kFieldCount);
     for (int i = 0; ok && i < kFieldCount; ++i)
@@ -157,7 +157,7 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
 // The waypoint file to two layers, step by step.
 class CsvToShpRun {
 public:
-    CsvToShpRun(const ConversionTexts& texts, cdbf& dbfWgs, cdbf& dbfJtsk, UserMessages& messages,
+    CsvToShpRun(const ConversionTexts& texts, cdbf& dbfWgs, cdbf& dbfJtsk, Notifier& messages,
         const ConversionProgress& progress)
         : texts_(texts)
         , wgs_(WgsLayerNames(texts))
@@ -288,7 +288,7 @@ private:
     const LayerNames jtsk_;
     cdbf& dbfWgs_;
     cdbf& dbfJtsk_;
-    UserMessages& messages_;
+    Notifier& messages_;
     const ConversionProgress& progress_;
 
     bool created_ = false;
@@ -370,13 +370,13 @@ std::string TableOfLayer(const ConversionTexts& texts)
     return texts.Folder + texts.BaseName + ".dbf";
 }
 
-ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, UserMessages& messages,
+ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress)
 {
     return CsvToShpRun(texts, DbfWgs, DbfJtsk, messages, progress).Run();
 }
 
-ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, UserMessages& messages,
+ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress)
 {
     PointLayerReader layer(texts.Source);
@@ -433,7 +433,7 @@ ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& Dbf
 }
 
 ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
-    cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress)
+    cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress)
 {
     DecimalSeparator = '.';
     if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {

@@ -2,11 +2,11 @@
 // The two bulk conversions: a waypoint CSV file into a WGS84 and an S-JTSK
 // point layer, and an S-JTSK point layer back into a waypoint CSV file. They
 // take the three texts of the conversion dialog and report to the user only
-// through UserMessages; the platform's errors (files, numbers, floating
+// through Notifier; the platform's errors (files, numbers, floating
 // point) leave them as exceptions once every file is closed and the outputs
 // agree with each other.
 
-#include "core/base/user_messages.h"
+#include "core/base/notifier.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,18 +48,18 @@ std::string TableOfLayer(const ConversionTexts& texts);
 
 // Waypoint CSV -> "<name>_wgs" and "<name>_jtsk" layers (.shp, .shx, .dbf,
 // .prj, .cpg). Points outside the country are converted without a word.
-ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, UserMessages& messages,
+ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
 // S-JTSK layer -> "<name>.csv", the names taken from field `nameField` of the
 // layer's table "<Folder><BaseName>.dbf". One waypoint per table record.
-ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, UserMessages& messages,
+ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
 // The Start action shared by both directions: the decimal mark becomes '.',
 // an empty text is refused with kMissingInformation, then the chosen
 // conversion runs.
 ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
-    cdbf& DbfJtsk, UserMessages& messages, const ConversionProgress& progress = {});
+    cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {});
 
 } // namespace prevod

@@ -15,7 +15,7 @@ using namespace geo;
 
 // From the plane to the sphere. Returns the Bessel longitude in radians,
 // which no field keeps.
-long double StoreSphere(TransformRecord& r, const FieldStore& store, double X, double Y)
+long double StoreSphere(struct TransformState& r, const FieldStore& store, double X, double Y)
 {
     const long double x = -static_cast<long double>(X);
     const long double y = -static_cast<long double>(Y);
@@ -30,7 +30,7 @@ long double StoreSphere(TransformRecord& r, const FieldStore& store, double X, d
     return BesselLongitudeOf(r.SphereLongitude);
 }
 
-void StoreBesselGeodetic(TransformRecord& r, const FieldStore& store, long double lambdaB)
+void StoreBesselGeodetic(struct TransformState& r, const FieldStore& store, long double lambdaB)
 {
     store(r.SphereLatitudeOffset, SphereLatitudeOffsetOf(r.SphereLatitude));
     store(r.BesselLatitude, BesselLatitudeOf(r.SphereLatitudeOffset));
@@ -38,7 +38,7 @@ void StoreBesselGeodetic(TransformRecord& r, const FieldStore& store, long doubl
     StoreBesselMinutesAndSeconds(r, store);
 }
 
-void StoreBesselGeocentric(TransformRecord& r, const FieldStore& store, long double lambdaB, double height)
+void StoreBesselGeocentric(struct TransformState& r, const FieldStore& store, long double lambdaB, double height)
 {
     const SinCos phiB = SinCosOf(Radians(r.BesselLatitude));
     store(r.NormalRadius, NormalRadius(kBessel1841, phiB.Sin));
@@ -48,7 +48,7 @@ void StoreBesselGeocentric(TransformRecord& r, const FieldStore& store, long dou
     store(r.BesselZ, GeocentricZ(kBessel1841, phiB, r.NormalRadius, height));
 }
 
-void StoreWgsGeocentric(TransformRecord& r, const FieldStore& store)
+void StoreWgsGeocentric(struct TransformState& r, const FieldStore& store)
 {
     const long double ex = HelmertReduced(r.BesselX, kHelmertTx);
     const long double ey = HelmertReduced(r.BesselY, kHelmertTy);
@@ -59,7 +59,7 @@ void StoreWgsGeocentric(TransformRecord& r, const FieldStore& store)
 }
 
 // Three iterations, no test of convergence; then the height and the result.
-void StoreWgsGeodetic(TransformRecord& r, const FieldStore& store)
+void StoreWgsGeodetic(struct TransformState& r, const FieldStore& store)
 {
     const long double p = AxisDistance(r.WgsX, r.WgsY);
     store(r.LatitudeStep0, FirstLatitude(kWgs84, r.WgsZ, p));
@@ -76,7 +76,7 @@ void StoreWgsGeodetic(TransformRecord& r, const FieldStore& store)
 
 void JtskToWgs(double X, double Y, double Height)
 {
-    RunSteps([=](TransformRecord& r, const FieldStore& store) {
+    RunSteps([=](struct TransformState& r, const FieldStore& store) {
         r.TabDx = 0;
         r.TabDy = 0;
         const long double lambdaB = StoreSphere(r, store, X, Y);

@@ -4,7 +4,7 @@
 
 namespace prevod::geo {
 
-void StoreBesselMinutesAndSeconds(TransformRecord& r, const FieldStore& store)
+void StoreBesselMinutesAndSeconds(struct TransformState& r, const FieldStore& store)
 {
     store(r.BesselLatMinutes, FractionTimesSixty(r.BesselLatitude));
     store(r.BesselLonMinutes, FractionTimesSixty(r.BesselLongitude));

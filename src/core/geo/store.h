@@ -38,7 +38,7 @@ private:
 template <class Steps> void RunSteps(const Steps& steps)
 {
     ClearFloatingPointFlags();
-    TransformRecord work = TransformState;
+    struct TransformState work = TransformState;
     steps(work, FieldStore(false));
     try {
         CheckFloatingPointFlags();
@@ -52,6 +52,6 @@ template <class Steps> void RunSteps(const Steps& steps)
 
 // The minutes (fraction kept) and seconds (to 0.00001") of the Bessel
 // latitude and longitude, from the stored degrees.
-void StoreBesselMinutesAndSeconds(TransformRecord& r, const FieldStore& store);
+void StoreBesselMinutesAndSeconds(struct TransformState& r, const FieldStore& store);
 
 } // namespace prevod::geo

@@ -2,6 +2,6 @@
 
 namespace prevod {
 
-TransformRecord TransformState;
+struct TransformState TransformState;
 
 } // namespace prevod

@@ -7,7 +7,7 @@
 
 namespace prevod {
 
-struct TransformRecord {
+struct TransformState {
     // Inputs and results
     double Latitude = 0; // degrees, WGS84
     double Longitude = 0; // degrees east, WGS84
@@ -48,7 +48,10 @@ struct TransformRecord {
     double SphereLatitudeOffset = 0; // degrees, inverse only: U - 49.4599572916667
 };
 
-// The program-wide instance, zero at start-up, never reset.
-extern TransformRecord TransformState;
+// The program-wide instance, zero at start-up, never reset. It bears the
+// record's own name, as `struct stat` and stat() do in POSIX: the name alone
+// is the instance, `struct TransformState` the type, and `TransformState::`
+// still names the type's members.
+extern struct TransformState TransformState;
 
 } // namespace prevod

@@ -18,7 +18,7 @@ bool OutsideArea(double longitude, double latitude)
     return latitude < kAreaSouth || latitude > kAreaNorth || longitude < kAreaWest || longitude > kAreaEast;
 }
 
-void StoreWgsGeocentric(TransformRecord& r, const FieldStore& store, double height)
+void StoreWgsGeocentric(struct TransformState& r, const FieldStore& store, double height)
 {
     const SinCos phi = SinCosOf(Radians(r.Latitude));
     store(r.NormalRadius, NormalRadius(kWgs84, phi.Sin));
@@ -28,7 +28,7 @@ void StoreWgsGeocentric(TransformRecord& r, const FieldStore& store, double heig
     store(r.WgsZ, GeocentricZ(kWgs84, phi, r.NormalRadius, height));
 }
 
-void StoreBesselGeocentric(TransformRecord& r, const FieldStore& store)
+void StoreBesselGeocentric(struct TransformState& r, const FieldStore& store)
 {
     store(r.BesselX, HelmertX(r.WgsX, r.WgsY, r.WgsZ));
     store(r.BesselY, HelmertY(r.WgsX, r.WgsY, r.WgsZ));
@@ -36,7 +36,7 @@ void StoreBesselGeocentric(TransformRecord& r, const FieldStore& store)
 }
 
 // Three iterations, no test of convergence.
-void StoreBesselLatitudeSteps(TransformRecord& r, const FieldStore& store)
+void StoreBesselLatitudeSteps(struct TransformState& r, const FieldStore& store)
 {
     const long double p = AxisDistance(r.BesselX, r.BesselY);
     store(r.LatitudeStep0, FirstLatitude(kBessel1841, r.BesselZ, p));
@@ -44,7 +44,7 @@ void StoreBesselLatitudeSteps(TransformRecord& r, const FieldStore& store)
     store(r.LatitudeStep2, NextLatitude(kBessel1841, r.LatitudeStep1, r.BesselZ, p));
 }
 
-void StoreBesselGeodetic(TransformRecord& r, const FieldStore& store)
+void StoreBesselGeodetic(struct TransformState& r, const FieldStore& store)
 {
     StoreBesselLatitudeSteps(r, store);
     const long double lambdaB = GeocentricLongitude(r.BesselX, r.BesselY);
@@ -54,7 +54,7 @@ void StoreBesselGeodetic(TransformRecord& r, const FieldStore& store)
 }
 
 // The Bessel height and the sphere latitude both take sin phiB.
-void StoreHeightAndSphere(TransformRecord& r, const FieldStore& store)
+void StoreHeightAndSphere(struct TransformState& r, const FieldStore& store)
 {
     const long double sinPhiB = sinl(r.LatitudeStep2);
     store(r.OutputHeight, EllipsoidalHeight(kBessel1841, r.BesselZ, sinPhiB));
@@ -62,7 +62,7 @@ void StoreHeightAndSphere(TransformRecord& r, const FieldStore& store)
     store(r.SphereLongitude, SphereLongitude(r.BesselLongitude));
 }
 
-void StoreKrovakPlane(TransformRecord& r, const FieldStore& store)
+void StoreKrovakPlane(struct TransformState& r, const FieldStore& store)
 {
     const SinCos U = SinCosOf(r.SphereLatitude);
     const SinCos dV = SinCosOf(r.SphereLongitude);
@@ -76,7 +76,7 @@ void StoreKrovakPlane(TransformRecord& r, const FieldStore& store)
 }
 
 // The plane coordinates in the system's signs, then the results to 0.001 m.
-void StoreRoundedResults(TransformRecord& r, const FieldStore& store)
+void StoreRoundedResults(struct TransformState& r, const FieldStore& store)
 {
     r.JtskX = -r.RhoSinEpsilon;
     r.JtskY = -r.RhoCosEpsilon;
@@ -93,7 +93,7 @@ void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* re
         refusal->Refuse(kOutsideArea);
         return;
     }
-    RunSteps([=](TransformRecord& r, const FieldStore& store) {
+    RunSteps([=](struct TransformState& r, const FieldStore& store) {
         r.Latitude = Latitude;
         r.Longitude = Longitude;
         StoreWgsGeocentric(r, store, Height);

@@ -6,9 +6,9 @@
 
 namespace prevod {
 
-class UserMessages {
+class Notifier {
 public:
-    virtual ~UserMessages() = default;
+    virtual ~Notifier() = default;
     // Shows the text and returns when the user has read it.
     virtual void ShowMessage(const std::string& text) = 0;
 };
