@@ -79,8 +79,8 @@ void BM_AppendFilledRecords(benchmark::State& state)
 {
     TempFolder folder;
     const std::string path = folder / "t.dbf";
-    const std::string values[] = { "Kostel", "50.1234567891234", "14.1234567891234", "15.6.99", "9:5:7", "18",
-                                   "245.5" };
+    const std::string values[]
+        = { "Kostel", "50.1234567891234", "14.1234567891234", "15.6.99", "9:5:7", "18", "245.5" };
     for (auto _ : state) {
         cdbf table;
         CreateWaypointTable(table, path);

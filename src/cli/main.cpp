@@ -4,9 +4,9 @@
 // Runs the two bulk conversions between waypoint CSV files and point
 // shapefiles as the windowed program's conversion dialog runs them.
 
+#include "cli/bulk_commands.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "cli/bulk_commands.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -266,7 +266,7 @@ struct NamedField {
 
 #define PREVOD_FIELD(name)                                                                                   \
     {                                                                                                        \
-#name, &TransformState::name                                                                        \
+#name, &TransformState::name                                                                         \
     }
 
 // Every field each transformation writes, in the order it writes them.

@@ -1,11 +1,11 @@
 #include "gui/csv_form.h"
 
+#include "core/exchange/bulk_conversion.h"
+#include "core/exchange/class_dbf.h"
 #include "gui/application.h"
 #include "gui/formkit.h"
 #include "gui/mainform.h"
 #include "gui/message_boxes.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
 
 #include <QApplication>
 #include <QFileDialog>

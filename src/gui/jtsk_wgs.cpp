@@ -1,11 +1,11 @@
 #include "gui/jtsk_wgs.h"
 
-#include "gui/application.h"
-#include "gui/formkit.h"
-#include "gui/message_boxes.h"
-#include "gui/dialog_numbers.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
+#include "gui/application.h"
+#include "gui/dialog_numbers.h"
+#include "gui/formkit.h"
+#include "gui/message_boxes.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,10 +3,10 @@
 // run: the main window first (it creates the two attribute tables), then the
 // dialogs, hidden until the main window shows one modally.
 
-#include "gui/mainform.h"
-#include "gui/jtsk_wgs.h"
-#include "gui/wgs_jtsk.h"
 #include "gui/csv_form.h"
+#include "gui/jtsk_wgs.h"
+#include "gui/mainform.h"
+#include "gui/wgs_jtsk.h"
 
 namespace prevod {
 

@@ -1,10 +1,10 @@
 #include "gui/wgs_jtsk.h"
 
+#include "core/geo/transform_state.h"
 #include "gui/application.h"
+#include "gui/dialog_numbers.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
-#include "gui/dialog_numbers.h"
-#include "core/geo/transform_state.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "core/exchange/bulk_conversion.h"
 #include "core/exchange/class_dbf.h"
 #include "core/exchange/shapefile.h"
-#include "support/exchange_test_support.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
+#include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>
 

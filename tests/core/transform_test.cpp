@@ -32,7 +32,7 @@ struct NamedField {
 #define FIELD(name)                                                                                          \
     NamedField                                                                                               \
     {                                                                                                        \
-#name, &TransformState::name                                                                        \
+#name, &TransformState::name                                                                         \
     }
 const NamedField kAllFields[] = {
     FIELD(Latitude),
@@ -77,7 +77,8 @@ static_assert(sizeof(kAllFields) / sizeof(kAllFields[0]) * sizeof(double) == siz
     "every field of the record is listed");
 
 // The names of the fields whose bits differ between two records.
-std::vector<std::string> ChangedFields(const struct TransformState& before, const struct TransformState& after)
+std::vector<std::string> ChangedFields(
+    const struct TransformState& before, const struct TransformState& after)
 {
     std::vector<std::string> changed;
     for (const NamedField& f : kAllFields) {
@@ -130,7 +131,8 @@ std::string MathErrorOf(void (*call)())
 
 TEST(TransformState, EveryFieldIsZeroBeforeAnyTransformation)
 {
-    const struct TransformState zero {};
+    const struct TransformState zero {
+    };
     EXPECT_EQ(ChangedFields(zero, kRecordAtStartUp), std::vector<std::string> {});
 }
 

@@ -4,8 +4,8 @@
 
 #include "gui_test_support.h"
 
-#include "gui/program_windows.h"
 #include "gui/csv_form.h"
+#include "gui/program_windows.h"
 
 #include <QListWidget>
 #include <QRadioButton>

@@ -5,9 +5,9 @@
 #include "gui_test_support.h"
 
 #include "core/base/numtext.h"
-#include "gui/jtsk_wgs.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
+#include "gui/jtsk_wgs.h"
 
 #include <QStatusBar>
 

@@ -4,8 +4,8 @@
 
 #include "gui_test_support.h"
 
-#include "gui/program_windows.h"
 #include "core/geo/transform_state.h"
+#include "gui/program_windows.h"
 
 #include <QApplication>
 #include <QDialog>

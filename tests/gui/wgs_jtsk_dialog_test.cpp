@@ -3,11 +3,11 @@
 
 #include "gui_test_support.h"
 
-#include "gui/formkit.h"
 #include "core/base/numtext.h"
-#include "gui/wgs_jtsk.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
+#include "gui/formkit.h"
+#include "gui/wgs_jtsk.h"
 
 #include <cmath>
 #include <memory>

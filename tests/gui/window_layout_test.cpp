@@ -5,9 +5,9 @@
 
 #include "gui_test_support.h"
 
+#include "core/geo/transform_state.h"
 #include "gui/formkit.h"
 #include "gui/program_windows.h"
-#include "core/geo/transform_state.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -92,8 +92,8 @@ void WriteSmallFile(const std::string& path, std::string_view text)
 
 // A table defined with the seven fields, created, and opened for appending.
 // A failure is shown with the table's own text and leaves the table closed.
-bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path,
-    Notifier& messages)
+bool CreateTable(
+    cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path, Notifier& messages)
 {
     bool ok = table.InitFields(kFieldCount);
     for (int i = 0; ok && i < kFieldCount; ++i)

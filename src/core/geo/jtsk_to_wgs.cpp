@@ -38,7 +38,8 @@ void StoreBesselGeodetic(struct TransformState& r, const FieldStore& store, long
     StoreBesselMinutesAndSeconds(r, store);
 }
 
-void StoreBesselGeocentric(struct TransformState& r, const FieldStore& store, long double lambdaB, double height)
+void StoreBesselGeocentric(
+    struct TransformState& r, const FieldStore& store, long double lambdaB, double height)
 {
     const SinCos phiB = SinCosOf(Radians(r.BesselLatitude));
     store(r.NormalRadius, NormalRadius(kBessel1841, phiB.Sin));
