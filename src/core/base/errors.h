@@ -1,7 +1,25 @@
 #pragma once
-// The errors that end an action and reach the user through the application's
-// one error handler. Each carries the exact text the user is shown (the
-// handler appends the full stop).
+// How failures travel, and why there are four ways:
+//
+// 1. Exceptions (the classes below) for what ends an action: a text that is
+//    not a number, a floating-point failure, a file that cannot be opened,
+//    read or written. The action stops where the error arises, what it wrote
+//    stays, and one handler shows the text with a full stop appended: the
+//    windowed program's application object, prevod-cli's command loop, a
+//    test's EXPECT_THROW.
+// 2. cdbf's false result and English text in LastError: the dBASE table
+//    reports its own refusals (a held file, a damaged header) to its caller,
+//    which decides whether they end the action; they are turned into the
+//    user's message in one place, where the bulk conversion opens its tables.
+// 3. The bulk conversions' ConversionResult and their Notifier: a refusal the
+//    user must read and acknowledge (missing information, a layer that is not
+//    of points, a table that failed) ends the conversion in an orderly way,
+//    with every output closed and consistent, and tells the front end what to
+//    do next (the dialog empties its texts, prevod-cli picks its exit status).
+// 4. AreaRefusal: the WGS to JTSK dialog alone refuses a point outside the
+//    country with a plain message and no error box; everywhere else such a
+//    point is transformed silently, so the refusal is an argument, not an
+//    exception.
 
 #include <stdexcept>
 #include <string>
