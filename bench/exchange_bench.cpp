@@ -1,8 +1,10 @@
 // The exchange formats at the scale of a bulk conversion: 100,000 records
 // appended to a table, 100,000 points written to a layer pair and read back,
-// and a 100,000-line waypoint CSV file written and read.
+// a 100,000-line waypoint CSV file written and read, and 100,000 GPX
+// waypoints written and read.
 #include "core/base/numtext.h"
 #include "core/exchange/class_dbf.h"
+#include "core/exchange/gpx.h"
 #include "core/exchange/shapefile.h"
 #include "core/exchange/waypoint_csv.h"
 
@@ -185,5 +187,54 @@ void BM_ReadCsv(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
+
+// The same points as BM_ReadCsv, as a receiver exports them: wpt with ele,
+// time and name, indented, one element a line.
+void BM_ReadGpx(benchmark::State& state)
+{
+    DecimalSeparator = '.';
+    TempFolder folder;
+    const std::string path = folder / "r.gpx";
+    {
+        BufferedWriter out(BinaryFile(path, FileMode::Create), 0);
+        out.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                  "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
+        for (int i = 0; i < kCount; ++i) {
+            out.Write("  <wpt lat=\"" + RealToText(50.0L + i * 1.234567e-6L) + "\" lon=\""
+                + RealToText(14.0L + i * 1.234567e-6L) + "\">\n    <ele>" + std::to_string(200 + i % 500)
+                + ".5</ele>\n    <time>2004-06-15T09:05:07Z</time>\n    <name>Bod" + std::to_string(i)
+                + "</name>\n  </wpt>\n");
+        }
+        out.Write("</gpx>\n");
+        out.Close();
+    }
+    for (auto _ : state) {
+        GpxReader reader(path);
+        Waypoint waypoint;
+        int count = 0;
+        while (reader.Next(waypoint))
+            ++count;
+        if (count != kCount)
+            std::abort();
+        reader.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_ReadGpx)->Unit(benchmark::kMillisecond);
+
+void BM_WriteGpx(benchmark::State& state)
+{
+    TempFolder folder;
+    const std::string path = folder / "w.gpx";
+    for (auto _ : state) {
+        GpxWriter writer(path, NameEncoding::Cp1250);
+        writer.WriteHeader();
+        for (int i = 0; i < kCount; ++i)
+            writer.Write("Kostel", 50.0L + i * 1e-6L, 14.0L + i * 1e-6L);
+        writer.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_WriteGpx)->Unit(benchmark::kMillisecond);
 
 } // namespace

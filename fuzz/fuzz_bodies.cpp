@@ -4,7 +4,9 @@
 #include "core/base/numtext.h"
 #include "core/exchange/bulk_conversion.h"
 #include "core/exchange/class_dbf.h"
+#include "core/exchange/gpx.h"
 #include "core/exchange/shapefile.h"
+#include "core/exchange/text_encoding.h"
 #include "core/exchange/waypoint_csv.h"
 
 #include <algorithm>
@@ -153,6 +155,33 @@ void WaypointFile(const std::uint8_t* data, std::size_t size)
     std::filesystem::remove(path);
 }
 
+void GpxFile(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = ScratchFile(".gpx", data, size);
+    LooksLikeGpx(path);
+    {
+        GpxReader reader(path);
+        Waypoint w;
+        std::size_t points = 0;
+        try {
+            while (reader.Next(w)) {
+                // Every point needs at least a start tag with two attributes.
+                Require(++points <= size / 16);
+                Require(std::fabs(w.Latitude) <= 90.0 && std::fabs(w.Longitude) <= 180.0);
+                Require(w.Height <= 10000.0 && std::isfinite(w.Height));
+                Require(w.Name.size() <= kWaypointNameBytes);
+                Require(w.Name.empty() || IsUtf8WithNonAscii(w.Name + "\xC3\xA1"));
+                Require(w.Date.size() <= 10 && w.Time.size() <= 8);
+                Require(reader.Line() >= 1);
+            }
+        } catch (const GpxError& e) {
+            Require(std::string_view(e.what()).rfind("GPX line ", 0) == 0);
+        }
+        reader.Close();
+    }
+    std::filesystem::remove(path);
+}
+
 // The first byte picks the name field, the next two say how many of the
 // remaining bytes are the main file; the rest is the table.
 void ShapefileToCsv(const std::uint8_t* data, std::size_t size)
@@ -192,6 +221,8 @@ Body FindBody(const std::string& name)
         return PointLayerFile;
     if (name == "csv")
         return WaypointFile;
+    if (name == "gpx")
+        return GpxFile;
     return nullptr;
 }
 

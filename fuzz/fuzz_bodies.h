@@ -18,6 +18,8 @@ void TableFile(const std::uint8_t* data, std::size_t size);
 void PointLayerFile(const std::uint8_t* data, std::size_t size);
 // The input as a waypoint CSV file, read to its end.
 void WaypointFile(const std::uint8_t* data, std::size_t size);
+// The input as a GPX file: told apart, then read to its end.
+void GpxFile(const std::uint8_t* data, std::size_t size);
 
 // The input as an S-JTSK layer's main file and table, converted to waypoints.
 void ShapefileToCsv(const std::uint8_t* data, std::size_t size);

@@ -21,7 +21,7 @@ need_packages() {
 }
 
 # What building the program needs, and the SVG plugin that draws its icon.
-BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6)
+BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 libexpat1-dev)
 # What the tests and benchmarks need besides: test frameworks and the
 # independent programs our results are checked against.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin time)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin gpsbabel time)

@@ -19,4 +19,16 @@ bool FileIsUtf8WithNonAscii(const std::string& path);
 // boundary of UTF-8 text.
 std::string Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
+// The Unicode code point of a code page 1250 byte. The five bytes the code
+// page leaves unassigned (0x81, 0x83, 0x88, 0x90, 0x98) keep their value, as
+// Windows maps them, so that no byte of a name is lost.
+char32_t Cp1250CodePoint(unsigned char byte);
+// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
+void AppendUtf8(std::string& out, char32_t codePoint);
+// The code point of the UTF-8 character at `at`, which moves past it. A byte
+// that does not begin a valid character gives U+FFFD and moves one byte.
+char32_t NextUtf8(std::string_view text, std::size_t& at);
+// Code page 1250 text as UTF-8.
+std::string Cp1250ToUtf8(std::string_view text);
+
 } // namespace prevod

@@ -50,6 +50,7 @@ void ParseWaypointLine(std::string_view line, Waypoint& waypoint)
     line.remove_prefix(std::min<std::size_t>(2, line.size()));
     FieldTaker fields(line);
 
+    waypoint.Kind = WaypointKind::Waypoint;
     waypoint.Name.assign(fields.Take());
     waypoint.Latitude = StoredNumber(TextToReal(fields.Take()));
     waypoint.Longitude = StoredNumber(TextToReal(fields.Take()));

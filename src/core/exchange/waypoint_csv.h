@@ -33,6 +33,18 @@ inline constexpr std::string_view kCsvUnknownAltitude = "0.0";
 inline constexpr std::string_view kCsvNoDate = "31.12.1989";
 inline constexpr std::string_view kCsvNoTime = "0:0:1";
 
+// The bytes of a waypoint name that the tables' name field and GPS receivers
+// hold.
+inline constexpr std::size_t kWaypointNameBytes = 10;
+
+// Where a waypoint came from: a waypoint file's own waypoints, or the points
+// of a route or a track of a GPX file.
+enum class WaypointKind {
+    Waypoint,
+    RoutePoint,
+    TrackPoint,
+};
+
 struct Waypoint {
     std::string Name;
     double Latitude = 0.0; // decimal degrees
@@ -42,6 +54,7 @@ struct Waypoint {
     std::string Symbol;
     std::string Altitude; // the altitude text, or "0.0" when above 10000
     double Height = 0.0; // metres, the number of Altitude
+    WaypointKind Kind = WaypointKind::Waypoint;
 };
 
 // Reads one waypoint from a line that begins with "W". A latitude, longitude

@@ -1,0 +1,129 @@
+#pragma once
+// GPX files (GPX 1.0 and 1.1), the XML that GPS receivers and map apps
+// export: waypoints, routes and tracks. The reader streams the file through
+// expat in blocks and yields the same Waypoint records as the waypoint CSV
+// reader, so everything after the reader is shared; the writer writes
+// waypoints as GPX 1.1.
+
+#include "core/base/errors.h"
+#include "core/exchange/file_io.h"
+#include "core/exchange/waypoint_csv.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace prevod {
+
+// A GPX file that cannot be read. The text names the line of the file and
+// what is wrong, in the platform's English like the other failure texts:
+//   "GPX line 7: not well-formed (invalid token)"   (expat's own text)
+//   "GPX line 1: the root element is <kml>, not <gpx>"
+//   "GPX line 2: a DOCTYPE declaration is refused; a GPX file needs none"
+//   "GPX line 5: <wpt> without the lat attribute"
+//   "GPX line 5: lat '50,1' is not a valid floating point value"
+//   "GPX line 5: lat '91' lies outside -90 to 90"   (lon: -180 to 180)
+//   "GPX line 6: ele 'high' is not a valid floating point value"
+//   "GPX line 7: time '2024-13-01T00:00:00Z' is not an ISO 8601 date and time"
+class GpxError : public Error {
+public:
+    using Error::Error;
+};
+
+// True when the file is XML whose root element is gpx, in any namespace:
+// a byte order mark, an XML declaration, comments and white space may come
+// before it, not a DOCTYPE. False also when the file cannot be read.
+bool LooksLikeGpx(const std::string& path);
+
+// The date and time texts of a GPX time (xsd:dateTime, such as
+// 2024-05-01T08:30:00Z, 2024-05-01T08:30:00.250Z, 2024-05-01T10:30:00+02:00)
+// as the tables hold a waypoint's: the date "day.month.year" and the time
+// "hour:minute:second" in UTC, without leading zeros ("1.5.2024", "8:30:0"),
+// the fraction of a second cut off. A time without a zone is taken as UTC.
+// False when the text is not such a time.
+bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time);
+
+// The texts of a GPX point that the waypoint record has no field for.
+struct GpxPointTexts {
+    std::string Description; // desc
+    std::string SymbolName; // sym, such as "Flag, Blue"
+    std::string Type; // type
+};
+
+// Reads the points of a GPX file in file order: every wpt, rtept and trkpt,
+// with constant memory whatever the size of the file. Elements of other
+// namespaces (extensions of other programs) and GPX elements the record has
+// no place for (metadata, links, ...) are passed over.
+//
+// The record of a point:
+// - Name: the point's name, white space at its ends removed and tab and line
+//   ends inside it made spaces, cut at a character boundary to
+//   kWaypointNameBytes bytes of UTF-8. A route or track point without a name
+//   of its own is named after its route or track and its number there,
+//   counted from 1 over all points of the route or track (all segments):
+//   "<route or track name> <number>", the route or track name cut so that
+//   the number always fits; "R<number>" or "T<number>" when the route or
+//   track has no name. A wpt without a name keeps an empty name.
+// - Latitude, Longitude: the lat and lon attributes.
+// - Date, Time: from time by GpxTimeTexts; both empty without a time.
+// - Altitude, Height: the ele text and its number; without ele, and for an
+//   ele above kCsvMaxAltitude, the text "0.0" and the height 0, like a
+//   waypoint file's unknown altitude.
+// - Symbol: empty (the tables' symbol number is a waypoint file's own);
+//   the GPX sym text is in Texts().
+// - Kind: Waypoint, RoutePoint or TrackPoint.
+class GpxReader {
+public:
+    // Throws InOutError when the file cannot be opened.
+    explicit GpxReader(const std::string& path);
+    ~GpxReader();
+    GpxReader(const GpxReader&) = delete;
+    GpxReader& operator=(const GpxReader&) = delete;
+
+    // The next point; false at the end of the file. A fault of the file
+    // throws GpxError once every point before it has been delivered; a file
+    // that cannot be read throws InOutError.
+    bool Next(Waypoint& waypoint);
+    // Of the point Next delivered last: the line of its start tag, and its
+    // texts without a field in the record.
+    std::int64_t Line() const;
+    const GpxPointTexts& Texts() const;
+    void Close();
+
+private:
+    class Parser;
+    std::unique_ptr<Parser> parser_;
+};
+
+// The code page of the names handed to a GpxWriter.
+enum class NameEncoding {
+    Utf8, // bytes that are not UTF-8 become U+FFFD
+    Cp1250,
+};
+
+// Writes waypoints as a GPX 1.1 file in UTF-8: create it, write the header,
+// one wpt per point, close. Coordinates are written in full (the shortest
+// decimal text that reads back as the same double), names escaped; the
+// control characters XML 1.0 cannot hold (below U+0020 except tab, line feed
+// and carriage return, and U+FFFE, U+FFFF) are dropped.
+class GpxWriter {
+public:
+    // Creates the file; an existing file is overwritten. Throws InOutError.
+    GpxWriter(const std::string& path, NameEncoding names);
+
+    void WriteHeader();
+    // A coordinate that is not finite throws MathError; an empty name writes
+    // no name element.
+    void Write(std::string_view name, long double latitude, long double longitude);
+    // Ends the gpx element, writes what is pending and closes; a failure
+    // throws InOutError.
+    void Close();
+
+private:
+    BufferedWriter out_;
+    NameEncoding names_;
+    std::string line_;
+};
+
+} // namespace prevod
