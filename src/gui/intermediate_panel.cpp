@@ -34,6 +34,7 @@ void IntermediatePanel::AddWgsRow(int top)
     Lxwgs = AddOutputLabel(form_, "Lxwgs", QRect(left_, top - 2, 3, kOutputHeight));
     Lywgs = AddOutputLabel(form_, "Lywgs", QRect(left_ + kYColumn, top, 3, kOutputHeight));
     Lzwgs = AddOutputLabel(form_, "Lzwgs", QRect(left_ + kZColumn, top, 3, kOutputHeight));
+    KeepOutputsApart({ Lxwgs, Lywgs, Lzwgs });
 }
 
 void IntermediatePanel::AddBesselRow(int top)
@@ -43,6 +44,7 @@ void IntermediatePanel::AddBesselRow(int top)
     Lxbes = AddOutputLabel(form_, "Lxbes", QRect(left_, top, 3, kOutputHeight));
     Lybes = AddOutputLabel(form_, "Lybes", QRect(left_ + kYColumn, top, 3, kOutputHeight));
     Lzbes = AddOutputLabel(form_, "Lzbes", QRect(left_ + kZColumn, top, 3, kOutputHeight));
+    KeepOutputsApart({ Lxbes, Lybes, Lzbes });
 }
 
 void IntermediatePanel::AddAngleRow(int top)
@@ -58,6 +60,7 @@ void IntermediatePanel::AddAngleRow(int top)
     Llbes = output("Llbes", 3);
     LLBesm = output("LLBesm", 4);
     llbess = output("llbess", 5);
+    KeepOutputsApart({ Lfibes, LfiBesm, Lfibess, Llbes, LLBesm, llbess });
 }
 
 void IntermediatePanel::Show(const struct TransformState& record)

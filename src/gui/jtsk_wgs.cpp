@@ -48,6 +48,8 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     AddLabel(this, "Label4", QStringLiteral("dy,dx(Jung)"), QRect(32, 96, 54, 13));
     dyJung = AddOutputLabel(this, "dyJung", QRect(96, 96, 3, 16), kCorrectionFont);
     dxJung = AddOutputLabel(this, "dxJung", QRect(232, 96, 3, 16), kCorrectionFont);
+    KeepOutputsApart({ dytab, dxtab });
+    KeepOutputsApart({ dyJung, dxJung });
 
     intermediate_.AddAngleRow(120);
     intermediate_.AddBesselRow(144);
