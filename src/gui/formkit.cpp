@@ -268,6 +268,8 @@ void SetText(QLineEdit* edit, const std::string& text)
         limit->Write(edit, QString::fromStdString(text));
     else
         edit->setText(QString::fromStdString(text));
+    // setText leaves the cursor, and so the view, at the end.
+    edit->setCursorPosition(0);
 }
 
 } // namespace prevod

@@ -69,7 +69,9 @@ void SetEditColour(QLineEdit* edit, const QColor& colour);
 // program writes stays whole, and the user may still shorten it.
 void LimitTyping(QLineEdit* edit, int count);
 
-// The text of an edit as the core reads it (UTF-8 bytes), and back.
+// The text of an edit as the core reads it (UTF-8 bytes), and back. A text
+// written into an edit shows its beginning, where a number's sign and
+// leading digits are, however long it is.
 std::string Text(const QLineEdit* edit);
 void SetText(QLineEdit* edit, const std::string& text);
 
