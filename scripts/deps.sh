@@ -20,8 +20,10 @@ need_packages() {
   fi
 }
 
-# What building the program needs, and the SVG plugin that draws its icon.
-BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 libexpat1-dev)
+# What building the program needs, the SVG plugin that draws its icon, and
+# Qt's own Czech texts (file dialog), which the program loads when present;
+# expat reads GPX.
+BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-translations-l10n libexpat1-dev)
 # What the tests and benchmarks need besides: test frameworks and the
 # independent programs our results are checked against.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin gpsbabel time)

@@ -3,6 +3,7 @@
 // action is shown; the handlers themselves catch nothing.
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace prevod {
 
@@ -20,6 +21,7 @@ public:
 
 private:
     GuiMessages& messages_;
+    QTranslator qtTexts_; // Qt's own texts in Czech, where installed
 };
 
 // The slot for a form's handler. An error that leaves the handler ends that

@@ -5,11 +5,16 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QValidator>
+
+#include <algorithm>
+#include <iterator>
 
 namespace prevod {
 
@@ -51,6 +56,40 @@ const Face& FormFace()
     }();
     return face;
 }
+
+// Background left between two outputs on a row, so that they read as two
+// numbers and not one.
+constexpr int kOutputGap = 4;
+// Kept free between the last output of a row and the form's right edge.
+constexpr int kOutputMargin = 8;
+
+// An output label that grows no wider than its room. Its text stays whole,
+// as the tooltip shows it and a copy takes it; only the drawing is cut, with
+// an ellipsis, so that a cut number cannot pass for a whole one.
+class OutputLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int room = QWIDGETSIZE_MAX;
+
+    bool IsCut() const { return sizeHint().width() > width(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        // While the user selects, the whole text is drawn clipped, beginning
+        // first, so that the selection can be seen.
+        if (!IsCut() || hasSelectedText()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
+            foregroundRole());
+    }
+};
 
 // Refuses a change that leaves the text over the limit and no shorter than
 // before. A text the program writes is always taken whole.
@@ -131,10 +170,12 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect r
 
 QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelHeight)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new OutputLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(FormFont(pixelHeight));
     label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x00)); // clOlive
     label->setPalette(palette);
@@ -145,8 +186,28 @@ QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelH
 
 void ShowOutput(QLabel* label, const std::string& text)
 {
-    label->setText(QString::fromStdString(text));
-    label->adjustSize();
+    const QString whole = QString::fromStdString(text);
+    label->setText(whole);
+    const QSize wanted = label->sizeHint();
+    const auto* output = dynamic_cast<const OutputLabel*>(label);
+    const int room = output != nullptr ? output->room : QWIDGETSIZE_MAX;
+    const bool cut = wanted.width() > room;
+    label->resize(std::min(wanted.width(), room), wanted.height());
+    // A cut text keeps its beginning in view, also while it is selected.
+    label->setAlignment(cut ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    label->setToolTip(cut ? whole : QString());
+}
+
+void KeepOutputsApart(std::initializer_list<QLabel*> row)
+{
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        auto* output = dynamic_cast<OutputLabel*>(*it);
+        if (output == nullptr)
+            continue;
+        const int end = std::next(it) != row.end() ? (*std::next(it))->x() - kOutputGap
+                                                   : output->parentWidget()->width() - kOutputMargin;
+        output->room = std::max(end - output->x(), 1);
+    }
 }
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, QRect rect)
@@ -207,6 +268,8 @@ void SetText(QLineEdit* edit, const std::string& text)
         limit->Write(edit, QString::fromStdString(text));
     else
         edit->setText(QString::fromStdString(text));
+    // setText leaves the cursor, and so the view, at the end.
+    edit->setCursorPosition(0);
 }
 
 } // namespace prevod

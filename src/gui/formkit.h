@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 
 class QLabel;
@@ -43,9 +44,16 @@ void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight);
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect rect,
     int pixelHeight = kNormalFont, Qt::Alignment alignment = Qt::AlignLeft);
 
-// An output label: olive, empty at start, sized to its text on every write.
+// An output label: olive, empty at start, sized to its text on every write,
+// selectable so that its number can be copied.
 QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelHeight = kNormalFont);
 void ShowOutput(QLabel* label, const std::string& text);
+
+// Output labels that share a row, left to right: each may grow no further
+// than a small gap before the next one, the last no further than a margin
+// before the right edge of the form (as sized now). A text wider than that
+// is shown cut with an ellipsis, whole in the tooltip and whole when copied.
+void KeepOutputsApart(std::initializer_list<QLabel*> row);
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, QRect rect);
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, QRect rect);
@@ -61,7 +69,9 @@ void SetEditColour(QLineEdit* edit, const QColor& colour);
 // program writes stays whole, and the user may still shorten it.
 void LimitTyping(QLineEdit* edit, int count);
 
-// The text of an edit as the core reads it (UTF-8 bytes), and back.
+// The text of an edit as the core reads it (UTF-8 bytes), and back. A text
+// written into an edit shows its beginning, where a number's sign and
+// leading digits are, however long it is.
 std::string Text(const QLineEdit* edit);
 void SetText(QLineEdit* edit, const std::string& text);
 

@@ -28,6 +28,7 @@ constexpr std::size_t kSecondsChars = 7;
 TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     : QDialog(parent)
     , messages_(messages)
+    , intermediate_(this, 96)
 {
     setObjectName(QStringLiteral("Jtsk_wgs_Form"));
     setWindowTitle(QStringLiteral("JTSK -> WGS"));
@@ -47,25 +48,12 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     AddLabel(this, "Label4", QStringLiteral("dy,dx(Jung)"), QRect(32, 96, 54, 13));
     dyJung = AddOutputLabel(this, "dyJung", QRect(96, 96, 3, 16), kCorrectionFont);
     dxJung = AddOutputLabel(this, "dxJung", QRect(232, 96, 3, 16), kCorrectionFont);
+    KeepOutputsApart({ dytab, dxtab });
+    KeepOutputsApart({ dyJung, dxJung });
 
-    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(30, 120, 59, 13), kNormalFont,
-        Qt::AlignRight);
-    Lfibes = AddOutputLabel(this, "Lfibes", QRect(96, 120, 3, 13));
-    LfiBesm = AddOutputLabel(this, "LfiBesm", QRect(131, 120, 3, 13));
-    Lfibess = AddOutputLabel(this, "Lfibess", QRect(163, 120, 3, 13));
-    Llbes = AddOutputLabel(this, "Llbes", QRect(248, 120, 3, 13));
-    LLBesm = AddOutputLabel(this, "LLBesm", QRect(272, 120, 3, 13));
-    llbess = AddOutputLabel(this, "llbess", QRect(304, 120, 3, 13));
-    AddLabel(
-        this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(28, 144, 61, 13), kNormalFont, Qt::AlignRight);
-    Lxbes = AddOutputLabel(this, "Lxbes", QRect(96, 144, 3, 13));
-    Lybes = AddOutputLabel(this, "Lybes", QRect(200, 144, 3, 13));
-    Lzbes = AddOutputLabel(this, "Lzbes", QRect(296, 144, 3, 13));
-    AddLabel(
-        this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(32, 168, 56, 13), kNormalFont, Qt::AlignRight);
-    Lxwgs = AddOutputLabel(this, "Lxwgs", QRect(96, 166, 3, 13));
-    Lywgs = AddOutputLabel(this, "Lywgs", QRect(200, 168, 3, 13));
-    Lzwgs = AddOutputLabel(this, "Lzwgs", QRect(296, 168, 3, 13));
+    intermediate_.AddAngleRow(120);
+    intermediate_.AddBesselRow(144);
+    intermediate_.AddWgsRow(168);
 
     Button1 = AddButton(this, "Button1", QStringLiteral("Start"), QRect(328, 184, 75, 25));
     // Enter in any edit means Start; the sample button never takes it.
@@ -143,18 +131,7 @@ void TJtsk_wgs_Form::ShowResults()
     ShowOutput(dytab, RealToText(record.TabDy));
     ShowOutput(dxJung, RealToText(record.JungDx));
     ShowOutput(dyJung, RealToText(record.JungDy));
-    ShowOutput(Lfibes, WholeText(record.BesselLatitude));
-    ShowOutput(Llbes, WholeText(record.BesselLongitude));
-    ShowOutput(LfiBesm, WholeText(record.BesselLatMinutes));
-    ShowOutput(LLBesm, WholeText(record.BesselLonMinutes));
-    ShowOutput(Lfibess, RealToText(record.BesselLatSeconds));
-    ShowOutput(llbess, RealToText(record.BesselLonSeconds));
-    ShowOutput(Lxbes, RealToText(record.BesselX));
-    ShowOutput(Lybes, RealToText(record.BesselY));
-    ShowOutput(Lzbes, RealToText(record.BesselZ));
-    ShowOutput(Lxwgs, RealToText(record.WgsX));
-    ShowOutput(Lywgs, RealToText(record.WgsY));
-    ShowOutput(Lzwgs, RealToText(record.WgsZ));
+    intermediate_.Show(record);
     SetText(L_h, RealToText(record.OutputHeight));
     SetText(Lfis, WholeText(record.Latitude));
     SetText(Lls, WholeText(record.Longitude));

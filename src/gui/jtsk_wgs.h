@@ -3,6 +3,8 @@
 // WGS84 latitude and longitude in degrees, minutes and seconds, and the
 // intermediate values of the transformation.
 
+#include "gui/intermediate_panel.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -40,18 +42,7 @@ private:
     QLabel* dxtab;
     QLabel* dyJung;
     QLabel* dxJung;
-    QLabel* Lfibes;
-    QLabel* LfiBesm;
-    QLabel* Lfibess;
-    QLabel* Llbes;
-    QLabel* LLBesm;
-    QLabel* llbess;
-    QLabel* Lxbes;
-    QLabel* Lybes;
-    QLabel* Lzbes;
-    QLabel* Lxwgs;
-    QLabel* Lywgs;
-    QLabel* Lzwgs;
+    IntermediatePanel intermediate_;
     QPushButton* Button1;
     QLineEdit* Lfis;
     QLineEdit* Lfim;

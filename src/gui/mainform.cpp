@@ -47,6 +47,11 @@ TMainForm::TMainForm(QWidget* parent)
     BCShp = AddButton(this, "BCShp", QStringLiteral("Převod CSV <<->> SHP"), QRect(16, 88, 145, 25));
     BVerze = AddButton(this, "BVerze", QStringLiteral("O aplikaci ..."), QRect(208, 88, 75, 25));
 
+    // Enter presses the focused button, as in the dialogs; outside a dialog
+    // a button takes only Space unless it is told otherwise.
+    for (QPushButton* button : { ButtonP, BCShp, BVerze })
+        button->setAutoDefault(true);
+
     setTabOrder(ButtonP, RGsourItems->button(0));
     setTabOrder(RGsourItems->button(0), RGsourItems->button(1));
     setTabOrder(RGsourItems->button(1), BCShp);

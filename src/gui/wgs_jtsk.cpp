@@ -6,7 +6,6 @@
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +15,7 @@ namespace prevod {
 TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
     : QDialog(parent)
     , messages_(messages)
+    , intermediate_(this, 80)
 {
     setObjectName(QStringLiteral("Wgs_jtsk_Form"));
     setWindowTitle(QStringLiteral("WGS -> JTSK"));
@@ -49,24 +49,9 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
     AddLabel(this, "LabelHq", QStringLiteral("Hq"), QRect(360, 40, 22, 20), kBigFont);
     EHq = AddEdit(this, "EHq", QRect(328, 72, 73, 21));
 
-    AddLabel(
-        this, "cxyzwgs", QStringLiteral("XYZ(WGS):"), QRect(16, 152, 56, 13), kNormalFont, Qt::AlignRight);
-    Lxwgs = AddOutputLabel(this, "Lxwgs", QRect(80, 150, 3, 13));
-    Lywgs = AddOutputLabel(this, "Lywgs", QRect(184, 152, 3, 13));
-    Lzwgs = AddOutputLabel(this, "Lzwgs", QRect(280, 152, 3, 13));
-    AddLabel(
-        this, "xyzbes", QStringLiteral("XYZ(Bessel):"), QRect(12, 176, 61, 13), kNormalFont, Qt::AlignRight);
-    Lxbes = AddOutputLabel(this, "Lxbes", QRect(80, 176, 3, 13));
-    Lybes = AddOutputLabel(this, "Lybes", QRect(184, 176, 3, 13));
-    Lzbes = AddOutputLabel(this, "Lzbes", QRect(280, 176, 3, 13));
-    AddLabel(this, "cfilbes", QStringLiteral("B, L(Bessel):"), QRect(14, 200, 59, 13), kNormalFont,
-        Qt::AlignRight);
-    Lfibes = AddOutputLabel(this, "Lfibes", QRect(80, 200, 3, 13));
-    LfiBesm = AddOutputLabel(this, "LfiBesm", QRect(115, 200, 3, 13));
-    Lfibess = AddOutputLabel(this, "Lfibess", QRect(147, 200, 3, 13));
-    Llbes = AddOutputLabel(this, "Llbes", QRect(232, 200, 3, 13));
-    LLBesm = AddOutputLabel(this, "LLBesm", QRect(256, 200, 3, 13));
-    llbess = AddOutputLabel(this, "llbess", QRect(288, 200, 3, 13));
+    intermediate_.AddWgsRow(152);
+    intermediate_.AddBesselRow(176);
+    intermediate_.AddAngleRow(200);
 
     Button1 = AddButton(this, "Button1", QStringLiteral("Start"), QRect(320, 232, 75, 25));
     // Enter in any edit means Start.
@@ -180,18 +165,7 @@ void TWgs_jtsk_Form::ReadDecimalRow()
 void TWgs_jtsk_Form::ShowResults()
 {
     const struct TransformState& record = TransformState;
-    ShowOutput(Lxwgs, RealToText(record.WgsX));
-    ShowOutput(Lywgs, RealToText(record.WgsY));
-    ShowOutput(Lzwgs, RealToText(record.WgsZ));
-    ShowOutput(Lxbes, RealToText(record.BesselX));
-    ShowOutput(Lybes, RealToText(record.BesselY));
-    ShowOutput(Lzbes, RealToText(record.BesselZ));
-    ShowOutput(Lfibes, WholeText(record.BesselLatitude));
-    ShowOutput(Llbes, WholeText(record.BesselLongitude));
-    ShowOutput(LfiBesm, WholeText(record.BesselLatMinutes));
-    ShowOutput(LLBesm, WholeText(record.BesselLonMinutes));
-    ShowOutput(Lfibess, RealToText(record.BesselLatSeconds));
-    ShowOutput(llbess, RealToText(record.BesselLonSeconds));
+    intermediate_.Show(record);
     SetText(Edit_y, RealToText(record.JtskY));
     SetText(Edit_x, RealToText(record.JtskX));
     SetText(Edit_h, RealToText(record.OutputHeight));

@@ -4,10 +4,10 @@
 // values of the transformation.
 
 #include "core/geo/transform.h"
+#include "gui/intermediate_panel.h"
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -46,18 +46,7 @@ private:
     QLineEdit* fi;
     QLineEdit* lambda;
     QLineEdit* EHq;
-    QLabel* Lxwgs;
-    QLabel* Lywgs;
-    QLabel* Lzwgs;
-    QLabel* Lxbes;
-    QLabel* Lybes;
-    QLabel* Lzbes;
-    QLabel* Lfibes;
-    QLabel* LfiBesm;
-    QLabel* Lfibess;
-    QLabel* Llbes;
-    QLabel* LLBesm;
-    QLabel* llbess;
+    IntermediatePanel intermediate_;
     QPushButton* Button1;
     QLineEdit* Edit_x;
     QLineEdit* Edit_y;

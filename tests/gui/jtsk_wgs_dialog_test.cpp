@@ -162,6 +162,22 @@ private slots:
         QCOMPARE(TransformState.InputHeight, 312.75);
     }
 
+    // Every text the dialog writes is shown from its beginning, not from its
+    // end where the edit's cursor would be left.
+    void writtenTextShowedItsEnd()
+    {
+        TypePoint("-743000,5", "-1043000,25", "");
+        Start();
+        QVERIFY(Recorded().shown.empty());
+        for (const char* name : { "EHq", "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv", "L_h" }) {
+            const QLineEdit* edit = Find<QLineEdit>(form.get(), name);
+            QVERIFY2(!edit->text().isEmpty(), name);
+            QVERIFY2(edit->cursorPosition() == 0,
+                qPrintable(QString(name) + " shows " + edit->text() + " from "
+                    + QString::number(edit->cursorPosition())));
+        }
+    }
+
     void vzorShowsSampleAndChangesNothing()
     {
         TypePoint("1", "2", "");

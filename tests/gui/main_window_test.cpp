@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -27,6 +28,12 @@ class MainWindowTest : public QObject {
     // recorded, handed to `during`, and closed as with its close button.
     QList<QWidget*> Press(const char* button, const std::function<void(QDialog*)>& during = {})
     {
+        return Opened([&] { Click(&windows->MainForm, button); }, during);
+    }
+
+    // The modal dialogs that `act` opens, each handed to `during` and closed.
+    QList<QWidget*> Opened(const std::function<void()>& act, const std::function<void(QDialog*)>& during = {})
+    {
         QList<QWidget*> shown;
         QTimer timer;
         timer.setInterval(0);
@@ -40,7 +47,7 @@ class MainWindowTest : public QObject {
             dialog->close();
         });
         timer.start();
-        Click(&windows->MainForm, button);
+        act();
         timer.stop();
         return shown;
     }
@@ -105,6 +112,40 @@ private slots:
         Qt::WindowModality modality = Qt::NonModal;
         Press("ButtonP", [&](QDialog* dialog) { modality = dialog->windowModality(); });
         QCOMPARE(modality, Qt::ApplicationModal);
+    }
+
+    // Only Space pressed a main-window button; Enter, on the main keyboard
+    // or the keypad, did nothing, unlike on the dialogs' buttons.
+    void enterOnAButtonDidNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("Return on Pokračuj")
+            << "ButtonP" << int(Qt::Key_Return) << int(Qt::NoModifier) << "Wgs_jtsk_Form";
+        QTest::newRow("keypad Enter on Pokračuj")
+            << "ButtonP" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Wgs_jtsk_Form";
+        QTest::newRow("Return on Převod CSV")
+            << "BCShp" << int(Qt::Key_Return) << int(Qt::NoModifier) << "FormCSV_SHP";
+        QTest::newRow("keypad Enter on Převod CSV")
+            << "BCShp" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "FormCSV_SHP";
+        QTest::newRow("Space on Pokračuj")
+            << "ButtonP" << int(Qt::Key_Space) << int(Qt::NoModifier) << "Wgs_jtsk_Form";
+    }
+
+    void enterOnAButtonDidNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, opens);
+        QPushButton* pressed = Find<QPushButton>(&windows->MainForm, qPrintable(button));
+        const QList<QWidget*> shown
+            = Opened([&] { QTest::keyClick(pressed, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0]->objectName(), opens);
+        QVERIFY(Recorded().shown.empty());
     }
 
     void aboutButtonDoesNothing()

@@ -184,6 +184,38 @@ private slots:
         QCOMPARE(Outputs(), QStringList(15, "0"));
     }
 
+    // A long number written into a narrow edit, such as seconds of
+    // 5,11590769747272E-12, showed its tail ("47272E-12"): every text the
+    // dialog writes is shown from its beginning.
+    void writtenTextShowedItsEnd_data()
+    {
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("decimal row fills the degrees row")
+            << true << QStringList { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv", "Edit_x", "Edit_y", "Edit_h" };
+        QTest::newRow("degrees row fills the decimal row")
+            << false << QStringList { "fiv", "Lv", "fi", "lambda", "Edit_x", "Edit_y", "Edit_h" };
+    }
+
+    void writtenTextShowedItsEnd()
+    {
+        QFETCH(bool, decimal);
+        QFETCH(QStringList, written);
+        if (decimal)
+            TypeDecimal("50,2", "14,6");
+        else
+            TypeDegrees("50", "5", "", "14", "25", "");
+        Start();
+        QVERIFY(Recorded().shown.empty());
+        for (const QString& name : written) {
+            const QLineEdit* edit = Find<QLineEdit>(form.get(), qPrintable(name));
+            QVERIFY2(!edit->text().isEmpty(), qPrintable(name));
+            QVERIFY2(edit->cursorPosition() == 0,
+                qPrintable(
+                    name + " shows " + edit->text() + " from " + QString::number(edit->cursorPosition())));
+        }
+    }
+
     void negativeDecimalAngleSignsEveryPart()
     {
         TypeDecimal("-4,5", "-0,5");

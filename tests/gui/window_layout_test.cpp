@@ -1,7 +1,8 @@
 // Every control where the drawing of its window puts it: kind, name, caption,
 // position, size, font height, tab order; and after a conversion no output
-// runs into its neighbour. With PREVOD_SHOTS_DIR set, the three windows are
-// saved there as pictures after a conversion.
+// runs into its neighbour, also with the longest values. With
+// PREVOD_SHOTS_DIR set, the windows are saved there as pictures after a
+// conversion.
 
 #include "gui_test_support.h"
 
@@ -237,6 +238,57 @@ template <std::size_t Rows> void CheckOutputsApart(const QWidget* window, const 
     }
 }
 
+// Every output reads as a number of its own: some background between it and
+// the next output on its row, and a text too wide for that room drawn cut,
+// whole in the tooltip and whole when selected to be copied.
+template <std::size_t Rows>
+void CheckOutputsReadable(const QWidget* window, const char* const (&rows)[Rows][6])
+{
+    for (const auto& row : rows) {
+        for (int i = 0; i < 6 && row[i] != nullptr; ++i) {
+            QLabel* label = Find<QLabel>(window, row[i]);
+            const QString text = label->text();
+            QVERIFY2(window->rect().contains(label->geometry()), row[i]);
+            if (i + 1 < 6 && row[i + 1] != nullptr) {
+                const QLabel* next = Find<QLabel>(window, row[i + 1]);
+                QVERIFY2(next->x() - label->geometry().right() > 2,
+                    qPrintable(QString("%1 \"%2\" touches %3").arg(row[i], text, row[i + 1])));
+            }
+            if (label->sizeHint().width() > label->width())
+                QVERIFY2(label->toolTip() == text,
+                    qPrintable(QString("%1 is cut, tooltip \"%2\"").arg(row[i], label->toolTip())));
+            QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, row[i]);
+            label->setSelection(0, text.size());
+            QCOMPARE(label->selectedText(), text);
+            label->setSelection(0, 0);
+        }
+    }
+}
+
+// Writes the longest text a number can have into every output on the rows,
+// as the dialogs write them.
+template <std::size_t Rows> void ShowLongValues(const QWidget* window, const char* const (&rows)[Rows][6])
+{
+    for (const auto& row : rows) {
+        for (int i = 0; i < 6 && row[i] != nullptr; ++i)
+            ShowOutput(Find<QLabel>(window, row[i]), "-5,11590769747272E-12");
+    }
+}
+
+// A short text after a long one takes the output's own size again.
+template <std::size_t Rows>
+void CheckShortValuesWhole(const QWidget* window, const char* const (&rows)[Rows][6])
+{
+    for (const auto& row : rows) {
+        for (int i = 0; i < 6 && row[i] != nullptr; ++i) {
+            QLabel* label = Find<QLabel>(window, row[i]);
+            ShowOutput(label, "0");
+            QCOMPARE(label->width(), label->sizeHint().width());
+            QVERIFY2(label->toolTip().isEmpty(), row[i]);
+        }
+    }
+}
+
 QStringList FocusChain(QWidget* window, const QStringList& names)
 {
     QStringList chain;
@@ -324,7 +376,26 @@ private slots:
         Click(&form, "Button1");
         QVERIFY(Recorded().shown.empty());
         CheckOutputsApart(&form, kWgsJtskRows);
+        CheckOutputsReadable(&form, kWgsJtskRows);
         SaveShot(&form, "wgs_jtsk.png");
+    }
+
+    // Geocentric Y is 16 characters, as wide as its column, and ran into Z
+    // as one number; a long value ran over several outputs.
+    void wgsJtskOutputsRanTogether()
+    {
+        TWgs_jtsk_Form& form = windows->Wgs_jtsk_Form;
+        form.show();
+        // The decimal row fills the seconds with long texts too.
+        Click(&form, "RadioButton2");
+        Type(&form, "fi", "50,2");
+        Type(&form, "lambda", "14,6");
+        Click(&form, "Button1");
+        QVERIFY(Recorded().shown.empty());
+        ShowLongValues(&form, kWgsJtskRows);
+        CheckOutputsReadable(&form, kWgsJtskRows);
+        SaveShot(&form, "wgs_jtsk_long.png");
+        CheckShortValuesWhole(&form, kWgsJtskRows);
     }
 
     void jtskWgsDialog()
@@ -349,12 +420,27 @@ private slots:
         Click(&form, "Button1");
         QVERIFY(Recorded().shown.empty());
         CheckOutputsApart(&form, kJtskWgsRows);
+        CheckOutputsReadable(&form, kJtskWgsRows);
         SaveShot(&form, "jtsk_wgs.png");
 
         // The status bar follows the bottom edge of a resized window.
         form.resize(form.width() + 40, form.height() + 30);
         QCOMPARE(Find<QStatusBar>(&form, "StatusBar1")->geometry(),
             QRect(0, form.height() - 19, form.width(), 19));
+    }
+
+    void jtskWgsOutputsRanTogether()
+    {
+        TJtsk_wgs_Form& form = windows->Jtsk_wgs_Form;
+        form.show();
+        Type(&form, "EditX", "-743000,5");
+        Type(&form, "EditY", "-1043000,25");
+        Click(&form, "Button1");
+        QVERIFY(Recorded().shown.empty());
+        ShowLongValues(&form, kJtskWgsRows);
+        CheckOutputsReadable(&form, kJtskWgsRows);
+        SaveShot(&form, "jtsk_wgs_long.png");
+        CheckShortValuesWhole(&form, kJtskWgsRows);
     }
 
     void csvShpDialog()
