@@ -192,21 +192,20 @@ void ShapefileToCsv(const std::uint8_t* data, std::size_t size)
     const std::size_t mainSize = std::min<std::size_t>(data[1] | (data[2] << 8), size - 3);
     const std::string main = ScratchFile(".shp", data + 3, mainSize);
     const std::string table = ScratchFile(".dbf", data + 3 + mainSize, size - 3 - mainSize);
-    const std::filesystem::path mainPath(main);
-    const ConversionTexts texts { main, mainPath.parent_path().string() + "/", mainPath.stem().string() };
+    const std::string csv = std::filesystem::path(main).replace_extension(".csv").string();
 
     struct Silent : Notifier {
         void ShowMessage(const std::string&) override { }
     } messages;
-    cdbf unusedWgs, dbfJtsk;
+    cdbf dbfJtsk;
     try {
-        StartConversion(false, texts, nameField, unusedWgs, dbfJtsk, messages);
+        ShpToCsv({ main, table, csv }, nameField, dbfJtsk, messages);
     } catch (const Error&) {
     }
-    Require(!dbfJtsk.IsOpen && !unusedWgs.IsOpen);
+    Require(!dbfJtsk.IsOpen);
     std::filesystem::remove(main);
     std::filesystem::remove(table);
-    std::filesystem::remove(CsvOutputName(texts));
+    std::filesystem::remove(csv);
 }
 
 Body FindBody(const std::string& name)

@@ -1,15 +1,13 @@
 #include "cli/bulk_commands.h"
 
+#include "cli/reporting.h"
 #include "core/base/notifier.h"
 #include "core/exchange/bulk_conversion.h"
 #include "core/exchange/class_dbf.h"
-#include "core/exchange/file_io.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
@@ -21,14 +19,6 @@ namespace prevod::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kExitDone = 0;
-constexpr int kExitNotDone = 1;
-
-void WriteStderr(std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
 
 // Messages and the progress line share standard error. The progress line is
 // shown only on a terminal, and cleared before a message and at the end, so
@@ -46,7 +36,7 @@ public:
     void ShowMessage(const std::string& text) override
     {
         ClearProgress();
-        WriteStderr("prevod-cli: " + text + "\n");
+        WriteMessage(text);
     }
 
     ConversionProgress Progress()
@@ -60,7 +50,7 @@ public:
     int Finish(ConversionResult result)
     {
         ClearProgress();
-        return result == ConversionResult::Done ? kExitDone : kExitNotDone;
+        return result == ConversionResult::Done ? kExitOk : kExitFailed;
     }
 
 private:
@@ -83,30 +73,24 @@ private:
     std::size_t shown_ = 0;
 };
 
-struct FolderAndName {
-    std::string Folder;
-    std::string BaseName;
-};
-
-// Splits a path after its last '/'. A path without one lies in the current
-// folder, which is "./" here: the dialog's file picker always gives a folder,
-// and an empty one would be refused as missing.
-FolderAndName SplitPath(std::string_view path)
+// The output folder and name proposed for an input as the dialog proposes
+// them. A path without a '/' lies in the current folder, which is "./" here:
+// the dialog's file picker always gives a folder, and an empty one would be
+// refused as missing.
+OutputName ProposedFor(std::string_view input)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return { "./", std::string(path) };
-    return { std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1)) };
+    OutputName proposed = ProposedOutput(input);
+    if (proposed.Folder.empty())
+        proposed.Folder = "./";
+    return proposed;
 }
 
-// The folder and name the dialog proposes for a chosen file: its folder, and
-// its file name up to the first '.', empty when the name holds no '.'.
-FolderAndName ProposedFor(std::string_view path)
+// An input whose file name holds no '.' proposes no name; the run is refused
+// as the dialog refuses an empty text.
+int RefuseWithoutName(StderrReport& report)
 {
-    FolderAndName proposed = SplitPath(path);
-    const std::size_t dot = proposed.BaseName.find('.');
-    proposed.BaseName.resize(dot == std::string::npos ? 0 : dot);
-    return proposed;
+    report.ShowMessage(kMissingInformation);
+    return report.Finish(ConversionResult::MissingInformation);
 }
 
 // True when both paths name the same file: the same inode when both exist,
@@ -173,78 +157,24 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
     throw UsageFailure("no field " + text + " in " + tablePath + " (its fields: " + listed + ")");
 }
 
-// A fresh folder beside a file, removed with what it holds (links are
-// removed, never followed).
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& besideFile)
-    {
-        std::string pattern = SplitPath(besideFile).Folder + ".prevod-cli-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ThrowInOutError(errno);
-        path_ = pattern + "/";
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-
-    const std::string& Path() const { return path_; } // ends with '/'
-
-private:
-    std::string path_;
-};
-
-// Moves a file that the conversion wrote, if it wrote one.
-void MoveWritten(const std::string& from, const std::string& to)
-{
-    if (::access(from.c_str(), F_OK) == 0 && std::rename(from.c_str(), to.c_str()) != 0)
-        ThrowInOutError(errno);
-}
-
-// The shapefile conversion writes its CSV beside the layer's table under the
-// layer's name. To write another file instead, without touching a file of
-// that name the user may have, it runs in a scratch folder beside the output
-// that holds only a link to the table; the CSV it writes there, complete or
-// not, is then moved to the output, as it would have stayed in place.
-ConversionResult ShpToCsvInto(const ConversionTexts& texts, const std::string& output, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, StderrReport& report)
-{
-    ScratchFolder scratch(output);
-    const ConversionTexts scratchTexts { texts.Source, scratch.Path(), texts.BaseName };
-    const std::string table = fs::absolute(TableOfLayer(texts)).string();
-    if (::symlink(table.c_str(), TableOfLayer(scratchTexts).c_str()) != 0)
-        ThrowInOutError(errno);
-    const std::string written = CsvOutputName(scratchTexts);
-    ConversionResult result;
-    try {
-        result = StartConversion(false, scratchTexts, nameField, DbfWgs, DbfJtsk, report, report.Progress());
-    } catch (...) {
-        std::rename(written.c_str(), output.c_str()); // the error that ended it is the one to report
-        throw;
-    }
-    MoveWritten(written, output);
-    return result;
-}
-
 } // namespace
 
 int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix)
 {
-    FolderAndName output = ProposedFor(input);
+    OutputName output = ProposedFor(input);
     if (outputPrefix) {
-        // A prefix that ends in '/' is a folder: the files keep the input's name.
-        const FolderAndName prefix = SplitPath(*outputPrefix);
-        output.Folder = prefix.Folder;
-        if (!prefix.BaseName.empty())
-            output.BaseName = prefix.BaseName;
+        // A prefix that ends in '/' is a folder: the files keep the input's
+        // name. Anything after the last '/' is the name as it stands.
+        const std::size_t slash = outputPrefix->rfind('/');
+        const std::string name = slash == std::string::npos ? *outputPrefix : outputPrefix->substr(slash + 1);
+        output.Folder = slash == std::string::npos ? "./" : outputPrefix->substr(0, slash + 1);
+        if (!name.empty())
+            output.BaseName = name;
     }
-    const ConversionTexts texts { input, output.Folder, output.BaseName };
-    if (!texts.BaseName.empty()) {
-        for (const LayerNames& layer : { WgsLayerNames(texts), JtskLayerNames(texts) }) {
+    const CsvToShpPaths paths = CsvToShpPathsFor(input, output);
+    if (!output.BaseName.empty()) {
+        for (const std::string& base : { paths.WgsLayer, paths.JtskLayer }) {
+            const LayerNames layer = LayerFiles(base);
             for (const std::string* name :
                 { &layer.Main, &layer.Index, &layer.Table, &layer.Projection, &layer.CodePage })
                 RefuseToOverwrite(*name, input);
@@ -255,48 +185,46 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     cdbf DbfWgs;
     cdbf DbfJtsk;
     try {
-        return report.Finish(StartConversion(true, texts, 0, DbfWgs, DbfJtsk, report, report.Progress()));
+        if (output.BaseName.empty())
+            return RefuseWithoutName(report);
+        return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress()));
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
-        return kExitNotDone;
+        return kExitFailed;
     }
 }
 
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
     const std::optional<std::string>& nameField)
 {
-    const FolderAndName proposed = ProposedFor(input);
-    const ConversionTexts texts { input, proposed.Folder, proposed.BaseName };
-    const std::string proposedCsv = CsvOutputName(texts);
-    const std::string csv = output.value_or(proposedCsv);
+    const OutputName proposed = ProposedFor(input);
+    // Written where the user says, so that a file under the proposed name is
+    // never touched when another is asked for.
+    const std::string csv = output.value_or(CsvOutputPath(proposed));
 
     StderrReport report;
-    cdbf DbfWgs;
     cdbf DbfJtsk;
     try {
-        // Without a name the conversion refuses the run before it reads anything.
-        if (texts.BaseName.empty())
-            return report.Finish(StartConversion(false, texts, 0, DbfWgs, DbfJtsk, report));
+        // Without a name the run is refused before anything is read.
+        if (proposed.BaseName.empty())
+            return RefuseWithoutName(report);
 
-        const std::string table = TableOfLayer(texts);
+        const std::string table = TableOfLayer(proposed);
         for (const std::string& source : { input, table })
             RefuseToOverwrite(csv, source);
         int field = 0;
         if (nameField) {
             const std::optional<int> found = NameFieldOf(*nameField, table, report);
             if (!found)
-                return kExitNotDone;
+                return kExitFailed;
             field = *found;
         }
-        if (SameFile(csv, proposedCsv))
-            return report.Finish(
-                StartConversion(false, texts, field, DbfWgs, DbfJtsk, report, report.Progress()));
-        return report.Finish(ShpToCsvInto(texts, csv, field, DbfWgs, DbfJtsk, report));
+        return report.Finish(ShpToCsv({ input, table, csv }, field, DbfJtsk, report, report.Progress()));
     } catch (const UsageFailure&) {
         throw;
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
-        return kExitNotDone;
+        return kExitFailed;
     }
 }
 

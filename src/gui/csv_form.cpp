@@ -4,7 +4,6 @@
 #include "core/exchange/class_dbf.h"
 #include "gui/application.h"
 #include "gui/formkit.h"
-#include "gui/mainform.h"
 #include "gui/message_boxes.h"
 
 #include <QApplication>
@@ -63,11 +62,13 @@ QString FileOpenDialog::ChooseFile(QWidget* parent, const QString& filter)
     return dialog.selectedFiles().constFirst();
 }
 
-TFormCSV_SHP::TFormCSV_SHP(GuiMessages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent)
+TFormCSV_SHP::TFormCSV_SHP(
+    GuiMessages& messages, FileChooser& files, cdbf& DbfWgs, cdbf& DbfJtsk, QWidget* parent)
     : QDialog(parent)
     , messages_(messages)
     , files_(files)
-    , mainForm_(mainForm)
+    , dbfWgs_(DbfWgs)
+    , dbfJtsk_(DbfJtsk)
     , openDialogFilter_(kCsvFilter)
 {
     setObjectName(QStringLiteral("FormCSV_SHP"));
@@ -172,11 +173,9 @@ void TFormCSV_SHP::BOpenClick()
     if (path.isEmpty())
         return;
     CestaK->setText(path);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    CestaSHP->setText(path.left(slash + 1));
-    const QString fileName = path.mid(slash + 1);
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    EnazevB->setText(dot < 0 ? QString() : fileName.left(dot));
+    const OutputName proposed = ProposedOutput(path.toStdString());
+    CestaSHP->setText(QString::fromStdString(proposed.Folder));
+    EnazevB->setText(QString::fromStdString(proposed.BaseName));
     BStart->setFocus();
     if (RB_sc->isChecked())
         ListTableFields();
@@ -186,8 +185,8 @@ void TFormCSV_SHP::BOpenClick()
 // does not open is reported and the list keeps what it had.
 void TFormCSV_SHP::ListTableFields()
 {
-    cdbf& table = *mainForm_.DbfJtsk;
-    if (table.OpenFile(Text(CestaSHP) + Text(EnazevB) + ".dbf")) {
+    cdbf& table = dbfJtsk_;
+    if (table.OpenFile(TableOfLayer({ Text(CestaSHP), Text(EnazevB) }))) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));
@@ -204,8 +203,10 @@ void TFormCSV_SHP::BStartClick()
     const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB) };
     const QList<QListWidgetItem*> selected = LB->selectedItems();
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
-    const ConversionResult result = StartConversion(
-        RB_cs->isChecked(), texts, nameField, *mainForm_.DbfWgs, *mainForm_.DbfJtsk, messages_);
+    const ConversionDirection direction
+        = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
+    const ConversionResult result
+        = StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages_);
     if (result == ConversionResult::NotPointLayer) {
         EmptyTexts();
         LB->clear();

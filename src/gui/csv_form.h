@@ -16,7 +16,7 @@ class QRadioButton;
 namespace prevod {
 
 class GuiMessages;
-class TMainForm;
+class cdbf;
 
 // The file-open dialog, behind a seam that tests answer in advance.
 class FileChooser {
@@ -37,8 +37,10 @@ public:
 class TFormCSV_SHP : public QDialog {
     Q_OBJECT
 public:
-    // The tables are the main window's DbfWgs and DbfJtsk.
-    TFormCSV_SHP(GuiMessages& messages, FileChooser& files, TMainForm& mainForm, QWidget* parent = nullptr);
+    // The tables are the main window's DbfWgs and DbfJtsk; they outlive the
+    // dialog's use.
+    TFormCSV_SHP(
+        GuiMessages& messages, FileChooser& files, cdbf& DbfWgs, cdbf& DbfJtsk, QWidget* parent = nullptr);
 
     void BOpenClick();
     void RB_csClick();
@@ -56,7 +58,8 @@ private:
 
     GuiMessages& messages_;
     FileChooser& files_;
-    TMainForm& mainForm_;
+    cdbf& dbfWgs_;
+    cdbf& dbfJtsk_;
     QString openDialogFilter_;
 
     QLabel* Lcs;

@@ -18,7 +18,7 @@ struct ProgramWindows {
     explicit ProgramWindows(GuiMessages& messages, FileChooser& files = RealFileDialog())
         : Wgs_jtsk_Form(messages, &MainForm)
         , Jtsk_wgs_Form(messages, &MainForm)
-        , FormCSV_SHP(messages, files, MainForm, &MainForm)
+        , FormCSV_SHP(messages, files, *MainForm.DbfWgs, *MainForm.DbfJtsk, &MainForm)
     {
         MainForm.SetDialogs(&Wgs_jtsk_Form, &Jtsk_wgs_Form, &FormCSV_SHP);
     }

@@ -73,7 +73,7 @@ protected:
     ConversionResult CsvToShp(const std::string& csv)
     {
         WriteText(dir / "body.csv", csv);
-        return StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages);
+        return StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
     }
 
     TempFolder dir;
@@ -183,10 +183,10 @@ TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
         { full.Source, "", full.BaseName },
         { full.Source, full.Folder, "" },
     };
-    for (bool csvToShp : { true, false }) {
+    for (ConversionDirection direction : { ConversionDirection::CsvToShp, ConversionDirection::ShpToCsv }) {
         for (const ConversionTexts& texts : cases) {
             messages.shown.clear();
-            EXPECT_EQ(StartConversion(csvToShp, texts, 0, wgsTable, jtskTable, messages),
+            EXPECT_EQ(StartConversion(direction, texts, 0, wgsTable, jtskTable, messages),
                 ConversionResult::MissingInformation);
             EXPECT_EQ(
                 messages.shown, std::vector<std::string> { "Nejsou zadány všechny potřebné informace" });
@@ -202,7 +202,8 @@ TEST_F(BulkConversion, FileNamesAreJoinedAsTheyStand)
     std::filesystem::create_directory(dir / "out");
     WriteText(dir / "body.csv", kCsvHeader + WaypointLine("A", "50", "14"));
     const ConversionTexts texts { dir / "body.csv", dir / "out", "moje" };
-    ASSERT_EQ(StartConversion(true, texts, 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
     for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
              "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string("outmoje") + suffix))) << suffix;
@@ -217,7 +218,7 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
     csv += WaypointLine("P6", "50.6", "14.5");
     WriteText(dir / "body.csv", csv);
     try {
-        StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages);
+        StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_STREQ(e.what(), "'5O.5' is not a valid floating point value");
@@ -245,7 +246,7 @@ TEST_F(BulkConversion, FullDiskStopsWithAgreeingOutputs)
         // Room for about 290 table records; the layers would fit.
         FileSizeLimit limit(20000);
         try {
-            StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages);
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
         } catch (const InOutError& e) {
             message = e.what();
         }
@@ -288,14 +289,15 @@ TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
 {
     ConversionTexts texts = CsvTexts("none.csv");
     try {
-        StartConversion(true, texts, 0, wgsTable, jtskTable, messages);
+        StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages);
         FAIL();
     } catch (const InOutError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
     WriteText(dir / "body.csv", kCsvHeader);
     texts = { dir / "body.csv", dir / "missing/", "body" };
-    EXPECT_THROW(StartConversion(true, texts, 0, wgsTable, jtskTable, messages), InOutError);
+    EXPECT_THROW(
+        StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages), InOutError);
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
 }
@@ -349,7 +351,8 @@ TEST_F(ShpToCsvConversion, LayerBecomesWaypointsAtTheirPlaces)
 {
     MakeLayer(
         kCsvHeader + WaypointLine("Kostel", "50.5", "14.5", "0") + WaypointLine("Most", "49.2", "16.6", "0"));
-    ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(jtskTable.IsOpen);
     const auto lines = CsvLines();
@@ -379,7 +382,8 @@ TEST_F(ShpToCsvConversion, EmptyNamesAreListedInOneMessage)
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("", "50.2", "14.2")
         + WaypointLine("C", "50.3", "14.3") + WaypointLine("D", "50.4", "14.4")
         + WaypointLine("     ", "50.5", "14.5"));
-    ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
     EXPECT_EQ(messages.shown,
         std::vector<std::string> { "V záznamech 2,5 je pole s názvem prázdné. Tyto záznamy "
                                    "nebude možné importovat do GPS přístroje." });
@@ -393,7 +397,8 @@ TEST_F(ShpToCsvConversion, NamesComeFromTheChosenFieldTrimmedToTen)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
     // Field 3 is "datum": "15.6.99" plus padding.
-    ASSERT_EQ(StartConversion(false, LayerTexts(), 3, wgsTable, jtskTable, messages), ConversionResult::Done);
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 3, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
     EXPECT_EQ(CsvLines()[4].substr(0, 10), "W,15.6.99,");
 
     // A table of another program: a 20-character name between blanks in a
@@ -409,7 +414,8 @@ TEST_F(ShpToCsvConversion, NamesComeFromTheChosenFieldTrimmedToTen)
     table.SetFieldValue(1, " \tABCDEFGHIJKLMNOPQRST\r ");
     ASSERT_TRUE(table.WriteRecord());
     table.CloseFile();
-    ASSERT_EQ(StartConversion(false, LayerTexts(), 1, wgsTable, jtskTable, messages), ConversionResult::Done);
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 1, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
     EXPECT_EQ(CsvLines()[4].substr(0, 13), "W,ABCDEFGHIJ,");
 }
 
@@ -420,7 +426,7 @@ TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
     shp[32] = 8; // multipoint
     WriteBytes(dir / "body_jtsk.shp", shp);
     WriteText(dir / "body_jtsk.csv", "the user's own file");
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::NotPointLayer);
     EXPECT_EQ(messages.shown, std::vector<std::string> { "Tento shapefile není bodový!" });
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
@@ -432,7 +438,7 @@ TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouche
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
     std::filesystem::remove(dir / "body_jtsk.dbf");
     WriteText(dir / "body_jtsk.csv", "the user's own file");
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown, std::vector<std::string> { "File not found." });
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
@@ -447,7 +453,8 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
     ASSERT_TRUE(table.OpenFile(dir / "body_jtsk.dbf"));
     ASSERT_TRUE(table.KeepRecords(2));
     table.CloseFile();
-    ASSERT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
     EXPECT_EQ(CsvLines().size(), 6u);
 
     // A table with more records than the layer has points.
@@ -455,7 +462,7 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
     shp.resize(100 + 28);
     WriteBytes(dir / "body_jtsk.shp", shp);
     try {
-        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
         FAIL();
     } catch (const InOutError& e) {
         EXPECT_STREQ(e.what(), "Read beyond end of file");
@@ -472,7 +479,7 @@ TEST_F(ShpToCsvConversion, LayerWithNotANumberIsRefusedNotWrittenAsText)
     std::copy(nan.begin(), nan.end(), shp.begin() + 100 + 28 + 12); // X of point 1
     WriteBytes(dir / "body_jtsk.shp", shp);
     try {
-        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
         FAIL();
     } catch (const MathError& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
@@ -489,12 +496,76 @@ TEST_F(ShpToCsvConversion, PointWithYZeroEndsWithTheDivisionMessage)
     std::fill(shp.begin() + 120, shp.begin() + 128, 0); // Y of point 0
     WriteBytes(dir / "body_jtsk.shp", shp);
     try {
-        StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages);
+        StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
         FAIL();
     } catch (const MathError& e) {
         EXPECT_STREQ(e.what(), "Floating point division by zero");
     }
     EXPECT_FALSE(jtskTable.IsOpen);
+}
+
+TEST_F(ShpToCsvConversion, PathsNameEachFileWhereverItLies)
+{
+    // Layers in two folders under names of their own, then the S-JTSK one
+    // back into a third folder; a file under the name the dialog would
+    // propose stays as the user has it.
+    std::filesystem::create_directory(dir / "w");
+    std::filesystem::create_directory(dir / "j");
+    std::filesystem::create_directory(dir / "out");
+    WriteText(
+        dir / "body.csv", kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2"));
+    ASSERT_EQ(prevod::CsvToShp(
+                  { dir / "body.csv", dir / "w/vrstva", dir / "j/druha" }, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    EXPECT_EQ(MainFilePoints(dir / "w/vrstva.shp").size(), 2u);
+    EXPECT_EQ(TableRows(dir / "j/druha.dbf").size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "j/druha.cpg"));
+
+    WriteText(dir / "j/druha.csv", "mine\n");
+    ASSERT_EQ(
+        ShpToCsv({ dir / "j/druha.shp", dir / "j/druha.dbf", dir / "out/zpet.csv" }, 0, jtskTable, messages),
+        ConversionResult::Done);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(jtskTable.IsOpen);
+    EXPECT_EQ(ReadText(dir / "j/druha.csv"), "mine\n");
+    EXPECT_NE(ReadText(dir / "out/zpet.csv").find("\r\nW,B,"), std::string::npos);
+}
+
+TEST(ConversionNames, ProposedFolderAndNameOfASource)
+{
+    struct Case {
+        const char* source;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "/data/body.csv", "/data/", "body" },
+        { "/data/moje.body.csv", "/data/", "moje" }, // up to the first '.'
+        { "body_jtsk.shp", "", "body_jtsk" }, // no folder in the path
+        { "/data/nodot", "/data/", "" },
+        { "/a.b/c", "/a.b/", "" }, // a '.' in a folder is not the name's
+        { "/data/.skryty.csv", "/data/", "" },
+        { "/data/", "/data/", "" },
+        { "", "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const OutputName proposed = ProposedOutput(c.source);
+        EXPECT_EQ(proposed.Folder, c.folder);
+        EXPECT_EQ(proposed.BaseName, c.name);
+    }
+    // Joined as they stand.
+    const OutputName output { "out", "x" };
+    EXPECT_EQ(TableOfLayer(output), "outx.dbf");
+    EXPECT_EQ(CsvOutputPath(output), "outx.csv");
+    const CsvToShpPaths paths = CsvToShpPathsFor("in.csv", output);
+    EXPECT_EQ(paths.Csv, "in.csv");
+    EXPECT_EQ(paths.WgsLayer, "outx_wgs");
+    EXPECT_EQ(paths.JtskLayer, "outx_jtsk");
+    const LayerNames files = LayerFiles("d/v");
+    EXPECT_EQ(
+        std::vector<std::string>({ files.Main, files.Index, files.Table, files.Projection, files.CodePage }),
+        std::vector<std::string>({ "d/v.shp", "d/v.shx", "d/v.dbf", "d/v.prj", "d/v.cpg" }));
 }
 
 } // namespace

@@ -82,14 +82,15 @@ protected:
     {
         WriteText(dir / "body.csv", Waypoints(points));
         ASSERT_EQ(
-            StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages), ConversionResult::Done);
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
+            ConversionResult::Done);
         messages.shown.clear();
     }
 
-    std::string ErrorOf(bool csvToShp, const ConversionTexts& texts)
+    std::string ErrorOf(ConversionDirection direction, const ConversionTexts& texts)
     {
         try {
-            StartConversion(csvToShp, texts, 0, wgsTable, jtskTable, messages);
+            StartConversion(direction, texts, 0, wgsTable, jtskTable, messages);
         } catch (const Error& e) {
             return e.what();
         }
@@ -107,7 +108,7 @@ TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesWholeLines)
     MakeLayer(3000);
     {
         FileSizeLimit limit(50000); // about 550 of the 3000 lines
-        EXPECT_EQ(ErrorOf(false, LayerTexts()), "Disk full");
+        EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
     }
     EXPECT_FALSE(jtskTable.IsOpen);
     const std::string csv = ReadText(dir / "body_jtsk.csv");
@@ -124,11 +125,11 @@ TEST_F(Faults, OutputFolderThatCannotBeWritten)
     WriteText(dir / "body.csv", Waypoints(3));
     // Not even root may create files here.
     const ConversionTexts texts { dir / "body.csv", "/proc/", "body" };
-    EXPECT_NE(ErrorOf(true, texts), "(no error)");
+    EXPECT_NE(ErrorOf(ConversionDirection::CsvToShp, texts), "(no error)");
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
     const ConversionTexts missing { dir / "body.csv", dir / "no/such/folder/", "body" };
-    EXPECT_EQ(ErrorOf(true, missing), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, missing), "File not found");
 }
 
 TEST_F(Faults, TableHeldByAnotherProgram)
@@ -137,7 +138,8 @@ TEST_F(Faults, TableHeldByAnotherProgram)
     WriteText(dir / "body_jtsk.csv", "the user's own file");
     {
         LockHeldElsewhere lock(dir / "body_jtsk.dbf");
-        EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        EXPECT_EQ(
+            StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
             ConversionResult::TableFailed);
         EXPECT_EQ(messages.shown, std::vector<std::string> { "Cant open file." });
         EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
@@ -145,7 +147,8 @@ TEST_F(Faults, TableHeldByAnotherProgram)
         // Converting a CSV onto the held table does not replace it.
         const auto before = ReadBytes(dir / "body_jtsk.dbf");
         messages.shown.clear();
-        EXPECT_EQ(StartConversion(true, CsvTexts(), 0, wgsTable, jtskTable, messages),
+        EXPECT_EQ(
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
             ConversionResult::TableFailed);
         EXPECT_EQ(messages.shown,
             std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
@@ -162,24 +165,24 @@ TEST_F(Faults, FilesThatChangeBetweenChoosingAndStart)
     const Bytes main = ReadBytes(dir / "body_jtsk.shp");
 
     std::filesystem::remove(dir / "body_jtsk.dbf");
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown.back(), "File not found.");
 
     WriteBytes(dir / "body_jtsk.dbf", Slice(table, 0, table.size() - 30));
-    EXPECT_EQ(StartConversion(false, LayerTexts(), 0, wgsTable, jtskTable, messages),
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown.back(), "Incorrect file size. " + std::to_string(table.size()));
 
     WriteBytes(dir / "body_jtsk.dbf", table);
     WriteBytes(dir / "body_jtsk.shp", Slice(main, 0, 100 + 28 + 10));
-    EXPECT_EQ(ErrorOf(false, LayerTexts()), "Read beyond end of file");
+    EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Read beyond end of file");
 
     std::filesystem::remove(dir / "body_jtsk.shp");
-    EXPECT_EQ(ErrorOf(false, LayerTexts()), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "File not found");
 
     std::filesystem::remove(dir / "body.csv");
-    EXPECT_EQ(ErrorOf(true, CsvTexts()), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, CsvTexts()), "File not found");
     EXPECT_FALSE(jtskTable.IsOpen);
     EXPECT_FALSE(wgsTable.IsOpen);
 }
@@ -188,7 +191,8 @@ TEST_F(Faults, BadLineNearTheEndOfAMillionWaypoints)
 {
     constexpr int kCount = 1000000;
     WriteText(dir / "body.csv", Waypoints(kCount, kCount - 1));
-    EXPECT_EQ(ErrorOf(true, CsvTexts()), "'14.x' is not a valid floating point value");
+    EXPECT_EQ(
+        ErrorOf(ConversionDirection::CsvToShp, CsvTexts()), "'14.x' is not a valid floating point value");
     constexpr std::uint32_t kKept = kCount - 1;
     for (const char* layer : { "body_wgs", "body_jtsk" }) {
         SCOPED_TRACE(layer);

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace prevod {
 namespace {
@@ -263,6 +265,26 @@ TEST_F(WaypointCsv, LinesLongerThanTheReadBufferArriveWhole)
     EXPECT_EQ(read[0].Name, longName);
     EXPECT_EQ(read[0].Latitude, 50.0);
     EXPECT_EQ(read[1].Name, "after");
+}
+
+TEST_F(WaypointCsv, LineReaderOnAPipeKeepsEveryByteButTheLineFeed)
+{
+    // The reader behind the waypoint file also reads prevod-cli's standard
+    // input: a pipe, read once from start to end, whose lines keep their
+    // carriage returns for the caller to judge.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string text = "# a comment\r\n\nW,x\r\nlast without end\r";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    LineReader reader(ends[0]);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.NextLine(line))
+        lines.emplace_back(line);
+    ::close(ends[0]);
+    EXPECT_EQ(reader.Error(), 0);
+    EXPECT_EQ(lines, (std::vector<std::string> { "# a comment\r", "", "W,x\r", "last without end\r" }));
 }
 
 TEST_F(WaypointCsv, EmptyAndHeaderOnlyFilesYieldNoWaypoint)

@@ -77,12 +77,6 @@ constexpr double kShpToCsvHeight = 500.0;
 
 constexpr std::int64_t kProgressEvery = 1 << 16;
 
-LayerNames NamesWithSuffix(const ConversionTexts& texts, const char* suffix)
-{
-    const std::string base = texts.Folder + texts.BaseName + suffix;
-    return { base + ".shp", base + ".shx", base + ".dbf", base + ".prj", base + ".cpg" };
-}
-
 void WriteSmallFile(const std::string& path, std::string_view text)
 {
     BinaryFile file(path, FileMode::Create);
@@ -157,11 +151,11 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
 // The waypoint file to two layers, step by step.
 class CsvToShpRun {
 public:
-    CsvToShpRun(const ConversionTexts& texts, cdbf& dbfWgs, cdbf& dbfJtsk, Notifier& messages,
+    CsvToShpRun(const CsvToShpPaths& paths, cdbf& dbfWgs, cdbf& dbfJtsk, Notifier& messages,
         const ConversionProgress& progress)
-        : texts_(texts)
-        , wgs_(WgsLayerNames(texts))
-        , jtsk_(JtskLayerNames(texts))
+        : csvPath_(paths.Csv)
+        , wgs_(LayerFiles(paths.WgsLayer))
+        , jtsk_(LayerFiles(paths.JtskLayer))
         , dbfWgs_(dbfWgs)
         , dbfJtsk_(dbfJtsk)
         , messages_(messages)
@@ -171,8 +165,8 @@ public:
 
     ConversionResult Run()
     {
-        WaypointReader csv(texts_.Source);
-        const bool utf8 = FileIsUtf8WithNonAscii(texts_.Source);
+        WaypointReader csv(csvPath_);
+        const bool utf8 = FileIsUtf8WithNonAscii(csvPath_);
         try {
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
@@ -283,7 +277,7 @@ private:
         }
     }
 
-    const ConversionTexts& texts_;
+    const std::string& csvPath_;
     const LayerNames wgs_;
     const LayerNames jtsk_;
     cdbf& dbfWgs_;
@@ -324,21 +318,6 @@ void CutToWholeLines(const std::string& path) noexcept
     }
 }
 
-// Closes a table however the action ends.
-class TableCloser {
-public:
-    explicit TableCloser(cdbf& table)
-        : table_(table)
-    {
-    }
-    ~TableCloser() { table_.CloseFile(); }
-    TableCloser(const TableCloser&) = delete;
-    TableCloser& operator=(const TableCloser&) = delete;
-
-private:
-    cdbf& table_;
-};
-
 // The name of a waypoint from a table field: without leading and trailing
 // spaces and control characters, at most 10 characters.
 std::string WaypointName(std::string_view field)
@@ -351,97 +330,167 @@ std::string WaypointName(std::string_view field)
     return std::string(field.substr(0, kNameLength));
 }
 
+// The S-JTSK layer to a waypoint file, step by step.
+class ShpToCsvRun {
+public:
+    ShpToCsvRun(const ShpToCsvPaths& paths, int nameField, cdbf& dbfJtsk, Notifier& messages,
+        const ConversionProgress& progress)
+        : paths_(paths)
+        , nameField_(nameField)
+        , table_(dbfJtsk)
+        , messages_(messages)
+        , progress_(progress)
+        , layer_(paths.Layer)
+    {
+    }
+    ShpToCsvRun(const ShpToCsvRun&) = delete;
+    ShpToCsvRun& operator=(const ShpToCsvRun&) = delete;
+    // Once the run has turned to the table, the table is closed however the
+    // run ends.
+    ~ShpToCsvRun()
+    {
+        if (tableTouched_)
+            table_.CloseFile();
+    }
+
+    ConversionResult Run()
+    {
+        // Both checks come before the waypoint file is created, so a refused
+        // layer never costs the user a file of that name they already have.
+        if (layer_.ShapeType() != kShapeTypePoint) {
+            messages_.ShowMessage(kNotPointLayer);
+            return ConversionResult::NotPointLayer;
+        }
+        tableTouched_ = true;
+        if (!table_.OpenFile(paths_.Table)) {
+            messages_.ShowMessage(table_.LastError);
+            return ConversionResult::TableFailed;
+        }
+        WriteWaypointFile();
+        layer_.Close();
+        return ConversionResult::Done;
+    }
+
+private:
+    void WriteWaypointFile()
+    {
+        std::optional<WaypointWriter> csv(std::in_place, paths_.Csv);
+        try {
+            csv->WriteHeader();
+            const std::string emptyNames = ConvertPoints(*csv);
+            if (!emptyNames.empty())
+                messages_.ShowMessage("V záznamech " + emptyNames
+                    + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
+            table_.CloseFile();
+            csv->Close();
+        } catch (...) {
+            // The waypoints converted so far stay, each on a whole line, so
+            // that GPS software can still import the file.
+            csv.reset();
+            CutToWholeLines(paths_.Csv);
+            throw;
+        }
+    }
+
+    // One waypoint per table record; the numbers of the records with an
+    // empty name, separated by commas.
+    std::string ConvertPoints(WaypointWriter& csv)
+    {
+        std::string emptyNames;
+        const std::int32_t records = table_.RecordCount;
+        for (std::int32_t r = 1; r <= records; ++r) {
+            table_.ReadRecord();
+            table_.Next();
+            const std::string name = WaypointName(table_.GetFieldValue(nameField_));
+            if (name.empty())
+                emptyNames += (emptyNames.empty() ? "" : ",") + std::to_string(r);
+            ConvertPoint(layer_.Point(r - 1));
+            csv.Write(name, TransformState.Latitude, TransformState.Longitude);
+            if (progress_ && r % kProgressEvery == 0)
+                progress_(r);
+        }
+        return emptyNames;
+    }
+
+    static void ConvertPoint(const ShapePoint& p)
+    {
+        // A damaged layer's NaN or infinity would pass through every step
+        // unnoticed and reach the waypoint file as text.
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            throw MathError(kInvalidOperation);
+        TransformState.InputHeight = kShpToCsvHeight;
+        JtskToWgs(p.X, p.Y, kShpToCsvHeight);
+    }
+
+    const ShpToCsvPaths& paths_;
+    const int nameField_;
+    cdbf& table_;
+    Notifier& messages_;
+    const ConversionProgress& progress_;
+    PointLayerReader layer_;
+    bool tableTouched_ = false;
+};
+
 } // namespace
 
-LayerNames WgsLayerNames(const ConversionTexts& texts)
+LayerNames LayerFiles(const std::string& base)
 {
-    return NamesWithSuffix(texts, "_wgs");
-}
-LayerNames JtskLayerNames(const ConversionTexts& texts)
-{
-    return NamesWithSuffix(texts, "_jtsk");
-}
-std::string CsvOutputName(const ConversionTexts& texts)
-{
-    return texts.Folder + texts.BaseName + ".csv";
-}
-std::string TableOfLayer(const ConversionTexts& texts)
-{
-    return texts.Folder + texts.BaseName + ".dbf";
+    return { base + ".shp", base + ".shx", base + ".dbf", base + ".prj", base + ".cpg" };
 }
 
-ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
+ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress)
 {
-    return CsvToShpRun(texts, DbfWgs, DbfJtsk, messages, progress).Run();
+    DecimalSeparator = '.';
+    return CsvToShpRun(paths, DbfWgs, DbfJtsk, messages, progress).Run();
 }
 
-ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, Notifier& messages,
+ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress)
 {
-    PointLayerReader layer(texts.Source);
-    // Both checks come before the waypoint file is created, so a refused layer
-    // never costs the user a file of that name they already have.
-    if (layer.ShapeType() != kShapeTypePoint) {
-        messages.ShowMessage(kNotPointLayer);
-        return ConversionResult::NotPointLayer;
-    }
-    TableCloser closer(DbfJtsk);
-    if (!DbfJtsk.OpenFile(TableOfLayer(texts))) {
-        messages.ShowMessage(DbfJtsk.LastError);
-        return ConversionResult::TableFailed;
-    }
-
-    const std::string csvName = CsvOutputName(texts);
-    std::optional<WaypointWriter> csv(std::in_place, csvName);
-    try {
-        csv->WriteHeader();
-        std::string emptyNames;
-        const std::int32_t records = DbfJtsk.RecordCount;
-        for (std::int32_t r = 1; r <= records; ++r) {
-            DbfJtsk.ReadRecord();
-            DbfJtsk.Next();
-            const std::string name = WaypointName(DbfJtsk.GetFieldValue(nameField));
-            if (name.empty())
-                emptyNames += "," + std::to_string(r);
-
-            const ShapePoint p = layer.Point(r - 1);
-            // A damaged layer's NaN or infinity would pass through every step
-            // unnoticed and reach the waypoint file as text.
-            if (!std::isfinite(p.X) || !std::isfinite(p.Y))
-                throw MathError(kInvalidOperation);
-            TransformState.InputHeight = kShpToCsvHeight;
-            JtskToWgs(p.X, p.Y, kShpToCsvHeight);
-            csv->Write(name, TransformState.Latitude, TransformState.Longitude);
-            if (progress && r % kProgressEvery == 0)
-                progress(r);
-        }
-        if (!emptyNames.empty())
-            messages.ShowMessage("V záznamech " + emptyNames.substr(1)
-                + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
-        DbfJtsk.CloseFile();
-        csv->Close();
-    } catch (...) {
-        // The waypoints converted so far stay, each on a whole line, so that
-        // GPS software can still import the file.
-        csv.reset();
-        CutToWholeLines(csvName);
-        throw;
-    }
-    layer.Close();
-    return ConversionResult::Done;
+    DecimalSeparator = '.';
+    return ShpToCsvRun(paths, nameField, DbfJtsk, messages, progress).Run();
 }
 
-ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
-    cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress)
+OutputName ProposedOutput(std::string_view source)
+{
+    const std::size_t slash = source.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view fileName = source.substr(nameStart);
+    const std::size_t dot = fileName.find('.');
+    return { std::string(source.substr(0, nameStart)),
+        std::string(dot == std::string_view::npos ? std::string_view() : fileName.substr(0, dot)) };
+}
+
+CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output)
+{
+    const std::string base = output.Folder + output.BaseName;
+    return { csv, base + "_wgs", base + "_jtsk" };
+}
+
+std::string CsvOutputPath(const OutputName& output)
+{
+    return output.Folder + output.BaseName + ".csv";
+}
+
+std::string TableOfLayer(const OutputName& output)
+{
+    return output.Folder + output.BaseName + ".dbf";
+}
+
+ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress)
 {
     DecimalSeparator = '.';
     if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {
         messages.ShowMessage(kMissingInformation);
         return ConversionResult::MissingInformation;
     }
-    return csvToShp ? CsvToShp(texts, DbfWgs, DbfJtsk, messages, progress)
-                    : ShpToCsv(texts, nameField, DbfJtsk, messages, progress);
+    const OutputName output = texts.Output();
+    if (direction == ConversionDirection::CsvToShp)
+        return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress);
+    return ShpToCsv({ texts.Source, TableOfLayer(output), CsvOutputPath(output) }, nameField, DbfJtsk,
+        messages, progress);
 }
 
 } // namespace prevod

@@ -1,16 +1,21 @@
 #pragma once
 // The two bulk conversions: a waypoint CSV file into a WGS84 and an S-JTSK
 // point layer, and an S-JTSK point layer back into a waypoint CSV file. They
-// take the three texts of the conversion dialog and report to the user only
-// through Notifier; the platform's errors (files, numbers, floating
-// point) leave them as exceptions once every file is closed and the outputs
-// agree with each other.
+// are given the files they read and write, and report to the user only
+// through Notifier; the platform's errors (files, numbers, floating point)
+// leave them as exceptions once every file is closed and the outputs agree
+// with each other.
+//
+// The front ends (the conversion dialog, prevod-cli) name the files from the
+// user's choice of source, output folder and output name; the functions that
+// propose and join those names live here too, so that both name them alike.
 
 #include "core/base/notifier.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace prevod {
 
@@ -18,14 +23,6 @@ class cdbf;
 
 inline constexpr const char* kMissingInformation = "Nejsou zadány všechny potřebné informace";
 inline constexpr const char* kNotPointLayer = "Tento shapefile není bodový!";
-
-// The dialog's three texts. Output names are Folder + BaseName + suffix,
-// joined as they stand, so Folder normally ends with '/'.
-struct ConversionTexts {
-    std::string Source; // the CSV file, or the S-JTSK layer's main file
-    std::string Folder;
-    std::string BaseName;
-};
 
 enum class ConversionResult {
     Done, // ran to its end
@@ -37,29 +34,78 @@ enum class ConversionResult {
 // Called now and then with the number of points converted so far.
 using ConversionProgress = std::function<void(std::int64_t points)>;
 
-// What the two layers are called.
+// The files of one point layer.
 struct LayerNames {
     std::string Main, Index, Table, Projection, CodePage;
 };
-LayerNames WgsLayerNames(const ConversionTexts& texts);
-LayerNames JtskLayerNames(const ConversionTexts& texts);
-std::string CsvOutputName(const ConversionTexts& texts);
-std::string TableOfLayer(const ConversionTexts& texts);
+// The layer whose files are `base` + ".shp", ".shx", ".dbf", ".prj", ".cpg".
+LayerNames LayerFiles(const std::string& base);
 
-// Waypoint CSV -> "<name>_wgs" and "<name>_jtsk" layers (.shp, .shx, .dbf,
-// .prj, .cpg). Points outside the country are converted without a word.
-ConversionResult CsvToShp(const ConversionTexts& texts, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
+// Waypoint CSV -> two point layers.
+struct CsvToShpPaths {
+    std::string Csv; // the waypoint file read
+    std::string WgsLayer; // the layers written, as paths without a suffix
+    std::string JtskLayer;
+};
+
+// S-JTSK point layer -> waypoint CSV.
+struct ShpToCsvPaths {
+    std::string Layer; // the layer's main file (.shp)
+    std::string Table; // the layer's table (.dbf), which holds the names
+    std::string Csv; // the waypoint file written
+};
+
+// Both set the decimal mark to '.', the one the files use.
+
+// Points outside the country are converted without a word.
+ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
-// S-JTSK layer -> "<name>.csv", the names taken from field `nameField` of the
-// layer's table "<Folder><BaseName>.dbf". One waypoint per table record.
-ConversionResult ShpToCsv(const ConversionTexts& texts, int nameField, cdbf& DbfJtsk, Notifier& messages,
+// The names are taken from field `nameField` of the table, one waypoint per
+// table record. A layer that is not a point layer, or a table that does not
+// open, is refused before the CSV file is created, so a refused run never
+// costs the user a file of that name they already have.
+ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
-// The Start action shared by both directions: the decimal mark becomes '.',
+// ---------------------------------------------------------------------------
+// Naming the files from the user's choice.
+
+// Where the output goes and what it is called: names are Folder + BaseName +
+// suffix, joined as they stand, so Folder normally ends with '/'.
+struct OutputName {
+    std::string Folder;
+    std::string BaseName;
+};
+
+// The output proposed for a chosen source file: its folder (up to and with
+// its last '/', empty when the path has none) and its file name up to the
+// first '.' (empty when the name holds no '.').
+OutputName ProposedOutput(std::string_view source);
+
+// The layers "<name>_wgs" and "<name>_jtsk" made from a waypoint file.
+CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output);
+// The waypoint file "<name>.csv".
+std::string CsvOutputPath(const OutputName& output);
+// The table of an S-JTSK layer the user converts: "<name>.dbf" in the output
+// folder, which the dialog proposes from the layer, so normally beside it.
+std::string TableOfLayer(const OutputName& output);
+
+// The dialog's three texts: the source and the output folder and name.
+struct ConversionTexts {
+    std::string Source; // the CSV file, or the S-JTSK layer's main file
+    std::string Folder;
+    std::string BaseName;
+
+    OutputName Output() const { return { Folder, BaseName }; }
+};
+
+enum class ConversionDirection { CsvToShp, ShpToCsv };
+
+// The Start action of the conversion dialog: the decimal mark becomes '.',
 // an empty text is refused with kMissingInformation, then the chosen
-// conversion runs.
-ConversionResult StartConversion(bool csvToShp, const ConversionTexts& texts, int nameField, cdbf& DbfWgs,
-    cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {});
+// conversion runs on the files named by the texts.
+ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {});
 
 } // namespace prevod

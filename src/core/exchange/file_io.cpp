@@ -256,20 +256,35 @@ void BufferedWriter::Close()
 
 LineReader::LineReader(const std::string& path)
     : file_(path, FileMode::Read)
+    , descriptor_(file_.Descriptor())
     , buffer_(kReadBufferSize)
 {
 }
 
+LineReader::LineReader(int descriptor)
+    : descriptor_(descriptor)
+    , buffer_(kReadBufferSize)
+{
+}
+
+// Fills the buffer as far as the stream goes, so that a pipe delivering
+// little at a time still costs few calls per line.
 bool LineReader::Fill()
 {
     begin_ = 0;
     end_ = 0;
-    if (eof_)
-        return false;
-    end_ = file_.ReadSomeAt(position_, buffer_.data(), buffer_.size());
-    position_ += static_cast<std::int64_t>(end_);
-    if (end_ == 0)
-        eof_ = true;
+    while (!eof_ && end_ < buffer_.size()) {
+        const ssize_t got = ::read(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            eof_ = true;
+            if (got < 0)
+                error_ = errno;
+            break;
+        }
+        end_ += static_cast<std::size_t>(got);
+    }
     return end_ > 0;
 }
 
@@ -313,8 +328,6 @@ bool LineReader::TakeLine(std::string_view& line)
             break;
         }
     }
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
     return true;
 }
 

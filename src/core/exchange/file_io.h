@@ -133,19 +133,28 @@ private:
     std::size_t used_ = 0;
 };
 
-// Reads a text file line by line in constant memory per line. A line ends at
-// a line feed; a carriage return right before it belongs to the line end, so
-// CR LF and LF alone are both accepted. The last line needs no line end.
+// Reads a text file or stream line by line, in large blocks and constant
+// memory per line. A line ends at a line feed, which it is handed out
+// without; any other byte, a carriage return before the feed included, is
+// the line's. The last line needs no line end. A read that fails ends the
+// lines as the end of the file would, the last one cut where the failure
+// struck; Error then tells it apart.
 class LineReader {
 public:
+    // Opens the file; throws InOutError when it cannot be opened.
     explicit LineReader(const std::string& path);
+    // Reads from the descriptor's position on, the standard input or a pipe
+    // as well as a file. The caller keeps the descriptor open meanwhile.
+    explicit LineReader(int descriptor);
 
-    // The next line without its line end; false at the end of the file. The
-    // view stays valid until the next call.
+    // The next line; false at the end of the file. The view stays valid
+    // until the next call.
     bool NextLine(std::string_view& line);
     // The next line whose first byte is `first`; the others are passed over
     // without being collected, however long they are.
     bool NextLineStartingWith(char first, std::string_view& line);
+    // The errno of the read that failed, 0 while none has.
+    int Error() const { return error_; }
     void Close();
 
 private:
@@ -153,12 +162,13 @@ private:
     bool SkipLine();
     bool TakeLine(std::string_view& line);
 
-    BinaryFile file_;
-    std::int64_t position_ = 0; // file offset of the byte after the buffer
+    BinaryFile file_; // open when the reader opened the file itself
+    int descriptor_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0; // first unread byte in the buffer
     std::size_t end_ = 0;
     bool eof_ = false;
+    int error_ = 0;
     std::string carried_; // a line that spans buffer refills
 };
 

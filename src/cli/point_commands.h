@@ -1,0 +1,24 @@
+#pragma once
+// wgs2jtsk and jtsk2wgs of prevod-cli: points converted one line at a time,
+// through the same transformations and number text as the windowed program,
+// streaming: memory stays constant however long the input.
+
+#include <optional>
+#include <string>
+
+namespace prevod::cli {
+
+enum class PointDirection { WgsToJtsk, JtskToWgs };
+
+struct PointOptions {
+    PointDirection Direction = PointDirection::WgsToJtsk;
+    bool Fields = false; // every value the transformation stores, in place of the result
+};
+
+// Converts the point lines of `file`, or of the standard input when there is
+// none or it is "-", to the standard output; a bad line is reported and
+// skipped. The exit status: kExitOk, kExitFailed when a line failed,
+// kExitUsage when a file could not be opened, read or written.
+int RunPointCommand(const std::optional<std::string>& file, const PointOptions& options);
+
+} // namespace prevod::cli
