@@ -20,8 +20,9 @@ need_packages() {
   fi
 }
 
-# What building the program needs, and the SVG plugin that draws its icon.
-BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6)
+# What building the program needs (libtiff reads the grids of the official
+# transformation), and the SVG plugin that draws its icon.
+BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 libtiff-dev)
 # What the tests and benchmarks need besides: test frameworks and the
 # independent programs our results are checked against.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin time)
