@@ -1,6 +1,9 @@
-// Time per point of the two transformations, over points spread across the
-// country (a fixed grid, so runs compare).
+// Time per point of the two transformations, the own method and ČÚZK's
+// official chain, over points spread across the country (a fixed grid, so
+// runs compare; the official chain takes the grid's points inside its table).
 
+#include "core/base/errors.h"
+#include "core/geo/official.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -54,5 +57,54 @@ void BM_JtskToWgs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_JtskToWgs);
+
+// The grid's points inside ČÚZK's table, with their S-JTSK and Bpv height.
+struct OfficialPoints {
+    std::vector<Point> geographic, planar;
+};
+
+OfficialPoints OfficialGrid()
+{
+    OfficialPoints points;
+    for (const Point& p : CountryGrid()) {
+        try {
+            prevod::OfficialWgsToJtsk(p.b, p.a, p.h);
+        } catch (const prevod::OutsideTableError&) {
+            continue;
+        }
+        points.geographic.push_back(p);
+        points.planar.push_back({ prevod::TransformState.JtskX, prevod::TransformState.JtskY,
+            prevod::TransformState.OutputHeight });
+    }
+    return points;
+}
+
+void BM_OfficialWgsToJtsk(benchmark::State& state)
+{
+    const std::vector<Point> points = OfficialGrid().geographic;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Point& p = points[i++ % points.size()];
+        prevod::OfficialWgsToJtsk(p.b, p.a, p.h);
+        benchmark::DoNotOptimize(prevod::TransformState.JtskX);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["points"] = static_cast<double>(points.size());
+}
+BENCHMARK(BM_OfficialWgsToJtsk);
+
+void BM_OfficialJtskToWgs(benchmark::State& state)
+{
+    const std::vector<Point> planar = OfficialGrid().planar;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Point& p = planar[i++ % planar.size()];
+        prevod::OfficialJtskToWgs(p.a, p.b, p.h);
+        benchmark::DoNotOptimize(prevod::TransformState.Latitude);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["points"] = static_cast<double>(planar.size());
+}
+BENCHMARK(BM_OfficialJtskToWgs);
 
 } // namespace

@@ -22,8 +22,8 @@ need_packages() {
 
 # What building the program needs, the SVG plugin that draws its icon, and
 # Qt's own Czech texts (file dialog), which the program loads when present;
-# expat reads GPX.
-BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-translations-l10n libexpat1-dev)
+# expat reads GPX, libtiff the grids of the official transformation.
+BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-translations-l10n libexpat1-dev libtiff-dev)
 # What the tests and benchmarks need besides: test frameworks and the
 # independent programs our results are checked against.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin gpsbabel time)

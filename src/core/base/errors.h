@@ -49,6 +49,20 @@ public:
     using Error::Error;
 };
 
+// A point outside the area that a transformation's grid covers (the official
+// chain's correction table or quasigeoid): the point is refused, the record
+// left as it was.
+class OutsideTableError : public Error {
+public:
+    using Error::Error;
+};
+
+// A data file the program ships (a grid of ČÚZK) that is missing or damaged.
+class DataFileError : public Error {
+public:
+    using Error::Error;
+};
+
 inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";
 inline constexpr const char* kOverflow = "Floating point overflow";

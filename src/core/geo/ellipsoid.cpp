@@ -1,5 +1,7 @@
 #include "core/geo/ellipsoid.h"
 
+#include "core/geo/geocentric.h"
+
 #include <cmath>
 
 namespace prevod::geo {
@@ -40,22 +42,22 @@ SinCos SinCosOf(long double x)
 
 long double NormalRadius(const Ellipsoid& ellipsoid, long double sinPhi)
 {
-    return ellipsoid.A / sqrtl(1.0L - ellipsoid.E2 * (sinPhi * sinPhi));
+    return PrimeVerticalRadius(ellipsoid.A, ellipsoid.E2, sinPhi);
 }
 
 long double GeocentricX(const SinCos& phi, const SinCos& lambda, long double N, long double h)
 {
-    return phi.Cos * (N + h) * lambda.Cos;
+    return GeocentricXOf(phi.Cos, lambda.Cos, N, h);
 }
 
 long double GeocentricY(const SinCos& phi, const SinCos& lambda, long double N, long double h)
 {
-    return phi.Cos * (N + h) * lambda.Sin;
+    return GeocentricYOf(phi.Cos, lambda.Sin, N, h);
 }
 
 long double GeocentricZ(const Ellipsoid& ellipsoid, const SinCos& phi, long double N, long double h)
 {
-    return (N * ellipsoid.OneMinusE2 + h) * phi.Sin;
+    return GeocentricZOf(phi.Sin, ellipsoid.OneMinusE2, N, h);
 }
 
 long double AxisDistance(long double X, long double Y)

@@ -1,0 +1,356 @@
+#include "core/geo/official.h"
+
+#include "core/base/errors.h"
+#include "core/geo/constants.h"
+#include "core/geo/ellipsoid.h"
+#include "core/geo/geocentric.h"
+#include "core/geo/official_constants.h"
+#include "core/geo/store.h"
+#include "core/geo/transform_state.h"
+
+#include <cmath>
+
+namespace prevod {
+namespace geo {
+// The chain's own numbers hide the own method's of the same names (kDegree,
+// kHelmert..., kBesselA) inside this namespace.
+namespace official {
+namespace {
+
+struct Geocentric {
+    double X, Y, Z;
+};
+
+// Radians and metres.
+struct Geodetic {
+    double phi, lambda, h;
+};
+
+struct EllipsoidShape {
+    double a, e2;
+};
+
+constexpr EllipsoidShape kGrs80 { kGrs80A, kGrs80E2 };
+constexpr EllipsoidShape kBessel { kBesselA, kBesselE2 };
+
+// Geodetic <-> geocentric ------------------------------------------------------
+
+Geocentric ToGeocentric(const EllipsoidShape& ellipsoid, const Geodetic& g, double& normalRadius)
+{
+    const double sinPhi = std::sin(g.phi), cosPhi = std::cos(g.phi);
+    const double sinLambda = std::sin(g.lambda), cosLambda = std::cos(g.lambda);
+    const double N = PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, sinPhi);
+    normalRadius = N;
+    return { GeocentricXOf(cosPhi, cosLambda, N, g.h), GeocentricYOf(cosPhi, sinLambda, N, g.h),
+        GeocentricZOf(sinPhi, 1.0 - ellipsoid.e2, N, g.h) };
+}
+
+// phi <- atan((Z + e^2 N(phi) sin phi) / p) from atan(Z / (p (1 - e^2))),
+// until a step changes phi by less than kLatitudeTolerance; each step cuts
+// the error by about e^2. steps[] keeps the first three latitudes.
+Geodetic ToGeodetic(const EllipsoidShape& ellipsoid, const Geocentric& c, double steps[3])
+{
+    const double p = std::hypot(c.X, c.Y);
+    double phi = std::atan(c.Z / (p * (1.0 - ellipsoid.e2)));
+    steps[0] = steps[1] = steps[2] = phi;
+    for (int i = 1; i < 20; ++i) {
+        const double sinPhi = std::sin(phi);
+        const double next = std::atan(
+            (c.Z + ellipsoid.e2 * PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, sinPhi) * sinPhi) / p);
+        const bool settled = !(std::fabs(next - phi) >= kLatitudeTolerance); // a NaN ends it too
+        phi = next;
+        for (int k = i; k < 3; ++k)
+            steps[k] = phi;
+        if (settled)
+            break;
+    }
+    const double h = p / std::cos(phi) - PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, std::sin(phi));
+    return { phi, std::atan2(c.Y, c.X), h };
+}
+
+// Helmert (see the sign conventions in official_constants.h) -----------------
+
+Geocentric EtrsToBessel(const Geocentric& etrs)
+{
+    const double dx = etrs.X - kHelmertTx, dy = etrs.Y - kHelmertTy, dz = etrs.Z - kHelmertTz;
+    const double m = 1.0 + kHelmertScale;
+    return { (dx - kHelmertRz * dy + kHelmertRy * dz) / m, (kHelmertRz * dx + dy - kHelmertRx * dz) / m,
+        (-kHelmertRy * dx + kHelmertRx * dy + dz) / m };
+}
+
+Geocentric BesselToEtrs(const Geocentric& b)
+{
+    const double m = 1.0 + kHelmertScale;
+    return { kHelmertTx + m * (b.X + kHelmertRz * b.Y - kHelmertRy * b.Z),
+        kHelmertTy + m * (-kHelmertRz * b.X + b.Y + kHelmertRx * b.Z),
+        kHelmertTz + m * (kHelmertRy * b.X - kHelmertRx * b.Y + b.Z) };
+}
+
+// Krovak (EPSG 9819) -----------------------------------------------------------
+
+// The derived constants of the guidance note, computed once.
+struct KrovakTerms {
+    double e, B, t0, n, r0;
+    double sinAlphaC, cosAlphaC;
+    double tanParallelTerm; // tan(pi/4 + phiP/2)
+
+    KrovakTerms()
+    {
+        const double e2 = kBesselE2;
+        const double a = kBesselA;
+        e = std::sqrt(e2);
+        const double sinPhiC = std::sin(kProjectionCentreLatitude);
+        const double cosPhiC = std::cos(kProjectionCentreLatitude);
+        const double A = a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinPhiC * sinPhiC);
+        B = std::sqrt(1.0 + e2 * std::pow(cosPhiC, 4) / (1.0 - e2));
+        const double gamma0 = std::asin(sinPhiC / B);
+        t0 = std::tan(kQuarterPi + gamma0 / 2.0)
+            * std::pow((1.0 + e * sinPhiC) / (1.0 - e * sinPhiC), e * B / 2.0)
+            / std::pow(std::tan(kQuarterPi + kProjectionCentreLatitude / 2.0), B);
+        n = std::sin(kPseudoStandardParallel);
+        r0 = kPseudoStandardParallelScale * A / std::tan(kPseudoStandardParallel);
+        sinAlphaC = std::sin(kConeAxisColatitude);
+        cosAlphaC = std::cos(kConeAxisColatitude);
+        tanParallelTerm = std::tan(kQuarterPi + kPseudoStandardParallel / 2.0);
+    }
+};
+
+const KrovakTerms& Krovak()
+{
+    static const KrovakTerms terms;
+    return terms;
+}
+
+// ((1 + e sin phi) / (1 - e sin phi))^(e/2 * power).
+double EccentricityTerm(const KrovakTerms& k, double phi, double power)
+{
+    const double eSinPhi = k.e * std::sin(phi);
+    return std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e / 2.0 * power);
+}
+
+// Southing Xp and westing Yp of the Krovak plane.
+struct Plane {
+    double Xp, Yp;
+};
+
+Plane KrovakForward(struct TransformState& r, double phi, double lambda)
+{
+    const KrovakTerms& k = Krovak();
+    const double U = 2.0
+        * (std::atan(k.t0 * std::pow(std::tan(phi / 2.0 + kQuarterPi), k.B) / EccentricityTerm(k, phi, k.B))
+            - kQuarterPi);
+    const double V = k.B * (kOriginLongitude - lambda);
+    const double T = std::asin(k.cosAlphaC * std::sin(U) + k.sinAlphaC * std::cos(U) * std::cos(V));
+    const double D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
+    const double theta = k.n * D;
+    const double rho
+        = k.r0 * std::pow(k.tanParallelTerm, k.n) / std::pow(std::tan(T / 2.0 + kQuarterPi), k.n);
+    r.SphereLatitude = U;
+    r.SphereLongitude = V;
+    r.ConeLatitude = T;
+    r.ConeLongitude = D;
+    r.Rho = rho;
+    r.Epsilon = theta;
+    r.RhoCosEpsilon = rho * std::cos(theta);
+    r.RhoSinEpsilon = rho * std::sin(theta);
+    return { r.RhoCosEpsilon, r.RhoSinEpsilon };
+}
+
+// Bessel latitude and longitude, rad.
+Geodetic KrovakBackward(struct TransformState& r, const Plane& plane)
+{
+    const KrovakTerms& k = Krovak();
+    const double rho = std::hypot(plane.Xp, plane.Yp);
+    const double theta = std::atan2(plane.Yp, plane.Xp);
+    const double D = theta / k.n;
+    const double T = 2.0 * (std::atan(std::pow(k.r0 / rho, 1.0 / k.n) * k.tanParallelTerm) - kQuarterPi);
+    const double U = std::asin(k.cosAlphaC * std::sin(T) - k.sinAlphaC * std::cos(T) * std::cos(D));
+    const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
+    const double lambda = kOriginLongitude - V / k.B;
+    const double conformal = std::pow(k.t0, -1.0 / k.B) * std::pow(std::tan(U / 2.0 + kQuarterPi), 1.0 / k.B);
+    double phi = U;
+    for (int i = 0; i < 20; ++i) {
+        const double next = 2.0 * (std::atan(conformal * EccentricityTerm(k, phi, 1.0)) - kQuarterPi);
+        const bool settled = !(std::fabs(next - phi) >= kLatitudeTolerance);
+        phi = next;
+        if (settled)
+            break;
+    }
+    r.Rho = rho;
+    r.Epsilon = theta;
+    r.ConeLongitude = D;
+    r.ConeLatitude = T;
+    r.SphereLatitude = U;
+    r.SphereLongitude = V;
+    return { phi, lambda, 0.0 };
+}
+
+// Modified Krovak (EPSG 1042) --------------------------------------------------
+
+// The polynomial's dX, dY at the plane point (southing, westing).
+Plane ModifiedCorrection(const Plane& p)
+{
+    const double Xr = p.Xp - kModifiedOriginX;
+    const double Yr = p.Yp - kModifiedOriginY;
+    const double Xr2 = Xr * Xr, Yr2 = Yr * Yr;
+    const double quartic = Xr2 * Xr2 + Yr2 * Yr2 - 6.0 * Xr2 * Yr2;
+    const double dX = kC1 + kC3 * Xr - kC4 * Yr - 2.0 * kC6 * Xr * Yr + kC5 * (Xr2 - Yr2)
+        + kC7 * Xr * (Xr2 - 3.0 * Yr2) - kC8 * Yr * (3.0 * Xr2 - Yr2) + 4.0 * kC9 * Xr * Yr * (Xr2 - Yr2)
+        + kC10 * quartic;
+    const double dY = kC2 + kC3 * Yr + kC4 * Xr + 2.0 * kC5 * Xr * Yr + kC6 * (Xr2 - Yr2)
+        + kC8 * Xr * (Xr2 - 3.0 * Yr2) + kC7 * Yr * (3.0 * Xr2 - Yr2) - 4.0 * kC10 * Xr * Yr * (Xr2 - Yr2)
+        + kC9 * quartic;
+    return { dX, dY };
+}
+
+// The Bessel position in degrees with its minutes and seconds, as the own
+// method shows them.
+void StoreBesselPosition(struct TransformState& r, const Geodetic& bessel)
+{
+    r.BesselLatitude = bessel.phi / kDegree;
+    r.BesselLongitude = bessel.lambda / kDegree;
+    StoreBesselMinutesAndSeconds(r, FieldStore(false));
+}
+
+// A floating-point failure before a grid is consulted ends the call with
+// its MathError, as in the own method, rather than as a point "outside".
+void CheckBeforeGrid()
+{
+    CheckFloatingPointFlags();
+}
+
+} // namespace
+
+void Forward(struct TransformState& r, double latitude, double longitude, double height)
+{
+    const CuzkGrids& grids = OfficialGrids();
+    ClearFloatingPointFlags();
+    r.Latitude = latitude;
+    r.Longitude = longitude;
+    r.InputHeight = height;
+    r.JungDx = 0; // no Jung step in the official chain: see official.h
+    r.JungDy = 0;
+
+    const Geodetic etrs { latitude * kDegree, longitude * kDegree, height };
+    const Geocentric w = ToGeocentric(kGrs80, etrs, r.NormalRadius);
+    r.WgsX = w.X, r.WgsY = w.Y, r.WgsZ = w.Z;
+    const Geocentric b = EtrsToBessel(w);
+    r.BesselX = b.X, r.BesselY = b.Y, r.BesselZ = b.Z;
+    double steps[3];
+    const Geodetic bessel = ToGeodetic(kBessel, b, steps);
+    r.LatitudeStep0 = steps[0], r.LatitudeStep1 = steps[1], r.LatitudeStep2 = steps[2];
+    StoreBesselPosition(r, bessel);
+
+    const Plane p = KrovakForward(r, bessel.phi, bessel.lambda);
+    const Plane d = ModifiedCorrection(p);
+    const double E05 = -(p.Yp - d.Yp);
+    const double N05 = -(p.Xp - d.Xp);
+    CheckBeforeGrid();
+
+    // E = E05 - dE(E, N), N = N05 - dN(E, N), by fixed-point iteration: a
+    // single evaluation at (E05, N05) jumps by up to 3 cm near the lines
+    // half-way between nodes, where the biquadratic window changes.
+    double E = E05, N = N05;
+    for (int i = 0; i < kTableMaxIterations; ++i) {
+        const TableCorrection c = grids.Table.At(E, N);
+        const double nextE = E05 - c.dE, nextN = N05 - c.dN;
+        const bool settled = std::fabs(nextE - E) < kTableTolerance && std::fabs(nextN - N) < kTableTolerance;
+        E = nextE, N = nextN;
+        if (settled)
+            break;
+    }
+    r.JtskX = E;
+    r.JtskY = N;
+    r.TabDx = E05 - E; // X05 = JtskX + TabDx
+    r.TabDy = N05 - N;
+    r.OutputHeight = height - grids.Geoid.UndulationAt(latitude, longitude);
+    CheckFloatingPointFlags();
+}
+
+void Backward(struct TransformState& r, double X, double Y, double height)
+{
+    const CuzkGrids& grids = OfficialGrids();
+    ClearFloatingPointFlags();
+    r.JtskX = X;
+    r.JtskY = Y;
+    r.InputHeight = height;
+    r.JungDx = 0; // no Jung step in the official chain: see official.h
+    r.JungDy = 0;
+    CheckBeforeGrid();
+
+    const TableCorrection c = grids.Table.At(X, Y);
+    r.TabDx = c.dE; // X05 = JtskX + TabDx
+    r.TabDy = c.dN;
+    const Plane p05 { -(Y + c.dN), -(X + c.dE) };
+    const Plane d = ModifiedCorrection(p05);
+    Geodetic bessel = KrovakBackward(r, { p05.Xp + d.Xp, p05.Yp + d.Yp });
+    StoreBesselPosition(r, bessel);
+
+    // The Bessel height whose ETRS89 height is H + zeta at the ETRS89
+    // position: start from H and move by the difference.
+    bessel.h = height;
+    Geodetic etrs {};
+    for (int round = 0; round < kHeightMaxRounds; ++round) {
+        const Geocentric b = ToGeocentric(kBessel, bessel, r.NormalRadius);
+        const Geocentric w = BesselToEtrs(b);
+        double steps[3];
+        etrs = ToGeodetic(kGrs80, w, steps);
+        r.BesselX = b.X, r.BesselY = b.Y, r.BesselZ = b.Z;
+        r.WgsX = w.X, r.WgsY = w.Y, r.WgsZ = w.Z;
+        r.LatitudeStep0 = steps[0], r.LatitudeStep1 = steps[1], r.LatitudeStep2 = steps[2];
+        CheckBeforeGrid();
+        const double miss
+            = height + grids.Geoid.UndulationAt(etrs.phi / kDegree, etrs.lambda / kDegree) - etrs.h;
+        if (!(std::fabs(miss) >= kHeightTolerance))
+            break;
+        bessel.h += miss;
+    }
+    r.Latitude = etrs.phi / kDegree;
+    r.Longitude = etrs.lambda / kDegree;
+    r.OutputHeight = etrs.h;
+    CheckFloatingPointFlags();
+}
+
+} // namespace official
+
+void OfficialForward(struct TransformState& record, double latitude, double longitude, double height)
+{
+    official::Forward(record, latitude, longitude, height);
+}
+
+void OfficialBackward(struct TransformState& record, double X, double Y, double height)
+{
+    official::Backward(record, X, Y, height);
+}
+
+} // namespace geo
+
+namespace {
+
+// The results to 0.001 m, as the own method rounds them.
+double Millimetres(double value)
+{
+    return static_cast<double>(geo::RoundToStep(value, geo::kMillimetresPerMetre));
+}
+
+} // namespace
+
+void OfficialWgsToJtsk(double Longitude, double Latitude, double Height)
+{
+    struct TransformState work = TransformState;
+    geo::OfficialForward(work, Latitude, Longitude, Height);
+    work.JtskX = Millimetres(work.JtskX);
+    work.JtskY = Millimetres(work.JtskY);
+    work.OutputHeight = Millimetres(work.OutputHeight);
+    TransformState = work;
+}
+
+void OfficialJtskToWgs(double X, double Y, double Height)
+{
+    struct TransformState work = TransformState;
+    geo::OfficialBackward(work, X, Y, Height);
+    work.OutputHeight = Millimetres(work.OutputHeight);
+    TransformState = work;
+}
+
+} // namespace prevod

@@ -1,0 +1,69 @@
+#pragma once
+// ČÚZK's official transformation ETRS89 <-> S-JTSK, the program's second
+// method beside its own (transform.h, which stays the default): ETRS89 on
+// GRS 80 -> Helmert to S-JTSK/05 on Bessel 1841 -> Krovak -> the Modified
+// Krovak polynomial -> ČÚZK's correction table back to S-JTSK; heights are
+// normal heights in the Baltic system (Bpv) through the quasigeoid CR-2005.
+// Reaches the table's accuracy (about 3 cm) where the own method is off by
+// 0.2 m on average. The steps run in double.
+//
+// Both calls need ČÚZK's two grids (cuzk_grids.h), loaded on the first call.
+// Either call may throw:
+//   - DataFileError: a grid file is missing or damaged (the message names the
+//     file and tells what to do); the own method keeps working;
+//   - OutsideTableError (kOutsideCuzkTable, kOutsideCuzkGeoid): the point lies
+//     outside the area of ČÚZK's table;
+//   - MathError: a floating-point failure (a non-finite input).
+// On any of them TransformState is left exactly as it was.
+//
+// Fields of TransformState that the calls write, beside the results:
+//   - TabDx, TabDy: the table's correction at the point, m, the amounts
+//     added to the S-JTSK X (easting) and Y (northing) to give S-JTSK/05
+//     without its false origin: X05 = JtskX + TabDx, Y05 = JtskY + TabDy.
+//   - JungDx, JungDy: always 0. The official chain has no such step: Jung
+//     corrections are a local fit to a user's own identical points.
+//   - WgsX/Y/Z: ETRS89 geocentric; BesselX/Y/Z: S-JTSK/05 geocentric on
+//     Bessel; BesselLatitude/Longitude (and their minutes and seconds):
+//     geodetic on Bessel (S-JTSK/05); NormalRadius: prime-vertical radius on
+//     the input's ellipsoid (GRS 80 forward, Bessel backward);
+//     LatitudeStep0..2: the first three latitudes of the geocentric-to-
+//     geodetic iteration (on Bessel forward, on GRS 80 backward), which runs
+//     on to convergence.
+//   - SphereLatitude U, SphereLongitude V, ConeLatitude T, ConeLongitude D,
+//     Rho r, Epsilon theta: the Krovak quantities of EPSG method 9819; forward
+//     also RhoSinEpsilon = Yp (westing) and RhoCosEpsilon = Xp (southing) of
+//     the Krovak plane before the polynomial and the table.
+//   - SphereLatitudeOffset is the own method's series alone and stays as it
+//     was.
+
+#include "core/geo/cuzk_grids.h"
+
+namespace prevod {
+
+struct TransformState;
+
+// ETRS89 (the program's WGS84 input) -> S-JTSK and Bpv. Longitude first, as
+// WgsToJtsk. Writes Latitude, Longitude, InputHeight = Height (ellipsoidal,
+// m), JtskX and JtskY (m, rounded to 0.001) and OutputHeight = the normal
+// height H(Bpv) (m, rounded to 0.001). The area of the method is the table's:
+// no area box.
+void OfficialWgsToJtsk(double Longitude, double Latitude, double Height);
+
+// S-JTSK and Bpv -> ETRS89. X and Y in the record's sign convention (both
+// negative in the country), Height the normal height H(Bpv). Writes JtskX,
+// JtskY, InputHeight = Height, Latitude, Longitude (degrees) and OutputHeight
+// = the ETRS89 ellipsoidal height (m, rounded to 0.001).
+void OfficialJtskToWgs(double X, double Y, double Height);
+
+namespace geo {
+
+// The same steps into a record of the caller's, for callers that keep their
+// own (worker threads): the results are NOT rounded (JtskX, JtskY and
+// OutputHeight as computed). Throws as above; a throw leaves the record in
+// an unspecified state.
+void OfficialForward(struct TransformState& record, double latitude, double longitude, double height);
+void OfficialBackward(struct TransformState& record, double X, double Y, double height);
+
+} // namespace geo
+
+} // namespace prevod
