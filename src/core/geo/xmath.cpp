@@ -285,6 +285,8 @@ void SinCos(long double x, long double& sine, long double& cosine)
 
 long double Tan(long double x)
 {
+    if (x == 0.0L)
+        return x; // the sign of a zero, which the division's correction drops
     Reduced r;
     if (!Reduce(x, r))
         return tanl(x);
