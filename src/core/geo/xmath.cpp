@@ -140,49 +140,58 @@ constexpr long double kCos4 = 1.0L / 24;
 constexpr long double kCos6 = -1.0L / 720;
 constexpr long double kCos8 = 1.0L / 40320;
 
-struct SinCosTwofold {
-    Twofold sine;
-    Twofold cosine;
+// The series in l = a - k/64 of sin(a + aa) and cos(a + aa), 0 <= a <= pi/4
+// (a little more is fine), |aa| at most half an ulp of a; sin(h + l) and
+// cos(h + l) then come from the table's h = k/64, every term below the
+// table's own values carried in the low part.
+struct Series {
+    const SinCosRow* row;
+    long double l;
+    long double sinRest; // sin(l + aa) - l
+    long double cosRest; // cos(l + aa) - 1
 };
 
-// sin and cos of a + aa, 0 <= a <= pi/4 (a little more is fine), |aa| at most
-// half an ulp of a: sin(h + l) and cos(h + l) from the table's h = k/64 and
-// short series in l, every term below the table's own values carried in the
-// low part.
-SinCosTwofold Kernel(long double a, long double aa)
+[[gnu::always_inline]] inline Series SeriesOf(long double a, long double aa)
 {
     // Through double: a long double to int conversion switches the x87
     // rounding mode twice, which costs more than the kernel.
     const int k = static_cast<int>(static_cast<double>(a * kTableStep) + 0.5);
-    const SinCosRow& row = kTable[k];
     const long double l = a - static_cast<long double>(k) / kTableStep; // exact
     const long double l2 = l * l;
-    // sin(l + aa) - l and cos(l + aa) - 1.
-    const long double sinRest = aa + l * l2 * (kSin3 + l2 * (kSin5 + l2 * (kSin7 + l2 * kSin9)));
-    const long double cosRest = l2 * (-0.5L + l2 * (kCos4 + l2 * (kCos6 + l2 * kCos8))) - l * aa;
-
-    const Twofold cosL = TwoProduct(row.cosHi, l);
-    const Twofold sinLead = TwoSum(row.sinHi, cosL.hi);
-    const long double sinSmall
-        = sinLead.lo + cosL.lo + row.sinLo + row.cosLo * l + row.cosHi * sinRest + row.sinHi * cosRest;
-
-    const Twofold sinL = TwoProduct(row.sinHi, l);
-    const Twofold cosLead = TwoSum(row.cosHi, -sinL.hi);
-    const long double cosSmall
-        = cosLead.lo - sinL.lo + row.cosLo - row.sinLo * l - row.sinHi * sinRest + row.cosHi * cosRest;
-
-    return { FastTwoSum(sinLead.hi, sinSmall), FastTwoSum(cosLead.hi, cosSmall) };
+    return { &kTable[k], l, aa + l * l2 * (kSin3 + l2 * (kSin5 + l2 * (kSin7 + l2 * kSin9))),
+        l2 * (-0.5L + l2 * (kCos4 + l2 * (kCos6 + l2 * kCos8))) - l * aa };
 }
 
-// x = n pi/2 + y, |y| <= pi/4, with sin and cos of y.
+[[gnu::always_inline]] inline Twofold SinOf(const Series& s)
+{
+    const SinCosRow& row = *s.row;
+    const Twofold cosL = TwoProduct(row.cosHi, s.l);
+    const Twofold lead = TwoSum(row.sinHi, cosL.hi);
+    const long double small
+        = lead.lo + cosL.lo + row.sinLo + row.cosLo * s.l + row.cosHi * s.sinRest + row.sinHi * s.cosRest;
+    return FastTwoSum(lead.hi, small);
+}
+
+[[gnu::always_inline]] inline Twofold CosOf(const Series& s)
+{
+    const SinCosRow& row = *s.row;
+    const Twofold sinL = TwoProduct(row.sinHi, s.l);
+    const Twofold lead = TwoSum(row.cosHi, -sinL.hi);
+    const long double small
+        = lead.lo - sinL.lo + row.cosLo - row.sinLo * s.l - row.sinHi * s.sinRest + row.cosHi * s.cosRest;
+    return FastTwoSum(lead.hi, small);
+}
+
+// x = n pi/2 + y, |y| <= pi/4 (a little more is fine), y = +-(a + aa).
 struct Reduced {
     int quadrant; // n mod 4
-    SinCosTwofold y;
+    bool negative; // y < 0
+    Series series; // of a + aa
 };
 
 // False where the C library should take the argument: beyond the limit, a
 // NaN, or an angle that lies too close to a multiple of pi/2.
-bool Reduce(long double x, Reduced& out)
+[[gnu::always_inline]] inline bool Reduce(long double x, Reduced& out)
 {
     if (!(std::fabs(x) <= kReducedLimit))
         return false;
@@ -203,14 +212,18 @@ bool Reduce(long double x, Reduced& out)
             return false;
     }
     out.quadrant = n & 3;
-    if (std::signbit(y)) {
-        out.y = Kernel(-y, -yy);
-        out.y.sine.hi = -out.y.sine.hi;
-        out.y.sine.lo = -out.y.sine.lo;
-    } else {
-        out.y = Kernel(y, yy);
-    }
+    out.negative = std::signbit(y);
+    out.series = out.negative ? SeriesOf(-y, -yy) : SeriesOf(y, yy);
     return true;
+}
+
+// sin y and cos y of a reduction.
+Twofold SinOfReduced(const Reduced& r)
+{
+    Twofold s = SinOf(r.series);
+    if (r.negative)
+        s = { -s.hi, -s.lo };
+    return s;
 }
 
 // num / den of two twofold values, rounded once at the end.
@@ -229,16 +242,13 @@ long double Sin(long double x)
     Reduced r;
     if (!Reduce(x, r))
         return sinl(x);
-    switch (r.quadrant) {
-    case 0:
-        return r.y.sine.hi;
-    case 1:
-        return r.y.cosine.hi;
-    case 2:
-        return -r.y.sine.hi;
-    default:
-        return -r.y.cosine.hi;
+    // sin y, cos y, -sin y, -cos y by quadrant; sin(-a) = -sin a.
+    if ((r.quadrant & 1) == 0) {
+        const long double s = SinOf(r.series).hi;
+        return (r.quadrant == 0) != r.negative ? s : -s;
     }
+    const long double c = CosOf(r.series).hi;
+    return r.quadrant == 1 ? c : -c;
 }
 
 long double Cos(long double x)
@@ -246,16 +256,13 @@ long double Cos(long double x)
     Reduced r;
     if (!Reduce(x, r))
         return cosl(x);
-    switch (r.quadrant) {
-    case 0:
-        return r.y.cosine.hi;
-    case 1:
-        return -r.y.sine.hi;
-    case 2:
-        return -r.y.cosine.hi;
-    default:
-        return r.y.sine.hi;
+    // cos y, -sin y, -cos y, sin y by quadrant.
+    if ((r.quadrant & 1) == 0) {
+        const long double c = CosOf(r.series).hi;
+        return r.quadrant == 0 ? c : -c;
     }
+    const long double s = SinOf(r.series).hi;
+    return (r.quadrant == 3) != r.negative ? s : -s;
 }
 
 void SinCos(long double x, long double& sine, long double& cosine)
@@ -265,8 +272,8 @@ void SinCos(long double x, long double& sine, long double& cosine)
         sincosl(x, &sine, &cosine);
         return;
     }
-    const long double s = r.y.sine.hi;
-    const long double c = r.y.cosine.hi;
+    const long double s = SinOfReduced(r).hi;
+    const long double c = CosOf(r.series).hi;
     switch (r.quadrant) {
     case 0:
         sine = s, cosine = c;
@@ -290,9 +297,11 @@ long double Tan(long double x)
     Reduced r;
     if (!Reduce(x, r))
         return tanl(x);
+    const Twofold s = SinOfReduced(r);
+    const Twofold c = CosOf(r.series);
     if ((r.quadrant & 1) == 0)
-        return Divide(r.y.sine, r.y.cosine);
-    return -Divide(r.y.cosine, r.y.sine);
+        return Divide(s, c);
+    return -Divide(c, s);
 }
 
 #else // another long double format: the C library throughout
