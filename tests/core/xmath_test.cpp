@@ -1,4 +1,4 @@
-// The extended-precision trigonometry against true values computed apart
+// The extended-precision trigonometry and arc tangent against true values computed apart
 // (tests/reference/xmath_reference.py, 40 digits, mpmath): every result is
 // the extended value nearest the true one, or one of its two neighbours.
 
@@ -67,9 +67,11 @@ TEST(Xmath, EveryFixtureValueWithinAnUlpOfTheTrueOne)
         } else if (c.function == "cos") {
             got = xmath::Cos(c.argument);
             EXPECT_EQ(cosine, got) << "SinCos and Cos differ";
-        } else {
-            ASSERT_EQ(c.function, "tan");
+        } else if (c.function == "tan") {
             got = xmath::Tan(c.argument);
+        } else {
+            ASSERT_EQ(c.function, "atan");
+            got = xmath::Atan(c.argument);
         }
         EXPECT_PRED2(WithinOneUlp, got, c.expected);
         exact += got == c.expected;
@@ -83,6 +85,7 @@ TEST(Xmath, KeepsTheSignOfZeroAndTheFailuresOfTheCLibrary)
 {
     EXPECT_TRUE(std::signbit(xmath::Sin(-0.0L)));
     EXPECT_TRUE(std::signbit(xmath::Tan(-0.0L)));
+    EXPECT_TRUE(std::signbit(xmath::Atan(-0.0L)));
     EXPECT_EQ(xmath::Cos(-0.0L), 1.0L);
 
     // A step that takes the sine of an infinity fails as invalid.
@@ -91,11 +94,16 @@ TEST(Xmath, KeepsTheSignOfZeroAndTheFailuresOfTheCLibrary)
         EXPECT_TRUE(std::isnan(xmath::Sin(bad)));
         EXPECT_THROW(CheckFloatingPointFlags(), MathError);
     }
+    // A quiet NaN passes through without a failure, as in the C library.
     ClearFloatingPointFlags();
     EXPECT_TRUE(std::isnan(xmath::Cos(std::nanl(""))));
+    EXPECT_TRUE(std::isnan(xmath::Tan(std::nanl(""))));
+    EXPECT_TRUE(std::isnan(xmath::Atan(std::nanl(""))));
+    EXPECT_NO_THROW(CheckFloatingPointFlags());
     // Beyond the reduction's range the C library answers, the same way.
     EXPECT_EQ(xmath::Sin(1000.0L), sinl(1000.0L));
     EXPECT_EQ(xmath::Tan(-1e6L), tanl(-1e6L));
+    EXPECT_EQ(xmath::Atan(-1e6L), atanl(-1e6L));
 }
 
 } // namespace
