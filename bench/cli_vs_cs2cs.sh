@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 points=${2:-1000000}
-cli="$build/prevod-cli"
+cli="$build/src/cli/prevod-cli"
+[[ -x $cli ]] || cli="$build/prevod-cli"
 [[ -x $cli ]] || { echo "no $cli: build first" >&2; exit 2; }
 command -v cs2cs >/dev/null || { echo "cs2cs (PROJ) is not installed" >&2; exit 2; }
 

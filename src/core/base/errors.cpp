@@ -6,7 +6,22 @@ namespace prevod {
 
 void ClearFloatingPointFlags()
 {
+#if defined(__x86_64__)
+    // feclearexcept rewrites the whole x87 environment (fnstenv and fldenv),
+    // which costs as much as a step of a transformation. fnclex clears the
+    // x87 flags in one instruction, also inexact, underflow and denormal,
+    // which nothing reads; the SSE flags are written only when one is up.
+    asm volatile("fnclex" ::: "memory");
+    constexpr unsigned kSseFailures = 0x1 | 0x4 | 0x8; // invalid, division by zero, overflow
+    unsigned csr;
+    asm volatile("stmxcsr %0" : "=m"(csr)::"memory");
+    if ((csr & kSseFailures) != 0) {
+        csr &= ~kSseFailures;
+        asm volatile("ldmxcsr %0" ::"m"(csr) : "memory");
+    }
+#else
     std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#endif
 }
 
 void CheckFloatingPointFlags()

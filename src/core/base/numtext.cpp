@@ -5,9 +5,11 @@
 #include <array>
 #include <cerrno>
 #include <cfenv>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <limits>
 #include <locale.h>
@@ -208,85 +210,190 @@ std::int32_t TextToInteger(std::string_view text)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::string RealToText(long double value)
+namespace {
+
+// A magnitude as 0.d1d2...d18 x 10^exponent, the digits correctly rounded.
+struct Decimal {
+    char digits[18];
+    int exponent;
+};
+
+// The text of a value that has no digits.
+bool SpecialText(long double value, std::string& text)
 {
     if (value == 0.0L)
-        return "0";
-    // No text that the program reads back, so never mistaken for a number.
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
+        text = "0";
+    else if (std::isnan(value)) // no text that the program reads back
+        text = "NAN";
+    else if (std::isinf(value))
+        text = value < 0 ? "-INF" : "INF";
+    else
+        return false;
+    return true;
+}
 
-    // 18 significant digits, correctly rounded: "d.ddddddddddddddddde+XX".
-    // A value that a double holds exactly (every stored field is one) gives
-    // the same digits through the double overload, which is many times
-    // faster than the long double one. The range test comes first so that no
-    // conversion raises the overflow flag.
+#if LDBL_MANT_DIG == 64 && defined(__SIZEOF_INT128__)
+
+// The 18 digits of a normal x87 value from 0.01 to 10^18 (every number the
+// program shows lies there) in integer arithmetic: the significand times a
+// power of ten fits 128 bits, and one shift with ties to even rounds it
+// exactly as the general conversion does. False outside that range.
+bool ExactDigits(long double magnitude, Decimal& out)
+{
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    std::uint64_t significand;
+    std::uint16_t biased;
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&biased, bytes + 8, sizeof biased);
+    const int binaryExponent = (biased & 0x7FFF) - 16383; // magnitude in [2^e, 2^(e+1))
+    if ((significand >> 63) == 0 || binaryExponent < -10 || binaryExponent > 59)
+        return false;
+
+    using Wide = unsigned __int128;
+    constexpr std::uint64_t kLowest = 100000000000000000u; // 10^17
+    constexpr std::uint64_t kBeyond = 1000000000000000000u; // 10^18
+    // floor(log10 of the magnitude) is this or one more.
+    int tens = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+    for (;;) {
+        const int scale = 17 - tens; // digits = magnitude x 10^scale, rounded
+        if (scale < 0 || scale > 19)
+            return false;
+        Wide power = 1;
+        for (int i = 0; i < scale; ++i)
+            power *= 10;
+        const Wide product = static_cast<Wide>(significand) * power;
+        const int shift = 63 - binaryExponent;
+        std::uint64_t digits = static_cast<std::uint64_t>(product >> shift);
+        if (digits >= kBeyond) {
+            ++tens;
+            continue;
+        }
+        const Wide rest = product & ((Wide(1) << shift) - 1);
+        const Wide half = Wide(1) << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0))
+            ++digits;
+        if (digits == kBeyond) { // rounded up to the next power of ten
+            digits = kLowest;
+            ++tens;
+        }
+        for (int k = 17; k >= 0; --k) {
+            out.digits[k] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        out.exponent = tens + 1;
+        return true;
+    }
+}
+
+#else
+
+bool ExactDigits(long double, Decimal&)
+{
+    return false;
+}
+
+#endif
+
+// The 18 digits through the standard conversion: the double one for a value
+// that a double holds exactly (much the faster), else the long double one.
+// The range test comes first so that no conversion raises the overflow flag.
+Decimal ConvertedDigits(long double magnitude)
+{
     char buffer[64];
-    const long double magnitude = std::fabs(value);
     const bool isDouble = magnitude <= static_cast<long double>(std::numeric_limits<double>::max())
         && static_cast<long double>(static_cast<double>(magnitude)) == magnitude;
     const auto printed = isDouble
         ? std::to_chars(
             buffer, buffer + sizeof buffer, static_cast<double>(magnitude), std::chars_format::scientific, 17)
         : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
-    char digits[18];
-    digits[0] = buffer[0];
+    // "d.ddddddddddddddddde+XX"
+    Decimal out;
+    out.digits[0] = buffer[0];
     for (int k = 1; k < 18; ++k)
-        digits[k] = buffer[k + 1];
-    int exponent = 1; // magnitude = 0.d1d2... x 10^exponent
-    {
-        const char* e = buffer + 20; // past "d.", 17 digits and 'e'
-        int tens = 0;
-        std::from_chars(e + (*e == '+' ? 1 : 0), printed.ptr, tens);
-        exponent += tens;
-    }
+        out.digits[k] = buffer[k + 1];
+    const char* e = buffer + 20; // past "d.", 17 digits and 'e'
+    int tens = 0;
+    std::from_chars(e + (*e == '+' ? 1 : 0), printed.ptr, tens);
+    out.exponent = tens + 1;
+    return out;
+}
 
-    // 15 significant digits, rounded by the 16th alone.
+Decimal EighteenDigits(long double magnitude)
+{
+    Decimal out;
+    if (ExactDigits(magnitude, out))
+        return out;
+    return ConvertedDigits(magnitude);
+}
+
+// Rounds to 15 digits by the 16th alone and drops trailing zeros; returns
+// how many digits remain.
+int RoundToFifteen(Decimal& d)
+{
     int count = 15;
-    if (digits[15] >= '5') {
+    if (d.digits[15] >= '5') {
         int k = 14;
-        while (k >= 0 && digits[k] == '9')
-            digits[k--] = '0';
+        while (k >= 0 && d.digits[k] == '9')
+            d.digits[k--] = '0';
         if (k >= 0) {
-            ++digits[k];
+            ++d.digits[k];
         } else {
-            digits[0] = '1';
+            d.digits[0] = '1';
             count = 1;
-            ++exponent;
+            ++d.exponent;
         }
     }
-    while (count > 1 && digits[count - 1] == '0')
+    while (count > 1 && d.digits[count - 1] == '0')
         --count;
+    return count;
+}
 
+void AppendFixed(std::string& text, const Decimal& d, int count)
+{
+    const int exponent = d.exponent;
+    if (exponent <= 0) {
+        text += '0';
+        text += DecimalSeparator;
+        text.append(static_cast<std::size_t>(-exponent), '0');
+        text.append(d.digits, static_cast<std::size_t>(count));
+    } else if (count <= exponent) {
+        text.append(d.digits, static_cast<std::size_t>(count));
+        text.append(static_cast<std::size_t>(exponent - count), '0');
+    } else {
+        text.append(d.digits, static_cast<std::size_t>(exponent));
+        text += DecimalSeparator;
+        text.append(d.digits + exponent, static_cast<std::size_t>(count - exponent));
+    }
+}
+
+void AppendScientific(std::string& text, const Decimal& d, int count)
+{
+    text += d.digits[0];
+    if (count > 1) {
+        text += DecimalSeparator;
+        text.append(d.digits + 1, static_cast<std::size_t>(count - 1));
+    }
+    text += 'E';
+    text += std::to_string(d.exponent - 1);
+}
+
+} // namespace
+
+std::string RealToText(long double value)
+{
     std::string text;
+    if (SpecialText(value, text))
+        return text;
+    Decimal d = EighteenDigits(std::fabs(value));
+    const int count = RoundToFifteen(d);
     text.reserve(24);
     if (value < 0.0L)
         text += '-';
-    if (exponent >= -3 && exponent <= 15) {
-        if (exponent <= 0) {
-            text += '0';
-            text += DecimalSeparator;
-            text.append(static_cast<std::size_t>(-exponent), '0');
-            text.append(digits, static_cast<std::size_t>(count));
-        } else if (count <= exponent) {
-            text.append(digits, static_cast<std::size_t>(count));
-            text.append(static_cast<std::size_t>(exponent - count), '0');
-        } else {
-            text.append(digits, static_cast<std::size_t>(exponent));
-            text += DecimalSeparator;
-            text.append(digits + exponent, static_cast<std::size_t>(count - exponent));
-        }
-    } else {
-        text += digits[0];
-        if (count > 1) {
-            text += DecimalSeparator;
-            text.append(digits + 1, static_cast<std::size_t>(count - 1));
-        }
-        text += 'E';
-        text += std::to_string(exponent - 1);
-    }
+    if (d.exponent >= -3 && d.exponent <= 15)
+        AppendFixed(text, d, count);
+    else
+        AppendScientific(text, d, count);
     return text;
 }
 

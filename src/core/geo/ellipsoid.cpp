@@ -1,4 +1,5 @@
 #include "core/geo/ellipsoid.h"
+#include "core/geo/xmath.h"
 
 #include "core/geo/geocentric.h"
 
@@ -36,7 +37,7 @@ long double FractionTimesSixty(long double value)
 SinCos SinCosOf(long double x)
 {
     SinCos result;
-    sincosl(x, &result.Sin, &result.Cos);
+    xmath::SinCos(x, result.Sin, result.Cos);
     return result;
 }
 
@@ -67,18 +68,18 @@ long double AxisDistance(long double X, long double Y)
 
 long double FirstLatitude(const Ellipsoid& ellipsoid, long double Z, long double p)
 {
-    return atanl(Z / (p * ellipsoid.OneMinusE2));
+    return xmath::Atan(Z / (p * ellipsoid.OneMinusE2));
 }
 
 long double NextLatitude(const Ellipsoid& ellipsoid, long double phi, long double Z, long double p)
 {
-    const long double sinPhi = sinl(phi);
-    return atanl((NormalRadius(ellipsoid, sinPhi) * ellipsoid.E2 * sinPhi + Z) / p);
+    const long double sinPhi = xmath::Sin(phi);
+    return xmath::Atan((NormalRadius(ellipsoid, sinPhi) * ellipsoid.E2 * sinPhi + Z) / p);
 }
 
 long double GeocentricLongitude(long double X, long double Y)
 {
-    return atanl(Y / X);
+    return xmath::Atan(Y / X);
 }
 
 long double EllipsoidalHeight(const Ellipsoid& ellipsoid, long double Z, long double sinPhi)

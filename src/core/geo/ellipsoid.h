@@ -8,6 +8,7 @@
 // Angles are radians unless a name says degrees; lengths are metres.
 
 #include "core/geo/constants.h"
+#include "core/geo/xmath.h"
 
 #include <cmath>
 
@@ -37,13 +38,13 @@ inline long double Degrees(long double radians)
 // atan2(x, sqrt(1 - x^2)): an invalid operation outside -1..1.
 inline long double Arcsin(long double x)
 {
-    return atan2l(x, sqrtl(1.0L - x * x));
+    return xmath::Atan2(x, sqrtl(1.0L - x * x));
 }
 
 // b^x as exp(x ln b).
 inline long double Power(long double base, long double exponent)
 {
-    return expl(exponent * logl(base));
+    return xmath::Exp(exponent * xmath::Log(base));
 }
 
 // nearest(value * stepsPerUnit) / stepsPerUnit, ties to even.
@@ -52,8 +53,8 @@ long double RoundToStep(long double value, long double stepsPerUnit);
 // with the whole part dropped.
 long double FractionTimesSixty(long double value);
 
-// The sine and cosine of one angle, taken together: the C library reduces
-// the argument once for both, and each equals what sinl and cosl give.
+// The sine and cosine of one angle, taken together: the argument is reduced
+// once for both, and each equals what xmath::Sin and xmath::Cos give.
 struct SinCos {
     long double Sin;
     long double Cos;

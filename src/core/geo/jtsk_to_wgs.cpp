@@ -5,6 +5,7 @@
 #include "core/geo/krovak.h"
 #include "core/geo/store.h"
 #include "core/geo/transform_state.h"
+#include "core/geo/xmath.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ void StoreWgsGeodetic(struct TransformState& r, const FieldStore& store)
     store(r.LatitudeStep1, NextLatitude(kWgs84, r.LatitudeStep0, r.WgsZ, p));
     store(r.LatitudeStep2, NextLatitude(kWgs84, r.LatitudeStep1, r.WgsZ, p));
     const long double lambda = GeocentricLongitude(r.WgsX, r.WgsY);
-    store(r.OutputHeight, EllipsoidalHeight(kWgs84, r.WgsZ, sinl(r.LatitudeStep2)));
+    store(r.OutputHeight, EllipsoidalHeight(kWgs84, r.WgsZ, xmath::Sin(r.LatitudeStep2)));
     store(r.Latitude, Degrees(r.LatitudeStep2));
     store(r.Longitude, Degrees(lambda));
     store(r.OutputHeight, RoundToStep(r.OutputHeight, kMillimetresPerMetre));

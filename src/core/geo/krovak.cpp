@@ -2,6 +2,7 @@
 
 #include "core/geo/constants.h"
 #include "core/geo/ellipsoid.h"
+#include "core/geo/xmath.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace {
 // tan(45 deg + x/2), the conformal latitude term of the sphere and the cone.
 long double TanHalfAngleFromQuarter(long double x)
 {
-    return tanl(Radians(kHalfRightAngleDegrees) + x / 2.0L);
+    return xmath::Tan(Radians(kHalfRightAngleDegrees) + x / 2.0L);
 }
 
 } // namespace
@@ -22,7 +23,7 @@ long double SphereLatitude(long double phi, long double sinPhi)
     const long double t = TanHalfAngleFromQuarter(phi);
     const long double q = (1.0L - eSinPhi) / (1.0L + eSinPhi);
     const long double conformal = Power(t * Power(q, kBesselHalfE), kAlpha);
-    return 2.0L * (atanl(kSphereK * conformal) - Radians(kHalfRightAngleDegrees));
+    return 2.0L * (xmath::Atan(kSphereK * conformal) - Radians(kHalfRightAngleDegrees));
 }
 
 long double SphereLongitude(long double lambdaDegrees)
@@ -37,7 +38,7 @@ long double ConeLatitude(const SinCos& U, const SinCos& dV)
 
 long double ConeLongitude(const SinCos& U, const SinCos& dV, long double S)
 {
-    return Arcsin(U.Cos * dV.Sin / cosl(S));
+    return Arcsin(U.Cos * dV.Sin / xmath::Cos(S));
 }
 
 long double PlaneRadius(long double S)
@@ -67,7 +68,7 @@ long double PlaneRadiusOf(long double x, long double y)
 
 long double PlaneAngleOf(long double x, long double y)
 {
-    return atanl(x / y);
+    return xmath::Atan(x / y);
 }
 
 long double ConeLongitudeOf(long double eps)
@@ -78,7 +79,7 @@ long double ConeLongitudeOf(long double eps)
 long double ConeLatitudeOf(long double rho)
 {
     const long double scaled = Power(kRho0 / rho, kInverseN) * kTanStandardParallelTerm;
-    return 2.0L * (atanl(scaled) - Radians(kHalfRightAngleDegrees));
+    return 2.0L * (xmath::Atan(scaled) - Radians(kHalfRightAngleDegrees));
 }
 
 long double SphereLatitudeOf(const SinCos& S, const SinCos& D)
@@ -88,7 +89,7 @@ long double SphereLatitudeOf(const SinCos& S, const SinCos& D)
 
 long double SphereLongitudeOf(const SinCos& S, const SinCos& D, long double U)
 {
-    return Arcsin(S.Cos * D.Sin / cosl(U));
+    return Arcsin(S.Cos * D.Sin / xmath::Cos(U));
 }
 
 long double BesselLongitudeOf(long double dV)

@@ -5,6 +5,7 @@
 #include "core/geo/krovak.h"
 #include "core/geo/store.h"
 #include "core/geo/transform_state.h"
+#include "core/geo/xmath.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ void StoreBesselGeodetic(struct TransformState& r, const FieldStore& store)
 // The Bessel height and the sphere latitude both take sin phiB.
 void StoreHeightAndSphere(struct TransformState& r, const FieldStore& store)
 {
-    const long double sinPhiB = sinl(r.LatitudeStep2);
+    const long double sinPhiB = xmath::Sin(r.LatitudeStep2);
     store(r.OutputHeight, EllipsoidalHeight(kBessel1841, r.BesselZ, sinPhiB));
     store(r.SphereLatitude, SphereLatitude(r.LatitudeStep2, sinPhiB));
     store(r.SphereLongitude, SphereLongitude(r.BesselLongitude));

@@ -1,0 +1,652 @@
+#include "core/geo/xmath.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace prevod::xmath {
+
+#if LDBL_MANT_DIG == 64
+
+namespace {
+
+// A value carried as an unevaluated sum hi + lo, |lo| at most half an ulp of hi.
+struct Twofold {
+    long double hi;
+    long double lo;
+};
+
+// a + b exactly, for any a and b.
+Twofold TwoSum(long double a, long double b)
+{
+    const long double sum = a + b;
+    const long double bPart = sum - a;
+    const long double aPart = sum - bPart;
+    return { sum, (a - aPart) + (b - bPart) };
+}
+
+// a + b exactly, when |a| >= |b| or a is zero.
+Twofold FastTwoSum(long double a, long double b)
+{
+    const long double sum = a + b;
+    return { sum, b - (sum - a) };
+}
+
+// a * b exactly (Dekker): each factor is cut into two halves of 32 bits.
+Twofold TwoProduct(long double a, long double b)
+{
+    constexpr long double kSplitter = 4294967297.0L; // 2^32 + 1
+    const long double ta = kSplitter * a;
+    const long double aHigh = ta - (ta - a);
+    const long double aLow = a - aHigh;
+    const long double tb = kSplitter * b;
+    const long double bHigh = tb - (tb - b);
+    const long double bLow = b - bHigh;
+    const long double product = a * b;
+    const long double error = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+    return { product, error };
+}
+
+// pi/2 in three parts; the first two have 32 significant bits, so that n
+// times either is exact for every quadrant count n we reduce by.
+constexpr long double kHalfPi1 = 0xC90FDAA200000000P-63L;
+constexpr long double kHalfPi2 = 0x85A308D300000000P-97L;
+constexpr long double kHalfPi3 = 0x98CC51701B839A25P-132L;
+constexpr long double kTwoOverPi = 0xA2F9836E4E44152AP-64L;
+constexpr long double kQuarterPi = 0xC90FDAA22168C235P-64L;
+// Beyond this the C library reduces: far more than any angle of the
+// transformations, and little enough for the three parts to stay exact.
+constexpr long double kReducedLimit = 64.0L;
+constexpr long double kRoundingShift = 0xC000000000000000P+0L;
+// A reduced angle this small has lost too many bits to cancellation.
+constexpr long double kSmallestReduced = 0x1P-10L;
+
+// sin(k/64) and cos(k/64), k = 0..51, each as the extended value and what
+// it leaves.
+struct SinCosRow {
+    long double sinHi, sinLo, cosHi, cosLo;
+};
+constexpr SinCosRow kTable[] = {
+    { 0x0p+0L, 0x0p+0L, 0x8000000000000000P-63L, 0x0p+0L },
+    { 0xFFFD55577776A76BP-70L, -0xB639A9F077611ACFP-135L, 0xFFF8000AAAA4FA51P-64L, 0x8A280E97BCD59C8AP-129L },
+    { 0xFFF5557777437465P-69L, 0xFE41376D47919579P-134L, 0xFFE000AAA93E9589P-64L, 0xAEDB49D92928DF73P-129L },
+    { 0xBFEE008197DD454DP-68L, -0xDEFA374CBCCEE2A3P-134L, 0xFFB8035FEFCCF675P-64L,
+        -0xED58192357AF9F27P-130L },
+    { 0xFFD557776A76D5A6P-68L, -0xB6993425B4AD4D41P-134L, 0xFF800AAA4FA69A65P-64L, 0xE1EE6509BC42B71FP-133L },
+    { 0x9FD658968BAAD4DCP-67L, -0xC8A94CA345B0E6DFP-133L, 0xFF381A094F7B771AP-64L, 0xBCC83690697C0C57P-133L },
+    { 0xBFB808192A8720D8P-67L, -0xF4B9FFEBF97BFE07P-134L, 0xFEE035FBF35CDA63P-64L, 0x815A9AFC6DACA37FP-130L },
+    { 0xDF8DBC2B41C8EBD2P-67L, 0xC20EF52663E52B02P-133L, 0xFE78640074CD88F5P-64L, 0xF5E1B461AB08D957P-131L },
+    { 0xFF5577743771AE50P-67L, 0xD350CE43F13F0B4BP-133L, 0xFE00AA93EADE9B6DP-64L, 0xF35094EFB78C672BP-131L },
+    { 0x8F869EBD7E757522P-66L, 0xD5ECD12CB6945E90P-134L, 0xFD791131E25E97ABP-64L, 0xA98F662EC4BA5983P-129L },
+    { 0x9F598962EB365A90P-66L, -0xA665264D1BC1535EP-131L, 0xFCE1A053E621438BP-64L, 0xDAC18EDD188B7E15P-129L },
+    { 0xAF227E7D09379521P-66L, 0xEF3E701D928A4A96P-131L, 0xFC3A6170F767AC73P-64L, 0xBAC7B3353A873C3BP-129L },
+    { 0xBEE0817DD795A8ADP-66L, 0xB50E23C97C2B12C4P-131L, 0xFB835EFCF670DD2DP-64L, -0xC80C36DCB408AF61P-131L },
+    { 0xCE9296867618919CP-66L, 0x87B016226FA7D28AP-131L, 0xFABCA467FB3CB8F2P-64L, -0xBE583F89C5731487P-130L },
+    { 0xDE37C276E30CCB38P-66L, 0xD2B53D865582E452P-132L, 0xF9E63E1D9E8B6F6FP-64L, 0xB8A5AEB96D7B6704P-130L },
+    { 0xEDCF0AFDAD2E7D9AP-66L, 0xEF9499C81F0D9651P-132L, 0xF90039843324F9B9P-64L, 0x8082D833096D97DAP-129L },
+    { 0xFD5776A798ABB5D4P-66L, 0x9DEBDC7351E8B1AFP-131L, 0xF80AA4FBEF750BA8P-64L, -0xF859868D40D60EB8P-129L },
+    { 0x866806779B21ACC1P-65L, -0xC28324F8AD1EEEB9P-130L, 0xF7058FDE0788DFC8P-64L, 0xB71FD10F13C9E84AP-133L },
+    { 0x8E1BEB2635C3B28CP-65L, 0xEDFC1B9FE8FFC637P-133L, 0xF5F10A7BB77D3DFAP-64L, 0xC1DA8B5784278328P-132L },
+    { 0x95C6EE21F5A4F915P-65L, 0xA7133E5B00D466E7P-130L, 0xF4CD261D3E6C15BBP-64L, 0xDA721D618C34AB00P-130L },
+    { 0x9D6894BB4E9EC004P-65L, 0xF554121E0E69C511P-133L, 0xF399F500C9E9FD38P-64L, -0xA2CD51B384A8EF12P-129L },
+    { 0xA50064D879E90304P-65L, 0xEE9AEC23AB20B082P-130L, 0xF2578A595224DD2EP-64L, 0xD7F45D65F3398CEAP-129L },
+    { 0xAC8DE4FD17ACB97CP-65L, 0xE97587FC195C8A44P-130L, 0xF105FA4D66B607A6P-64L, 0xFA89C084E4A40887P-129L },
+    { 0xB4109C51C6BFB44FP-65L, -0x9202444AACE28B31P-132L, 0xEFA559F5EC3AEC3AP-64L, 0x9D6066324F145A84P-129L },
+    { 0xBB8812ABB2109E91P-65L, 0xA519D68926379761P-130L, 0xEE35BF5CCAC89053P-64L, -0xC9B889232CB16E07P-130L },
+    { 0xC2F3D094134A4B15P-65L, -0xFC592814C7F06B68P-130L, 0xECB7417B8D4EE3FFP-64L,
+        -0xF21516FE3156DC38P-130L },
+    { 0xCA535F4FAA36252CP-65L, 0xC7B065F02A102847P-130L, 0xEB29F839F201FD14P-64L, -0x8D90D2FB0DD2B0E2P-129L },
+    { 0xD1A648E628664F2EP-65L, 0xEF1C4AF313337712P-130L, 0xE98DFC6C6BE031E6P-64L, 0xDD3089CBDD18A75BP-132L },
+    { 0xD8EC182990B0B4A4P-65L, -0x90B2E67D464EB54EP-130L, 0xE7E367D2956CFB17P-64L,
+        -0x92ABDC357CC65FF5P-129L },
+    { 0xE02458BD8A05191AP-65L, -0xCC540B02CBF333C8P-136L, 0xE62A551594B970A7P-64L, 0xE162BA83A981C908P-129L },
+    { 0xE74E971EA528F6D0P-65L, 0xDD7B494759FD810CP-131L, 0xE462DFC670D421ABP-64L, 0xF468564048A3C51BP-130L },
+    { 0xEE6A60A994E4D21BP-65L, -0xCE47A38099865318P-130L, 0xE28D245C58BAEF72P-64L, 0x89788CAAF000F10EP-130L },
+    { 0xF57743A2582F7F44P-65L, -0x9B43C9B027C8499AP-130L, 0xE0A94032DBEA7CEEP-64L,
+        -0x8444C4BA0A0A4CF5P-129L },
+    { 0xFC74CF3B55E4B8CFP-65L, -0xD5EA1A5FEB97B4DFP-131L, 0xDEB7518814A7A932P-64L,
+        -0x8866EE7DEC657C76P-129L },
+    { 0x81B149CE34CAA5A5P-64L, -0xCD78397B01594AACP-131L, 0xDCB7777AC4207051P-64L, 0xD1E63C7D6F019D39P-129L },
+    { 0x852010F4F0800521P-64L, 0xDE2F6375851D4F42P-130L, 0xDAA9D20860827064P-64L, -0x86B8FD85EA859B34P-134L },
+    { 0x88868625B4E1DBB2P-64L, 0xC4CC404CC08949C8P-130L, 0xD88E820B1526311EP-64L, -0xAA78410FCF9596B2P-130L },
+    { 0x8BE472F9776D809BP-64L, -0xD477E8EDBC29C299P-132L, 0xD665A937B4EF2B1FP-64L, 0xDAA375ADB3114883P-129L },
+    { 0x8F39A191B2BA6123P-64L, -0xB80B617C54B80058P-129L, 0xD42F6A1B9F0168CEP-64L,
+        -0xFCE3D09C3726CFB2P-132L },
+    { 0x9285DC9BC45DD9EAP-64L, 0xF40915EF33967106P-130L, 0xD1EBE81A95EE752EP-64L, 0x9144D79A65ADD246P-129L },
+    { 0x95C8EF544210EC0CP-64L, -0xDC76C85AABEC2F5DP-129L, 0xCF9B476C897C25C6P-64L,
+        -0x80315E45819EE2A1P-129L },
+    { 0x9902A58A45E27BEDP-64L, 0xD0825684D6CEBDAAP-129L, 0xCD3DAD1B5328A2E4P-64L, 0xB3F327E9EA211034P-129L },
+    { 0x9C32CBA2B14156EFP-64L, 0xA4AD89F0AF32394DP-133L, 0xCAD33F00658FE5E8P-64L, 0x812EF03CE99A839BP-130L },
+    { 0x9F592E9B66A9CF90P-64L, 0xD478F54782033309P-129L, 0xC85C23C26ED7B6F0P-64L, 0xA77AA3623C94B411P-131L },
+    { 0xA2759C0E79C35582P-64L, 0xA4F8656ABEA80B83P-129L, 0xC5D882D2EE48030CP-64L, 0xF80FA51D303C6901P-129L },
+    { 0xA587E23555BB0808P-64L, 0xDA05738CC59BA526P-129L, 0xC348846BBD363134P-64L, -0xE003A802C45D8FCCP-129L },
+    { 0xA88FCFEBD9A8DD48P-64L, -0xE861C48830EDE337P-131L, 0xC0AC518C8B6AE711P-64L,
+        -0x8B90B8228DE69D4AP-129L },
+    { 0xAB8D34B36ACD9872P-64L, 0x8769A1F632EBF1D7P-131L, 0xBE0413F84F2A771CP-64L, 0xC2928D51197E9B44P-129L },
+    { 0xAE7FE0B5FC786B2EP-64L, -0xD323C52A1D7EB6EFP-129L, 0xBB4FF632A908F73FP-64L,
+        -0xFAB9F18D1899B12CP-130L },
+    { 0xB167A4C90D63C424P-64L, 0x99EA9276F98477A8P-129L, 0xB890237D3BB3C285P-64L, -0x93D6BF58DFD280BEP-129L },
+    { 0xB44452709A597529P-64L, 0xB226ECA8694B3A22P-133L, 0xB5C4C7D4F7DAE916P-64L, -0xA70F266169CB6CE6P-129L },
+    { 0xB715BBE205EF06F2P-64L, -0xE530AFF5AA62DDB6P-129L, 0xB2EE0FEF5C65CF9AP-64L, 0xF92E3320E22D00ECP-132L },
+};
+constexpr long double kTableStep = 64.0L;
+
+// Taylor coefficients of sin and cos to the ninth and eighth powers: enough
+// for |l| <= 1/128 to well below an ulp of the result.
+constexpr long double kSin3 = -1.0L / 6;
+constexpr long double kSin5 = 1.0L / 120;
+constexpr long double kSin7 = -1.0L / 5040;
+constexpr long double kSin9 = 1.0L / 362880;
+constexpr long double kCos4 = 1.0L / 24;
+constexpr long double kCos6 = -1.0L / 720;
+constexpr long double kCos8 = 1.0L / 40320;
+
+// The series in l = a - k/64 of sin(a + aa) and cos(a + aa), 0 <= a <= pi/4
+// (a little more is fine), |aa| at most half an ulp of a; sin(h + l) and
+// cos(h + l) then come from the table's h = k/64, every term below the
+// table's own values carried in the low part.
+struct Series {
+    const SinCosRow* row;
+    long double l;
+    long double sinRest; // sin(l + aa) - l
+    long double cosRest; // cos(l + aa) - 1
+};
+
+[[gnu::always_inline]] inline Series SeriesOf(long double a, long double aa)
+{
+    // Through double: a long double to int conversion switches the x87
+    // rounding mode twice, which costs more than the kernel.
+    const int k = static_cast<int>(static_cast<double>(a * kTableStep) + 0.5);
+    const long double l = a - static_cast<long double>(k) / kTableStep; // exact
+    const long double l2 = l * l;
+    return { &kTable[k], l, aa + l * l2 * (kSin3 + l2 * (kSin5 + l2 * (kSin7 + l2 * kSin9))),
+        l2 * (-0.5L + l2 * (kCos4 + l2 * (kCos6 + l2 * kCos8))) - l * aa };
+}
+
+[[gnu::always_inline]] inline Twofold SinOf(const Series& s)
+{
+    const SinCosRow& row = *s.row;
+    const Twofold cosL = TwoProduct(row.cosHi, s.l);
+    const Twofold lead = TwoSum(row.sinHi, cosL.hi);
+    const long double small
+        = lead.lo + cosL.lo + row.sinLo + row.cosLo * s.l + row.cosHi * s.sinRest + row.sinHi * s.cosRest;
+    return FastTwoSum(lead.hi, small);
+}
+
+[[gnu::always_inline]] inline Twofold CosOf(const Series& s)
+{
+    const SinCosRow& row = *s.row;
+    const Twofold sinL = TwoProduct(row.sinHi, s.l);
+    const Twofold lead = TwoSum(row.cosHi, -sinL.hi);
+    const long double small
+        = lead.lo - sinL.lo + row.cosLo - row.sinLo * s.l - row.sinHi * s.sinRest + row.cosHi * s.cosRest;
+    return FastTwoSum(lead.hi, small);
+}
+
+// x = n pi/2 + y, |y| <= pi/4 (a little more is fine), y = +-(a + aa).
+struct Reduced {
+    int quadrant; // n mod 4
+    bool negative; // y < 0
+    Series series; // of a + aa
+};
+
+// False where the C library should take the argument: beyond the limit, a
+// NaN, or an angle that lies too close to a multiple of pi/2.
+[[gnu::always_inline]] inline bool Reduce(long double x, Reduced& out)
+{
+    if (!std::islessequal(std::fabs(x), kReducedLimit)) // quiet: a NaN raises nothing
+        return false;
+    long double y = x;
+    long double yy = 0.0L;
+    int n = 0;
+    if (std::fabs(x) > kQuarterPi) {
+        // Nearest integer by the addition and subtraction of 1.5 * 2^63.
+        const long double count = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
+        const long double first = x - count * kHalfPi1; // exact
+        const Twofold second = FastTwoSum(first, -(count * kHalfPi2));
+        const long double tail = second.lo - count * kHalfPi3;
+        const Twofold reduced = FastTwoSum(second.hi, tail);
+        y = reduced.hi;
+        yy = reduced.lo;
+        n = static_cast<int>(static_cast<double>(count));
+        if (std::fabs(y) < kSmallestReduced)
+            return false;
+    }
+    out.quadrant = n & 3;
+    out.negative = std::signbit(y);
+    out.series = out.negative ? SeriesOf(-y, -yy) : SeriesOf(y, yy);
+    return true;
+}
+
+// sin y and cos y of a reduction.
+Twofold SinOfReduced(const Reduced& r)
+{
+    Twofold s = SinOf(r.series);
+    if (r.negative)
+        s = { -s.hi, -s.lo };
+    return s;
+}
+
+// atan(k/32), k = 0..256, as the extended value and what it leaves.
+struct AtanRow {
+    long double hi, lo;
+};
+constexpr AtanRow kAtanTable[] = {
+    { 0x0p+0L, 0x0p+0L },
+    { 0xFFEAADDD4BB12542P-69L, 0xEF3AEEDBB518C427P-134L },
+    { 0xFFAADDB967EF4E37P-68L, -0xD361B48FC747CABBP-134L },
+    { 0xBF70C13017887461P-67L, -0xD953030F660F9313P-132L },
+    { 0xFEADD4D5617B6E33P-67L, -0xDDA19D8305DDC422P-133L },
+    { 0x9EB77746331362C3P-66L, 0x8EC33A4A06C1FD0BP-131L },
+    { 0xBDCBDA5E72D81134P-66L, 0xF6169F103938E90FP-131L },
+    { 0xDC86BA9493051023P-66L, -0x9DE5A3E34AAD0FD8P-134L },
+    { 0xFADBAFC96406EB15P-66L, 0xDB8F3DEBEF442FCBP-131L },
+    { 0x8C5FAD185F8BC131P-65L, -0xD6E2DD3901DF59CCP-131L },
+    { 0x9B13B9B83F5E5E6AP-65L, -0xE9512D9CB6143360P-131L },
+    { 0xA9856CCA8E6A4EDBP-65L, -0xCC901108104C2E7EP-130L },
+    { 0xB7B0CA0F26F78474P-65L, -0xEAB9BDBA460376FAP-130L },
+    { 0xC59269CA50D92B6EP-65L, -0xBD1722DC15EBAE44P-130L },
+    { 0xD327761E611FE5B6P-65L, 0x84F92BD2003CE26DP-130L },
+    { 0xE06DA64A764F7C68P-65L, -0xE73849A619CD1FF1P-131L },
+    { 0xED63382B0DDA7B45P-65L, 0xDFC88BD978751A07P-130L },
+    { 0xFA06E85AA0A0BE5CP-65L, 0xCDA478FABB91D984P-130L },
+    { 0x832BF4A6D9867E2AP-64L, 0x96D41396C34A2B82P-129L },
+    { 0x892AECDFDE9547B5P-64L, 0x94478FC472B4AFB9P-132L },
+    { 0x8F005D5EF7F59F9BP-64L, 0xB906BC2CCB886E8FP-129L },
+    { 0x94AC72C9847186F6P-64L, 0xC6279C9FBC5197C8P-131L },
+    { 0x9A2F80E671BDDA20P-64L, 0x844DF1C4409FE77AP-129L },
+    { 0x9F89FDC4F4B7A1EDP-64L, -0xE96DB3761F1FC40CP-133L },
+    { 0xA4BC7D1934F70924P-64L, 0xCD43F9522BED64F7P-131L },
+    { 0xA9C7ABDC4830F5C9P-64L, -0xDD2AF694830D9814P-129L },
+    { 0xAEAC4C38B4D8C080P-64L, 0xA392F179F2903850P-131L },
+    { 0xB36B31C91F043691P-64L, 0xB20282E888C5F274P-129L },
+    { 0xB8053E2BC2319E74P-64L, -0xD3496AB7BD6EEF0BP-130L },
+    { 0xBC7B5DEAE98AF281P-64L, -0xAFBB3FE45FC135C0P-130L },
+    { 0xC0CE85B8AC526641P-64L, -0xEC453A7722DA0BB6P-129L },
+    { 0xC4FFAFFABF8FBD55P-64L, -0xE69785DE86C3FBBDP-129L },
+    { 0xC90FDAA22168C235P-64L, -0xECE675D1FC8F8CBBP-130L },
+    { 0xCD000549ADEC7159P-64L, 0x823BE1B99DE9AA6DP-129L },
+    { 0xD0D12F9641282F3AP-64L, 0xB3C9EEE7D04634C1P-129L },
+    { 0xD48457D2D8EA4EA3P-64L, -0xF7CBABF01163C3DCP-129L },
+    { 0xD81A79C324E43C83P-64L, -0x8D6936F833465FCCP-131L },
+    { 0xDB948DA712DECE3BP-64L, 0xC67B23393408A8E6P-129L },
+    { 0xDEF3876A1CFF365DP-64L, 0x95391A7F421B3821P-129L },
+    { 0xE23855F969E8096AP-64L, 0xC3B7E3328F2D84FEP-129L },
+    { 0xE563E2BC237CF21BP-64L, 0xB84EB4629ACC53E6P-129L },
+    { 0xE8771129C4353259P-64L, 0xFB9BC9EEF64ACDA3P-130L },
+    { 0xEB72BE7A78564D14P-64L, -0xEE515AB99B8AD4AEP-129L },
+    { 0xEE57C16E0D379C0DP-64L, -0xE59EEEA3C82F54E0P-130L },
+    { 0xF126EA2642AE8BEFP-64L, 0xB184AACCF5ECA2B9P-129L },
+    { 0xF3E10211A87C3779P-64L, -0xA6C6AD3EEC29DF95P-132L },
+    { 0xF686CBE4820E47B6P-64L, 0xEB0E2512DB7F4D34P-129L },
+    { 0xF919039D758B8D41P-64L, 0x93174C80F503C7CAP-129L },
+    { 0xFB985E940FB4D900P-64L, 0xF10F5E197793C283P-129L },
+    { 0xFE058B8F64935FB3P-64L, 0xC8C9650CCB0DF5C3P-130L },
+    { 0x80309971A6B0BB67P-63L, -0xF0815E5C9B246684P-128L },
+    { 0x8155FB497B685D04P-63L, -0xE8A4D47812219FFBP-132L },
+    { 0x8273393BD00EB85CP-63L, 0x8AA4B609F5B3249BP-128L },
+    { 0x83889E3549D108E1P-63L, 0xBC4D3A3E69F4AC62P-128L },
+    { 0x84967238C29E6127P-63L, -0xC0C983BFE7C87D9DP-128L },
+    { 0x859CFA76511D724BP-63L, 0x9A2A2E00B625D9F0P-129L },
+    { 0x869C7962DD04F486P-63L, -0xDC231BFD6FD18477P-130L },
+    { 0x87952ECFFF8131E7P-63L, -0xA7A2DD3D1CE36B4AP-128L },
+    { 0x88875803F9CFB5DBP-63L, -0xCBFE17954010377AP-128L },
+    { 0x89732FD19557641BP-63L, 0x93DD3AC9CA8D4FBAP-128L },
+    { 0x8A58EEAFC867076FP-63L, 0xD2A8F59C05E72DAFP-128L },
+    { 0x8B38CAD101932A35P-63L, -0x94D7BE8E5497FA7EP-128L },
+    { 0x8C12F83A0186C7CDP-63L, 0xB703D43CB12BAB35P-128L },
+    { 0x8CE7A8D8301EE6B5P-63L, -0xF39E25CA079C271DP-128L },
+    { 0x8DB70C975DF22363P-63L, 0xD19AA220A39AF321P-128L },
+    { 0x8E815176E70A78E8P-63L, 0xA3B2BAE20992F66FP-128L },
+    { 0x8F46A39E2EAE5281P-63L, 0xD6C9417050CE8E11P-128L },
+    { 0x90072D706EB0E9BFP-63L, -0xB0C89BF87A18E0B0P-129L },
+    { 0x90C3179FD6F1B291P-63L, 0xEC51AD0E9022065DP-131L },
+    { 0x917A893FFB85A94AP-63L, 0x861C5A1483C5143AP-128L },
+    { 0x922DA7D791888487P-63L, -0xB6E83F8C62B24EDCP-128L },
+    { 0x92DC97717BD24514P-63L, 0xCE39565CFB1D83CFP-129L },
+    { 0x93877AAD29D124B3P-63L, 0xA728503D824F174CP-129L },
+    { 0x942E72CE4B98FD15P-63L, -0xC9BDBD35E3B49CE4P-128L },
+    { 0x94D19FCBDEDF5241P-63L, -0x9707D2FD7356E285P-130L },
+    { 0x9571205E991CA405P-63L, 0xA1CC312F3348AFBAP-129L },
+    { 0x960D120EB36E1B05P-63L, 0xCB562DAA3A2312FDP-128L },
+    { 0x96A591411D1AE0E8P-63L, -0x84EDB2602F83C16CP-128L },
+    { 0x973AB94419D2A08BP-63L, 0xE3EF7326BD983901P-128L },
+    { 0x97CCA45B50DA6123P-63L, -0xA205C27C008A58B0P-134L },
+    { 0x985B6BCB526D42C5P-63L, -0xACD3F11399C1B3E2P-128L },
+    { 0x98E727E4989A3A73P-63L, 0x9B41306D82DECEB0P-128L },
+    { 0x996FF00E08E10B96P-63L, 0xD79CEBAF5AAF483FP-129L },
+    { 0x99F5DACEFBC155FBP-63L, -0xCF4EDEFE36E03F2FP-128L },
+    { 0x9A78FDD8CF584981P-63L, -0xA192CC278AB655C0P-129L },
+    { 0x9AF96E100A0DD418P-63L, -0xF89E9F5340D9D0B3P-129L },
+    { 0x9B773F9512321DA7P-63L, -0x825D5887EBF2D75CP-132L },
+    { 0x9BF285CC7F48E2F9P-63L, -0xC26801E8589EDE8EP-128L },
+    { 0x9C6B5367099A96EDP-63L, 0xE205D5FC28E4D1A1P-129L },
+    { 0x9CE1BA691C7BD7BCP-63L, 0xF7A18C1FB9E0ECFDP-128L },
+    { 0x9D55CC320F935624P-63L, -0xD27305D6F1A7F1A4P-129L },
+    { 0x9DC799830B3D45D5P-63L, 0xDA36AB82FC23A1B4P-130L },
+    { 0x9E3732859C023AD7P-63L, -0xE26538C5C9832079P-129L },
+    { 0x9EA4A6D1F8EE4D8CP-63L, 0xD19F2069F2573362P-129L },
+    { 0x9F100575006CC571P-63L, -0xA6ED1EE47DA74AA8P-129L },
+    { 0x9F795CF5EF249A15P-63L, 0xDF482ADCCA708F21P-128L },
+    { 0x9FE0BB5BD42AFFECP-63L, -0x83477A7E21069CADP-128L },
+    { 0xA0462E32C5BB1640P-63L, -0xCDA63EAFCE982562P-128L },
+    { 0xA0A9C290D97CC06CP-63L, 0xA24EDB2EE978B8C1P-129L },
+    { 0xA10B851AE340D1E6P-63L, -0xE22DBE064951EB00P-129L },
+    { 0xA16B8208FCF6092BP-63L, 0x8DB7F1089600550CP-131L },
+    { 0xA1C9C52ADA78EA40P-63L, -0xD2FA3ADEA73C09C3P-131L },
+    { 0xA22659EBEBC0630AP-63L, -0x92128F34E074585CP-129L },
+    { 0xA2814B574FCA4460P-63L, 0xA40F24E5A2EC3C5CP-128L },
+    { 0xA2DAA41B9A8D00CFP-63L, 0x94E5DDB5987F29CAP-129L },
+    { 0xA3326E8E7017CA72P-63L, -0x99CE2FC169BE6807P-129L },
+    { 0xA388B4AFF6EF0EC9P-63L, 0xC3BBEEDD3A8A6E83P-128L },
+    { 0xA3DD802E23996B46P-63L, -0xCE5E96FBE54A3F0EP-131L },
+    { 0xA430DA67DF387FAAP-63L, 0xC1616D36697A12E6P-128L },
+    { 0xA482CC700AF173C1P-63L, -0x842B5F3921AC31CAP-132L },
+    { 0xA4D35F1061D292C4P-63L, -0xF2684A3CA9678C2FP-131L },
+    { 0xA5229ACC3ACDFE9AP-63L, -0xD787EF432DB565EEP-128L },
+    { 0xA57087E32C4D258AP-63L, -0xFA289FD553DEFBD8P-132L },
+    { 0xA5BD2E5392CD4C27P-63L, -0xF282DC45F8F734ABP-134L },
+    { 0xA60895DCFBE3187EP-63L, -0xB99AFFF93CD5240AP-129L },
+    { 0xA652C60276F19114P-63L, 0x9BD2F52D3F8AAA7AP-128L },
+    { 0xA69BC60CCCD0678EP-63L, -0xAF4C72A8390E2318P-130L },
+    { 0xA6E39D0C9F8DA225P-63L, -0xB9CA24B2A689656CP-128L },
+    { 0xA72A51DC7367BEACP-63L, -0xCCE77F6EBDF64A21P-128L },
+    { 0xA76FEB22A20F3413P-63L, 0xA889EF6C3C2A4330P-133L },
+    { 0xA7B46F533930BB27P-63L, -0xC18353FF7C8829D8P-128L },
+    { 0xA7F7E4B1C53CFB94P-63L, 0xA03A90B9126012E7P-131L },
+    { 0xA83A51530956168FP-63L, 0x921FF7298DF6D7EFP-128L },
+    { 0xA87BBB1EA540045FP-63L, -0xF689431538C792F9P-128L },
+    { 0xA8BC27D0AA25CDB9P-63L, 0x8E1BD41FF39F789DP-129L },
+    { 0xA8FB9CFB1EFB4D96P-63L, 0xB13C68289AF47C64P-141L },
+    { 0xA93A20077539546EP-63L, 0xD766DEEF321615E4P-128L },
+    { 0xA977B637EEA8B421P-63L, 0xB3972898CF677EC5P-131L },
+    { 0xA9B464A8F4E7E4D2P-63L, 0xB86B75660F3ECEA4P-130L },
+    { 0xA9F03052634E9107P-63L, 0xC4B7BBB3617B94C4P-129L },
+    { 0xAA2B1E08C3CA63BAP-63L, -0xEF5B2DD37FC653D1P-131L },
+    { 0xAA65327E7F48E86FP-63L, -0xF1FC11FB194B1AAAP-128L },
+    { 0xAA9E7245023B2605P-63L, -0xA856C06BDD73932EP-129L },
+    { 0xAAD6E1CDD5B8D3C1P-63L, 0xC80A20EC5387C243P-128L },
+    { 0xAB0E856BADC297FBP-63L, 0xEA713CCBD85149FDP-131L },
+    { 0xAB4561536D1CA43EP-63L, -0xEDD4F4C323A9625BP-128L },
+    { 0xAB7B799D1F353710P-63L, 0x912290E13C49C59FP-128L },
+    { 0xABB0D244E8850BB2P-63L, -0xA457E25524A5F78DP-128L },
+    { 0xABE56F2BEDD287F4P-63L, -0xB8666C0ED545F0B3P-128L },
+    { 0xAC19541932BB8434P-63L, 0x8FB3455527D191A5P-129L },
+    { 0xAC4C84BA6FE4D58FP-63L, 0xDB788020A9CEAB4AP-130L },
+    { 0xAC7F04A4E12A4B77P-63L, -0x80FD5FAD133A6F9CP-133L },
+    { 0xACB0D7560C2594A3P-63L, 0xD1A8AB47A28C92D6P-128L },
+    { 0xACE200347F5E78ABP-63L, 0xA43B404AD1A3D1A0P-128L },
+    { 0xAD1282908A7300C6P-63L, 0xB4322778860DE468P-130L },
+    { 0xAD4261A4EF828858P-63L, -0xE15F522BEE0FEFBBP-130L },
+    { 0xAD71A0978E233A84P-63L, -0xDAA0375EE5D44A1DP-130L },
+    { 0xADA0427A08263A8EP-63L, 0xCEE1D5C590E97E41P-128L },
+    { 0xADCE4A4A606B9712P-63L, 0x9869DC11AA313E2BP-129L },
+    { 0xADFBBAF3940431BDP-63L, 0x842A576690250C3CP-129L },
+    { 0xAE28974E2DDCF461P-63L, -0xFBD02712BE2DB8C4P-130L },
+    { 0xAE54E220D52BFEAAP-63L, -0xD15475321FF7C309P-130L },
+    { 0xAE809E20D6D5EBF0P-63L, 0xAEE865375743CEC6P-128L },
+    { 0xAEABCDF2A9FEE488P-63L, -0xD5337B75D1B761C6P-133L },
+    { 0xAED6742A6FF8E017P-63L, 0xFD696943EB7A3EB1P-129L },
+    { 0xAF00934C6FBE4D3BP-63L, -0xA3CB52B73E2D4363P-133L },
+    { 0xAF2A2DCD8D263C9CP-63L, 0xEA098459C6527025P-131L },
+    { 0xAF534613BBFD3135P-63L, -0xA67FA8787B9F427BP-128L },
+    { 0xAF7BDE766F2BD384P-63L, -0xDA5086DF58CDB63AP-132L },
+    { 0xAFA3F93F0412F894P-63L, -0xD70FDD6E81FF085CP-128L },
+    { 0xAFCB98A92A42B6CFP-63L, -0xA8D21DA8E4D62B39P-130L },
+    { 0xAFF2BEE347B0A09EP-63L, 0xDE8708D80C43FA6AP-130L },
+    { 0xB0196E0ED98FAE6FP-63L, 0xAEC28B0D727A18E1P-128L },
+    { 0xB03FA840D1EAE658P-63L, -0x8D3ED04FDF63AD97P-130L },
+    { 0xB0656F81F22265C7P-63L, -0xBF1C8279DAD32170P-128L },
+    { 0xB08AC5CF226918FDP-63L, -0xF3423521E6DA386FP-128L },
+    { 0xB0AFAD19C660234FP-63L, 0x8FD2029154E521B0P-129L },
+    { 0xB0D427480EEBC1C6P-63L, 0xFB32F09C4FCCBAA8P-129L },
+    { 0xB0F83635495C46B8P-63L, -0xFAA179D634A2051AP-128L },
+    { 0xB11BDBB22C04AFD8P-63L, -0xB401A3AB796A0057P-128L },
+    { 0xB13F198520574825P-63L, 0xA2C4ABE7D02A5BE8P-128L },
+    { 0xB161F16A8A9FC36FP-63L, 0xEC924FE9448BF80CP-128L },
+    { 0xB18465150F71496AP-63L, -0xA08AAEE7A48F14C5P-128L },
+    { 0xB1A6762DD6DDF9B1P-63L, -0x9719AC714E5AD26FP-128L },
+    { 0xB1C82654CD8C9042P-63L, -0xE40ED252EF0647D1P-128L },
+    { 0xB1E97720E3BFFA32P-63L, 0xBA4CC26E1E4A6C9CP-128L },
+    { 0xB20A6A204A63DC74P-63L, 0x9F59A38C695F4E15P-130L },
+    { 0xB22B00D8AE304991P-63L, 0xE0C2D3F85F6E2A4EP-128L },
+    { 0xB24B3CC770F6274FP-63L, -0xB32E1C7B9DA8F701P-128L },
+    { 0xB26B1F61E1251152P-63L, 0xBE54AAFEFC456D05P-128L },
+    { 0xB28AAA156F9ADA35P-63L, 0xF29845F1953C5E65P-128L },
+    { 0xB2A9DE47E3CC281AP-63L, -0x9628BE8FD31DB792P-131L },
+    { 0xB2C8BD578E550CDEP-63L, 0xECD41588380D2EC1P-128L },
+    { 0xB2E7489B79FFE3D3P-63L, -0xC18091E781F65F6BP-130L },
+    { 0xB30581639B502F2AP-63L, -0xB6AFB332A0ED341FP-128L },
+    { 0xB32368F8FE9EA5EFP-63L, -0x8201E82E8CFCFCD1P-132L },
+    { 0xB341009DF4D31FCDP-63L, 0xE181131991516FB4P-128L },
+    { 0xB35E498E3EC88E07P-63L, 0xEE6B65436355937CP-128L },
+    { 0xB37B44FF3766B895P-63L, -0x94C52C54925F369EP-128L },
+    { 0xB397F41FFC7D02F9P-63L, -0xC8D0270381CF7B92P-128L },
+    { 0xB3B4581996690DF6P-63L, -0xF5AA9AB82C4AAB4FP-128L },
+    { 0xB3D0720F1E93A179P-63L, -0x9D15253C8A9D8FADP-128L },
+    { 0xB3EC431DE4CDE4C9P-63L, 0x85A3C2E6C89CBEF1P-131L },
+    { 0xB407CC5D939889F1P-63L, -0xA39EDCFFE20F282CP-128L },
+    { 0xB4230EE0535E3456P-63L, -0x8ED7265A62FD8D47P-132L },
+    { 0xB43E0BB2ECAA0954P-63L, 0x9CA28DFAA6C34623P-128L },
+    { 0xB458C3DCE9630433P-63L, 0xAFAC4A2546730CA6P-128L },
+    { 0xB4733860B51454F1P-63L, 0x82BE5033B93891E6P-128L },
+    { 0xB48D6A3BBC4AC2C9P-63L, -0xE51D8224A927D353P-128L },
+    { 0xB4A75A668B0EC007P-63L, 0x8C63F16872CC6B1DP-128L },
+    { 0xB4C109D4EA82948DP-63L, -0xE42146278CC9CBB6P-132L },
+    { 0xB4DA7975FDABBEF5P-63L, 0x832CF7732980F76FP-129L },
+    { 0xB4F3AA345D6E69F3P-63L, -0xD2225BE35B7E73D1P-128L },
+    { 0xB50C9CF633C1938FP-63L, -0xD7B569CFE156ADD5P-128L },
+    { 0xB525529D562246BDP-63L, -0xE34319B854ED3B4DP-128L },
+    { 0xB53DCC075F4C0CE7P-63L, -0x827AA494C06ECF3AP-129L },
+    { 0xB5560A0DC83C84A3P-63L, 0xFD0DB9E0D2CAFF22P-129L },
+    { 0xB56E0D860087D488P-63L, -0xFB4A0D68AA4B2130P-128L },
+    { 0xB585D74186037D06P-63L, -0xD5C17FDB8587131AP-129L },
+    { 0xB59D680DFBCCDA34P-63L, -0x9B769AAB88F045A0P-128L },
+    { 0xB5B4C0B540B07653P-63L, 0xEF83154B8D3E4E93P-129L },
+    { 0xB5CBE1FD84F71FC9P-63L, -0xAB40947417074280P-130L },
+    { 0xB5E2CCA95F9D88CCP-63L, -0x8283EC2DF63AC945P-128L },
+    { 0xB5F98177E2FB0C76P-63L, 0xF2968EC593617AFDP-129L },
+    { 0xB6100124B0DC0BE0P-63L, 0xD7E6317A4B2D4B99P-128L },
+    { 0xB6264C680E142E80P-63L, -0x8DADF007BC3BE3DBP-133L },
+    { 0xB63C63F6F58CAB24P-63L, 0xE6B5883FF86C3465P-128L },
+    { 0xB65248832AD29A71P-63L, -0x9B550EC22D9722EFP-130L },
+    { 0xB667FABB4C2930A5P-63L, -0xA48C62C4F30D9D9CP-128L },
+    { 0xB67D7B4AE4239AC8P-63L, -0xD608B8B2B2DE40E2P-128L },
+    { 0xB692CADA7ACA1ADAP-63L, 0xF9144E519F738501P-128L },
+    { 0xB6A7EA0FA64DDF6FP-63L, 0xB557001E27ED62F1P-128L },
+    { 0xB6BCD98D1B4EF4FDP-63L, -0x95CAC911D74C8ACDP-130L },
+    { 0xB6D199F2BCB79252P-63L, -0xEEC0947C288F9DD3P-128L },
+    { 0xB6E62BDDAB2FE5ACP-63L, 0xDE6EE1B5C659C970P-128L },
+    { 0xB6FA8FE8542D6D32P-63L, -0xB458B52241192C54P-128L },
+    { 0xB70EC6AA80A0CB97P-63L, -0x8504E789FB8CD897P-128L },
+    { 0xB722D0B96344F105P-63L, 0x8444F6B9B3535C00P-128L },
+    { 0xB736AEA7A6925838P-63L, -0xF0948B845B037E04P-128L },
+    { 0xB74A61057A5900BDP-63L, 0xFA624E176C75D4F4P-132L },
+    { 0xB75DE860A103B913P-63L, 0xCD721E7B616D15CEP-128L },
+    { 0xB77145447C8735D0P-63L, -0x9FCBB2AB2FE92DF8P-130L },
+    { 0xB784783A1AFF5E6BP-63L, -0xF4E2E1BE02C61ECBP-128L },
+    { 0xB79781C842FD244FP-63L, 0xCEFFE5CF1FFE3C69P-128L },
+    { 0xB7AA62737F8725A8P-63L, -0xFACB9751D0768EA2P-128L },
+    { 0xB7BD1ABE2BCF4AC3P-63L, 0xFD04B1BC50C1B76CP-130L },
+    { 0xB7CFAB287E9F7B36P-63L, 0xE1DA7E87C771B031P-131L },
+    { 0xB7E21430957F767BP-63L, 0xBD50A91BD0699CE5P-128L },
+    { 0xB7F456527F95CB59P-63L, 0x81F3D9FD32E5B175P-128L },
+    { 0xB80672084845D936P-63L, 0x8753AA97506A7B6DP-128L },
+    { 0xB81867CA018CB71AP-63L, 0xF3B4EEF4FC3F3C09P-131L },
+    { 0xB82A380DCE1ECD27P-63L, 0xDF2B6238239965F2P-129L },
+    { 0xB83BE347EB47DEF5P-63L, -0xD9813BFB46DE4D5EP-128L },
+    { 0xB84D69EABA8F3746P-63L, -0xECBE0E7D8E03A448P-128L },
+    { 0xB85ECC66CB219835P-63L, 0xB2FCC081253F58E6P-129L },
+    { 0xB8700B2AE30285F3P-63L, -0x96CCE61D73A07421P-129L },
+    { 0xB88126A4080675ACP-63L, 0x80B60F6B4A1ED565P-128L },
+    { 0xB8921F3D88975E2BP-63L, 0xFEFCEA28D25D8C11P-128L },
+    { 0xB8A2F56104451C05P-63L, -0x95E5ECCA82D0A0FEP-128L },
+    { 0xB8B3A97674230FE8P-63L, 0xF6BC7C3C4656CD85P-128L },
+    { 0xB8C43BE432F452CDP-63L, 0xBDC523DCEBFDD5BEP-130L },
+    { 0xB8D4AD0F0527D11AP-63L, 0xEE85361676C574A6P-128L },
+    { 0xB8E4FD5A20A593DAP-63L, 0x8AAF67246EE502A6P-128L },
+    { 0xB8F52D27346E751AP-63L, -0xE35F22DC16FA68A8P-131L },
+    { 0xB9053CD6700F732DP-63L, 0xCCCF2290318A93B2P-129L },
+    { 0xB9152CC68AE9CD51P-63L, 0xB027D2BB7FF277F8P-128L },
+    { 0xB924FD54CB510B52P-63L, -0xCF862DFCE618D83DP-128L },
+};
+constexpr long double kAtanStep = 32.0L;
+// Beyond the table the C library takes the argument.
+constexpr long double kAtanLimit = 8.0L;
+
+// Taylor coefficients of atan to the 13th power: enough for |t| <= 1/64.
+constexpr long double kAtan3 = -1.0L / 3;
+constexpr long double kAtan5 = 1.0L / 5;
+constexpr long double kAtan7 = -1.0L / 7;
+constexpr long double kAtan9 = 1.0L / 9;
+constexpr long double kAtan11 = -1.0L / 11;
+constexpr long double kAtan13 = 1.0L / 13;
+
+// num / den of two twofold values, rounded once at the end.
+long double Divide(const Twofold& num, const Twofold& den)
+{
+    const long double q = num.hi / den.hi;
+    const Twofold p = TwoProduct(q, den.hi);
+    const long double remainder = ((num.hi - p.hi) - p.lo + num.lo) - q * den.lo;
+    return q + remainder / den.hi;
+}
+
+} // namespace
+
+long double Sin(long double x)
+{
+    Reduced r;
+    if (!Reduce(x, r))
+        return sinl(x);
+    // sin y, cos y, -sin y, -cos y by quadrant; sin(-a) = -sin a.
+    if ((r.quadrant & 1) == 0) {
+        const long double s = SinOf(r.series).hi;
+        return (r.quadrant == 0) != r.negative ? s : -s;
+    }
+    const long double c = CosOf(r.series).hi;
+    return r.quadrant == 1 ? c : -c;
+}
+
+long double Cos(long double x)
+{
+    Reduced r;
+    if (!Reduce(x, r))
+        return cosl(x);
+    // cos y, -sin y, -cos y, sin y by quadrant.
+    if ((r.quadrant & 1) == 0) {
+        const long double c = CosOf(r.series).hi;
+        return r.quadrant == 0 ? c : -c;
+    }
+    const long double s = SinOf(r.series).hi;
+    return (r.quadrant == 3) != r.negative ? s : -s;
+}
+
+void SinCos(long double x, long double& sine, long double& cosine)
+{
+    Reduced r;
+    if (!Reduce(x, r)) {
+        sincosl(x, &sine, &cosine);
+        return;
+    }
+    const long double s = SinOfReduced(r).hi;
+    const long double c = CosOf(r.series).hi;
+    switch (r.quadrant) {
+    case 0:
+        sine = s, cosine = c;
+        break;
+    case 1:
+        sine = c, cosine = -s;
+        break;
+    case 2:
+        sine = -s, cosine = -c;
+        break;
+    default:
+        sine = -c, cosine = s;
+        break;
+    }
+}
+
+long double Tan(long double x)
+{
+    if (x == 0.0L)
+        return x; // the sign of a zero, which the division's correction drops
+    Reduced r;
+    if (!Reduce(x, r))
+        return tanl(x);
+    const Twofold s = SinOfReduced(r);
+    const Twofold c = CosOf(r.series);
+    if ((r.quadrant & 1) == 0)
+        return Divide(s, c);
+    return -Divide(c, s);
+}
+
+long double Atan(long double x)
+{
+    // atan(c + d) = atan c + atan(d / (1 + x c)) with c = k/32 the nearest
+    // table point: the quotient t is at most 1/64, its series short, and
+    // t and the table's value are added in twice the extended precision.
+    const long double a = std::fabs(x);
+    if (!std::islessequal(a, kAtanLimit) || x == 0.0L) // quiet: a NaN raises nothing
+        return atanl(x);
+    const int k = static_cast<int>(static_cast<double>(a * kAtanStep) + 0.5);
+    const long double c = static_cast<long double>(k) / kAtanStep;
+    const long double num = a - c; // exact
+    const Twofold xc = TwoProduct(a, c);
+    const Twofold oneAndXc = TwoSum(1.0L, xc.hi);
+    const Twofold den = FastTwoSum(oneAndXc.hi, oneAndXc.lo + xc.lo);
+    const long double t = num / den.hi;
+    const Twofold p = TwoProduct(t, den.hi);
+    const long double tLow = (((num - p.hi) - p.lo) - t * den.lo) / den.hi; // num / den - t
+    const long double t2 = t * t;
+    const long double series
+        = t * t2 * (kAtan3 + t2 * (kAtan5 + t2 * (kAtan7 + t2 * (kAtan9 + t2 * (kAtan11 + t2 * kAtan13)))));
+    const AtanRow& row = kAtanTable[k];
+    const Twofold lead = TwoSum(row.hi, t);
+    const long double result = lead.hi + (lead.lo + row.lo + tLow + series);
+    return std::signbit(x) ? -result : result;
+}
+
+#else // another long double format: the C library throughout
+
+long double Sin(long double x)
+{
+    return sinl(x);
+}
+
+long double Cos(long double x)
+{
+    return cosl(x);
+}
+
+void SinCos(long double x, long double& sine, long double& cosine)
+{
+    sincosl(x, &sine, &cosine);
+}
+
+long double Tan(long double x)
+{
+    return tanl(x);
+}
+
+long double Atan(long double x)
+{
+    return atanl(x);
+}
+
+#endif
+
+long double Atan2(long double y, long double x)
+{
+    return atan2l(y, x);
+}
+
+long double Exp(long double x)
+{
+    return expl(x);
+}
+
+long double Log(long double x)
+{
+    return logl(x);
+}
+
+} // namespace prevod::xmath
