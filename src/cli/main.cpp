@@ -8,6 +8,7 @@
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,10 +20,10 @@ namespace {
 using namespace prevod::cli;
 
 constexpr std::string_view kUsage
-    = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
-      "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
-      "       prevod-cli csv2shp INPUT.csv [OUTPUT_PREFIX]\n"
-      "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv]\n"
+    = "usage: prevod-cli [--fields] [--threads N] wgs2jtsk [FILE]\n"
+      "       prevod-cli [--fields] [--threads N] jtsk2wgs [FILE]\n"
+      "       prevod-cli [--threads N] csv2shp INPUT.csv [OUTPUT_PREFIX]\n"
+      "       prevod-cli [--threads N] shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv]\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -40,6 +41,9 @@ constexpr std::string_view kUsage
       "\n"
       "  --fields  writes instead, per point, every value the transformation stores,\n"
       "            as Name=value pairs (%.17g) separated by single spaces\n"
+      "  --threads N  converts on N threads at once, by default as many as the\n"
+      "            machine has cores; 1 converts one line after another. The output,\n"
+      "            the messages and the exit status are the same for any N\n"
       "  --help    shows this text\n"
       "\n"
       "A line that cannot be converted is reported on the standard error as\n"
@@ -79,8 +83,18 @@ int UsageError(const std::string& message)
 struct CommandLine {
     std::vector<std::string_view> Operands; // the command first
     bool Fields = false;
+    int Threads = 0; // 0: the number of cores
     std::optional<std::string> NameField;
 };
+
+// More would only cost memory: blocks in flight grow with the threads.
+constexpr int kMaxThreads = 256;
+
+bool ParseThreads(std::string_view text, int& threads)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    return error == std::errc() && end == text.data() + text.size() && threads >= 1 && threads <= kMaxThreads;
+}
 
 // Reads the options and operands in their order; the exit status when they
 // end the run already (--help, a usage error).
@@ -98,6 +112,17 @@ std::optional<int> Parse(int argc, char** argv, CommandLine& line)
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
         } else if (arg == "--fields") {
             line.Fields = true;
+        } else if (arg == "--threads" || arg.starts_with("--threads=")) {
+            std::string_view count;
+            if (arg == "--threads") {
+                if (i + 1 == argc)
+                    return UsageError("--threads needs a number of threads");
+                count = argv[++i];
+            } else {
+                count = arg.substr(arg.find('=') + 1);
+            }
+            if (!ParseThreads(count, line.Threads))
+                return UsageError("--threads needs a number from 1 to " + std::to_string(kMaxThreads));
         } else if (arg == "--name-field") {
             if (i + 1 == argc)
                 return UsageError("--name-field needs a field name or number");
@@ -146,6 +171,7 @@ int RunPointCommand(const CommandLine& line)
         return UsageError("--name-field is for shp2csv");
     PointOptions options;
     options.Fields = line.Fields;
+    options.Threads = line.Threads;
     if (command == "wgs2jtsk")
         options.Direction = PointDirection::WgsToJtsk;
     else if (command == "jtsk2wgs")

@@ -1,8 +1,10 @@
 #include "cli/point_commands.h"
 
+#include "cli/input_blocks.h"
 #include "cli/reporting.h"
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/ordered_blocks.h"
 #include "core/exchange/file_io.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
@@ -15,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace prevod::cli {
 
@@ -22,20 +26,31 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
+// Input bytes per block of the threaded run: some thousands of lines, enough
+// to make handing a block over cheap beside converting it.
+constexpr std::size_t kBlockBytes = 1 << 17;
+
+// Two blocks per worker keep every worker busy while the calling thread
+// writes one block and reads the next; one more for the block being written.
+std::size_t BlocksInFlight(int workers)
+{
+    return 2 * static_cast<std::size_t>(workers) + 1;
+}
+
 // Collects the output and writes it to the standard output in large blocks.
 class Output {
 public:
     Output() { text_.reserve(kBufferSize + 4096); }
     ~Output() { Flush(); }
 
-    void Append(std::string_view text)
+    // Where the next lines go; FlushWhenFull after adding to it.
+    std::string& Text() { return text_; }
+
+    void FlushWhenFull()
     {
-        text_.append(text);
         if (text_.size() >= kBufferSize)
             Flush();
     }
-
-    void Append(char c) { text_.push_back(c); }
 
     void Flush()
     {
@@ -205,81 +220,148 @@ constexpr NamedField kJtskToWgsFields[] = {
 
 #undef PREVOD_FIELD
 
-template <std::size_t Count> void AppendFields(Output& out, const NamedField (&fields)[Count])
+template <std::size_t Count>
+void AppendFields(std::string& out, const struct TransformState& r, const NamedField (&fields)[Count])
 {
     char number[32];
     for (std::size_t i = 0; i < Count; ++i) {
         if (i > 0)
-            out.Append(' ');
-        out.Append(fields[i].name);
-        out.Append('=');
-        const double value = TransformState.*fields[i].member;
+            out += ' ';
+        out += fields[i].name;
+        out += '=';
+        const double value = r.*fields[i].member;
         const auto written
             = std::to_chars(number, number + sizeof number, value, std::chars_format::general, 17);
-        out.Append(std::string_view(number, written.ptr - number));
+        out.append(number, written.ptr);
     }
 }
 
-void AppendResults(Output& out, double first, double second, double height)
+void AppendResults(std::string& out, double first, double second, double height)
 {
-    out.Append(RealToText(first));
-    out.Append(' ');
-    out.Append(RealToText(second));
-    out.Append(' ');
-    out.Append(RealToText(height));
+    out += RealToText(first);
+    out += ' ';
+    out += RealToText(second);
+    out += ' ';
+    out += RealToText(height);
 }
 
-// Converts one point line; throws the error that makes it a bad line.
-void ConvertLine(std::string_view line, const PointOptions& options, Output& out)
+// Converts one point line through `r`; throws the error that makes it a bad
+// line.
+void ConvertLine(
+    std::string_view line, const PointOptions& options, struct TransformState& r, std::string& out)
 {
     const Point point = ReadPoint(line);
-    const struct TransformState& r = TransformState;
     if (options.Direction == PointDirection::WgsToJtsk) {
-        WgsToJtsk(point.second, point.first, point.height);
+        WgsToJtsk(r, point.second, point.first, point.height);
         if (options.Fields)
-            AppendFields(out, kWgsToJtskFields);
+            AppendFields(out, r, kWgsToJtskFields);
         else
             AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
-        JtskToWgs(point.first, point.second, point.height);
+        JtskToWgs(r, point.first, point.second, point.height);
         if (options.Fields)
-            AppendFields(out, kJtskToWgsFields);
+            AppendFields(out, r, kJtskToWgsFields);
         else
             AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
     }
-    out.Append('\n');
+    out += '\n';
 }
 
-void ReportLine(unsigned long long number, const char* message)
+// One input line: copied, or converted through `r`. A bad line writes
+// nothing and returns false with its reason.
+bool HandleLine(std::string_view line, const PointOptions& options, struct TransformState& r,
+    std::string& out, std::string& reason)
 {
-    WriteMessage("line " + std::to_string(number) + ": " + message);
+    if (IsCopiedLine(line)) {
+        out += line;
+        out += '\n';
+        return true;
+    }
+    try {
+        ConvertLine(line, options, r, out);
+    } catch (const Error& e) {
+        reason = e.what();
+        return false;
+    }
+    return true;
+}
+
+void ReportLine(unsigned long long number, const std::string& reason)
+{
+    WriteMessage("line " + std::to_string(number) + ": " + reason);
+}
+
+// The single loop: one line after another through the program-wide record.
+bool ConvertLinesInOneThread(int input, const PointOptions& options, Output& out, int& readError)
+{
+    LineReader reader(input);
+    bool anyFailed = false;
+    unsigned long long number = 0;
+    std::string_view line;
+    std::string reason;
+    while (reader.NextLine(line)) {
+        ++number;
+        if (!HandleLine(line, options, TransformState, out.Text(), reason)) {
+            ReportLine(number, reason);
+            anyFailed = true;
+        }
+        out.FlushWhenFull();
+    }
+    readError = reader.Error();
+    return anyFailed;
+}
+
+// A block of whole input lines, converted on a worker thread.
+struct PointBlock {
+    InputBlock input;
+    std::string output;
+    std::vector<std::pair<std::size_t, std::string>> failures; // line in the block from 0, reason
+};
+
+// Reads blocks of lines, converts them on `workers` threads, each with its
+// own record, and writes them in input order: the same bytes and messages as
+// the single loop.
+bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, Output& out, int& readError)
+{
+    BlockReader reader(input, kBlockBytes);
+    std::vector<struct TransformState> records(static_cast<std::size_t>(workers));
+    bool anyFailed = false;
+    unsigned long long linesBefore = 0;
+    RunInOrder<PointBlock>(
+        workers, BlocksInFlight(workers), [&](PointBlock& block) { return reader.Next(block.input); },
+        [&](int worker, PointBlock& block) {
+            struct TransformState& r = records[static_cast<std::size_t>(worker)];
+            block.output.clear();
+            block.failures.clear();
+            std::string reason;
+            block.input.ForEachLine([&](std::size_t index, std::string_view line) {
+                if (!HandleLine(line, options, r, block.output, reason))
+                    block.failures.emplace_back(index, reason);
+            });
+        },
+        [&](PointBlock& block) {
+            for (const auto& [index, reason] : block.failures)
+                ReportLine(linesBefore + index + 1, reason);
+            anyFailed = anyFailed || !block.failures.empty();
+            linesBefore += block.input.Lines();
+            out.Text() += block.output;
+            out.FlushWhenFull();
+        });
+    readError = reader.Error();
+    return anyFailed;
 }
 
 int ConvertLines(int input, const PointOptions& options)
 {
-    DecimalSeparator = '.';
-    LineReader reader(input);
+    DecimalSeparator = '.'; // before any worker starts: they only read it
     Output out;
-    bool anyFailed = false;
-    unsigned long long number = 0;
-    std::string_view line;
-    while (reader.NextLine(line)) {
-        ++number;
-        if (IsCopiedLine(line)) {
-            out.Append(line);
-            out.Append('\n');
-            continue;
-        }
-        try {
-            ConvertLine(line, options, out);
-        } catch (const Error& e) {
-            ReportLine(number, e.what());
-            anyFailed = true;
-        }
-    }
+    int readError = 0;
+    const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    const bool anyFailed = threads == 1 ? ConvertLinesInOneThread(input, options, out, readError)
+                                        : ConvertLinesInBlocks(input, options, threads, out, readError);
     out.Flush();
-    if (reader.Error() != 0) {
-        WriteMessage(std::string("read error: ") + std::strerror(reader.Error()));
+    if (readError != 0) {
+        WriteMessage(std::string("read error: ") + std::strerror(readError));
         return kExitUsage;
     }
     if (out.Error() != 0) {

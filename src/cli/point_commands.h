@@ -1,7 +1,9 @@
 #pragma once
 // wgs2jtsk and jtsk2wgs of prevod-cli: points converted one line at a time,
 // through the same transformations and number text as the windowed program,
-// streaming: memory stays constant however long the input.
+// streaming: memory stays constant however long the input. With more than
+// one thread, blocks of lines are converted on worker threads and written in
+// input order.
 
 #include <optional>
 #include <string>
@@ -13,6 +15,9 @@ enum class PointDirection { WgsToJtsk, JtskToWgs };
 struct PointOptions {
     PointDirection Direction = PointDirection::WgsToJtsk;
     bool Fields = false; // every value the transformation stores, in place of the result
+    // Threads converting at once: 0 the number of cores, 1 the single loop.
+    // Any number writes the same bytes, messages and exit status.
+    int Threads = 0;
 };
 
 // Converts the point lines of `file`, or of the standard input when there is

@@ -78,7 +78,12 @@ void StoreWgsGeodetic(struct TransformState& r, const FieldStore& store)
 
 void JtskToWgs(double X, double Y, double Height)
 {
-    RunSteps([=](struct TransformState& r, const FieldStore& store) {
+    JtskToWgs(TransformState, X, Y, Height);
+}
+
+void JtskToWgs(struct TransformState& record, double X, double Y, double Height)
+{
+    RunSteps(record, [=](struct TransformState& r, const FieldStore& store) {
         r.TabDx = 0;
         r.TabDy = 0;
         const long double lambdaB = StoreSphere(r, store, X, Y);

@@ -6,7 +6,7 @@
 // looking at the floating-point flags, and looks at the flags once at the
 // end: when no step failed (the usual case) the copy becomes the record. When
 // one did, the call runs the steps again the checked way, straight into
-// TransformState: every field is checked before it is stored, so the call
+// the record: every field is checked before it is stored, so the call
 // stops at the failing step with its message and leaves the fields after it
 // as they were. Both runs compute the same values; the flags are read some
 // thirty times fewer per call in the usual case.
@@ -34,20 +34,22 @@ private:
     bool checked_;
 };
 
-// Runs steps(record, store) as described above.
-template <class Steps> void RunSteps(const Steps& steps)
+// Runs steps(record, store) as described above, into `record`: the
+// program-wide one, or a worker thread's own (the floating-point flags are
+// the thread's, so workers never see each other's failures).
+template <class Steps> void RunSteps(struct TransformState& record, const Steps& steps)
 {
     ClearFloatingPointFlags();
-    struct TransformState work = TransformState;
+    struct TransformState work = record;
     steps(work, FieldStore(false));
     try {
         CheckFloatingPointFlags();
     } catch (const MathError&) {
         ClearFloatingPointFlags();
-        steps(TransformState, FieldStore(true));
+        steps(record, FieldStore(true));
         return;
     }
-    TransformState = work;
+    record = work;
 }
 
 // The minutes (fraction kept) and seconds (to 0.00001") of the Bessel

@@ -94,7 +94,12 @@ void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* re
         refusal->Refuse(kOutsideArea);
         return;
     }
-    RunSteps([=](struct TransformState& r, const FieldStore& store) {
+    WgsToJtsk(TransformState, Longitude, Latitude, Height);
+}
+
+void WgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height)
+{
+    RunSteps(record, [=](struct TransformState& r, const FieldStore& store) {
         r.Latitude = Latitude;
         r.Longitude = Longitude;
         StoreWgsGeocentric(r, store, Height);

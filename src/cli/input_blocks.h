@@ -1,0 +1,63 @@
+#pragma once
+// The input of the threaded point conversions, cut into blocks of whole
+// lines, so that a worker can convert a block without looking at the next.
+// Lines are those of LineReader: a line ends at a line feed, which is not
+// the line's; a carriage return before it is; the last line needs no line
+// end; a failing read ends the input where it struck.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace prevod::cli {
+
+// Whole lines: every one ends with its line feed except, at the end of the
+// input, the last.
+class InputBlock {
+public:
+    // Calls each(index, line) for the lines in order, index from 0.
+    template <class Each> void ForEachLine(Each&& each) const
+    {
+        std::size_t index = 0;
+        std::size_t start = 0;
+        while (start < text_.size()) {
+            const std::size_t feed = text_.find('\n', start);
+            const std::size_t end = feed == std::string::npos ? text_.size() : feed;
+            each(index++, std::string_view(text_).substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    // The number of lines, as ForEachLine counts them.
+    std::size_t Lines() const { return lines_; }
+
+private:
+    friend class BlockReader;
+    std::string text_;
+    std::size_t lines_ = 0;
+};
+
+// Reads a descriptor in blocks of about `blockBytes`; a line longer than
+// that makes its block longer.
+class BlockReader {
+public:
+    BlockReader(int descriptor, std::size_t blockBytes);
+
+    // Fills `block` with the next lines; false once the input has ended (the
+    // block then holds the last lines, or none).
+    bool Next(InputBlock& block);
+    // The errno of the read that failed, 0 while none has.
+    int Error() const { return error_; }
+
+private:
+    // Appends up to `count` bytes; false at the end of the input.
+    bool Read(std::string& text, std::size_t count);
+
+    int descriptor_;
+    std::size_t blockBytes_;
+    std::string carried_; // the start of a line the last block cut
+    bool ended_ = false;
+    int error_ = 0;
+};
+
+} // namespace prevod::cli
