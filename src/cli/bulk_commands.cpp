@@ -159,7 +159,7 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
 
 } // namespace
 
-int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix)
+int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix, int threads)
 {
     OutputName output = ProposedFor(input);
     if (outputPrefix) {
@@ -187,7 +187,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     try {
         if (output.BaseName.empty())
             return RefuseWithoutName(report);
-        return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress()));
+        return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), threads));
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;
@@ -195,7 +195,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
 }
 
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField)
+    const std::optional<std::string>& nameField, int threads)
 {
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
@@ -219,7 +219,8 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
                 return kExitFailed;
             field = *found;
         }
-        return report.Finish(ShpToCsv({ input, table, csv }, field, DbfJtsk, report, report.Progress()));
+        return report.Finish(
+            ShpToCsv({ input, table, csv }, field, DbfJtsk, report, report.Progress(), threads));
     } catch (const UsageFailure&) {
         throw;
     } catch (const std::exception& e) {

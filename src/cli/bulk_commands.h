@@ -18,9 +18,10 @@ public:
 };
 
 // Both return the exit status: 0 when the conversion ran to its end, 1 when
-// it was refused or ended early. Throw UsageFailure.
-int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix);
+// it was refused or ended early. Throw UsageFailure. `threads` as the core's
+// conversions take it: 0 one per core, 1 a single loop.
+int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix, int threads = 0);
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField);
+    const std::optional<std::string>& nameField, int threads = 0);
 
 } // namespace prevod::cli

@@ -157,7 +157,8 @@ int RunBulkCommand(const CommandLine& line)
     if (line.Operands.size() == 3)
         output = std::string(line.Operands[2]);
     try {
-        return command == "csv2shp" ? RunCsvToShp(input, output) : RunShpToCsv(input, output, line.NameField);
+        return command == "csv2shp" ? RunCsvToShp(input, output, line.Threads)
+                                    : RunShpToCsv(input, output, line.NameField, line.Threads);
     } catch (const UsageFailure& e) {
         return UsageError(e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/ordered_blocks.h"
 #include "core/exchange/class_dbf.h"
 #include "core/exchange/shapefile.h"
 #include "core/exchange/text_encoding.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace prevod {
 
@@ -76,6 +78,72 @@ constexpr FieldDefinition kJtskFields[kFieldCount] = {
 constexpr double kShpToCsvHeight = 500.0;
 
 constexpr std::int64_t kProgressEvery = 1 << 16;
+
+// Points per block of a pipelined run: enough to make handing a block over
+// cheap beside converting it, few enough to keep memory small.
+constexpr std::size_t kBlockPoints = 4096;
+
+// The calling thread reads and writes, the others transform; with one
+// thread, the conversion runs as a single loop.
+int WorkersFor(int threads)
+{
+    return (threads > 0 ? threads : HardwareThreads()) - 1;
+}
+
+// Two blocks per worker keep it busy while the calling thread writes one
+// block and reads the next.
+std::size_t BlocksInFlight(int workers)
+{
+    return 2 * static_cast<std::size_t>(workers) + 1;
+}
+
+// The points of a block, what the workers made of them, and where a worker's
+// transformation failed: the block is written up to that point, then the
+// error leaves as the single loop's would.
+template <class Point, class Result> struct PointBlock {
+    std::vector<Point> points; // reused from block to block; `count` hold this one's
+    std::size_t count = 0;
+    std::vector<Result> results;
+    std::size_t failedAt = 0;
+    std::exception_ptr error;
+
+    // The next point slot to read into.
+    Point& NextSlot()
+    {
+        if (points.size() == count)
+            points.emplace_back();
+        return points[count];
+    }
+
+    // Converts the points in order through convert(point, result) until one
+    // throws.
+    template <class ConvertOne> void Convert(ConvertOne&& convert)
+    {
+        if (results.size() < count)
+            results.resize(count);
+        failedAt = count;
+        error = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                convert(points[i], results[i]);
+            } catch (...) {
+                failedAt = i;
+                error = std::current_exception();
+                return;
+            }
+        }
+    }
+
+    // Writes the points converted through write(point, result), then
+    // rethrows the failure.
+    template <class WriteOne> void Write(WriteOne&& write)
+    {
+        for (std::size_t i = 0; i < failedAt; ++i)
+            write(points[i], results[i]);
+        if (error)
+            std::rethrow_exception(error);
+    }
+};
 
 void WriteSmallFile(const std::string& path, std::string_view text)
 {
@@ -152,8 +220,9 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
 class CsvToShpRun {
 public:
     CsvToShpRun(const CsvToShpPaths& paths, cdbf& dbfWgs, cdbf& dbfJtsk, Notifier& messages,
-        const ConversionProgress& progress)
-        : csvPath_(paths.Csv)
+        const ConversionProgress& progress, int threads)
+        : threads_(threads)
+        , csvPath_(paths.Csv)
         , wgs_(LayerFiles(paths.WgsLayer))
         , jtsk_(LayerFiles(paths.JtskLayer))
         , dbfWgs_(dbfWgs)
@@ -202,34 +271,76 @@ private:
         return true;
     }
 
+    // What a waypoint becomes, made apart from the writing.
+    struct Converted {
+        double X = 0, Y = 0;
+        std::string Name, Latitude, Longitude, JtskX, JtskY, Height;
+    };
+
+    // Transforms a waypoint through `r` and makes the texts of its records.
+    static void ConvertWaypoint(struct TransformState& r, const Waypoint& w, bool utf8, Converted& c)
+    {
+        r.InputHeight = w.Height;
+        WgsToJtsk(r, w.Longitude, w.Latitude, w.Height);
+        c.X = r.JtskX;
+        c.Y = r.JtskY;
+        c.Name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
+        c.Latitude = RealToText(w.Latitude);
+        c.Longitude = RealToText(w.Longitude);
+        c.JtskX = RealToText(c.X);
+        c.JtskY = RealToText(c.Y);
+        c.Height = RealToText(r.OutputHeight);
+    }
+
+    void WriteWaypoint(const Waypoint& w, const Converted& c)
+    {
+        wgsBox_.Add(w.Longitude, w.Latitude);
+        jtskBox_.Add(c.X, c.Y);
+
+        ++recordNumber_;
+        wgsPair_->Append(recordNumber_, indexOffset_, w.Longitude, w.Latitude);
+        jtskPair_->Append(recordNumber_, indexOffset_, c.X, c.Y);
+        indexOffset_ += kPointRecordWords;
+
+        AppendTableRecord(dbfWgs_, { c.Name, c.Latitude, c.Longitude, w.Date, w.Time, w.Symbol, w.Altitude });
+        AppendTableRecord(dbfJtsk_, { c.Name, c.JtskX, c.JtskY, w.Date, w.Time, w.Symbol, c.Height });
+        if (progress_ && recordNumber_ % kProgressEvery == 0)
+            progress_(recordNumber_);
+    }
+
     void ConvertWaypoints(WaypointReader& csv, bool utf8)
     {
-        Waypoint w;
-        std::int32_t recordNumber = 0;
-        std::int32_t indexOffset = kFirstRecordOffsetWords;
-        while (csv.Next(w)) {
-            TransformState.InputHeight = w.Height;
-            WgsToJtsk(w.Longitude, w.Latitude, w.Height);
-            const double x = TransformState.JtskX;
-            const double y = TransformState.JtskY;
-            wgsBox_.Add(w.Longitude, w.Latitude);
-            jtskBox_.Add(x, y);
-
-            ++recordNumber;
-            wgsPair_->Append(recordNumber, indexOffset, w.Longitude, w.Latitude);
-            jtskPair_->Append(recordNumber, indexOffset, x, y);
-            indexOffset += kPointRecordWords;
-
-            const std::string name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
-            AppendTableRecord(dbfWgs_,
-                { name, RealToText(w.Latitude), RealToText(w.Longitude), w.Date, w.Time, w.Symbol,
-                    w.Altitude });
-            AppendTableRecord(dbfJtsk_,
-                { name, RealToText(x), RealToText(y), w.Date, w.Time, w.Symbol,
-                    RealToText(TransformState.OutputHeight) });
-            if (progress_ && recordNumber % kProgressEvery == 0)
-                progress_(recordNumber);
+        const int workers = WorkersFor(threads_);
+        if (workers < 1) {
+            Waypoint w;
+            Converted c;
+            while (csv.Next(w)) {
+                ConvertWaypoint(TransformState, w, utf8, c);
+                WriteWaypoint(w, c);
+            }
+            return;
         }
+        // The next block is transformed while the one before it is written.
+        using Block = PointBlock<Waypoint, Converted>;
+        std::vector<struct TransformState> records(static_cast<std::size_t>(workers));
+        RunInOrder<Block>(
+            workers, BlocksInFlight(workers),
+            [&](Block& block) {
+                block.count = 0;
+                while (block.count < kBlockPoints) {
+                    if (!csv.Next(block.NextSlot()))
+                        return false;
+                    ++block.count;
+                }
+                return true;
+            },
+            [&](int worker, Block& block) {
+                struct TransformState& r = records[static_cast<std::size_t>(worker)];
+                block.Convert([&](const Waypoint& w, Converted& c) { ConvertWaypoint(r, w, utf8, c); });
+            },
+            [&](Block& block) {
+                block.Write([&](const Waypoint& w, const Converted& c) { WriteWaypoint(w, c); });
+            });
     }
 
     void Finish()
@@ -277,6 +388,7 @@ private:
         }
     }
 
+    const int threads_;
     const std::string& csvPath_;
     const LayerNames wgs_;
     const LayerNames jtsk_;
@@ -290,6 +402,8 @@ private:
     std::optional<LayerPairAppender> jtskPair_;
     BoundingBox wgsBox_;
     BoundingBox jtskBox_;
+    std::int32_t recordNumber_ = 0;
+    std::int32_t indexOffset_ = kFirstRecordOffsetWords;
 };
 
 // Drops a last line that an error left without its line end.
@@ -334,8 +448,9 @@ std::string WaypointName(std::string_view field)
 class ShpToCsvRun {
 public:
     ShpToCsvRun(const ShpToCsvPaths& paths, int nameField, cdbf& dbfJtsk, Notifier& messages,
-        const ConversionProgress& progress)
-        : paths_(paths)
+        const ConversionProgress& progress, int threads)
+        : threads_(threads)
+        , paths_(paths)
         , nameField_(nameField)
         , table_(dbfJtsk)
         , messages_(messages)
@@ -392,36 +507,94 @@ private:
         }
     }
 
+    // A table record's name and its point, as read in record order.
+    struct Record {
+        std::string Name;
+        ShapePoint Point;
+    };
+
+    // The next table record and its point.
+    void ReadRecord(std::int32_t r, Record& record)
+    {
+        table_.ReadRecord();
+        table_.Next();
+        record.Name = WaypointName(table_.GetFieldValue(nameField_));
+        record.Point = layer_.Point(r - 1);
+    }
+
+    // The waypoint line of a record's point, transformed through `r`.
+    static void ConvertRecord(struct TransformState& r, const Record& record, std::string& line)
+    {
+        ConvertPoint(r, record.Point);
+        line = WaypointLine(record.Name, r.Latitude, r.Longitude);
+    }
+
+    void WriteRecord(WaypointWriter& csv, const Record& record, const std::string& line)
+    {
+        ++written_;
+        if (record.Name.empty())
+            emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(written_);
+        csv.WriteMadeLine(line);
+        if (progress_ && written_ % kProgressEvery == 0)
+            progress_(written_);
+    }
+
     // One waypoint per table record; the numbers of the records with an
     // empty name, separated by commas.
     std::string ConvertPoints(WaypointWriter& csv)
     {
-        std::string emptyNames;
         const std::int32_t records = table_.RecordCount;
-        for (std::int32_t r = 1; r <= records; ++r) {
-            table_.ReadRecord();
-            table_.Next();
-            const std::string name = WaypointName(table_.GetFieldValue(nameField_));
-            if (name.empty())
-                emptyNames += (emptyNames.empty() ? "" : ",") + std::to_string(r);
-            ConvertPoint(layer_.Point(r - 1));
-            csv.Write(name, TransformState.Latitude, TransformState.Longitude);
-            if (progress_ && r % kProgressEvery == 0)
-                progress_(r);
+        const int workers = WorkersFor(threads_);
+        if (workers < 1) {
+            Record record;
+            std::string line;
+            for (std::int32_t r = 1; r <= records; ++r) {
+                ReadRecord(r, record);
+                ConvertRecord(TransformState, record, line);
+                WriteRecord(csv, record, line);
+            }
+            return emptyNames_;
         }
-        return emptyNames;
+        // The next block is transformed while the one before it is written.
+        using Block = PointBlock<Record, std::string>;
+        std::vector<struct TransformState> states(static_cast<std::size_t>(workers));
+        std::int32_t read = 0;
+        RunInOrder<Block>(
+            workers, BlocksInFlight(workers),
+            [&](Block& block) {
+                block.count = 0;
+                while (block.count < kBlockPoints) {
+                    if (read == records)
+                        return false;
+                    ReadRecord(read + 1, block.NextSlot());
+                    ++read;
+                    ++block.count;
+                }
+                return read < records;
+            },
+            [&](int worker, Block& block) {
+                struct TransformState& r = states[static_cast<std::size_t>(worker)];
+                block.Convert(
+                    [&](const Record& record, std::string& line) { ConvertRecord(r, record, line); });
+            },
+            [&](Block& block) {
+                block.Write(
+                    [&](const Record& record, const std::string& line) { WriteRecord(csv, record, line); });
+            });
+        return emptyNames_;
     }
 
-    static void ConvertPoint(const ShapePoint& p)
+    static void ConvertPoint(struct TransformState& r, const ShapePoint& p)
     {
         // A damaged layer's NaN or infinity would pass through every step
         // unnoticed and reach the waypoint file as text.
         if (!std::isfinite(p.X) || !std::isfinite(p.Y))
             throw MathError(kInvalidOperation);
-        TransformState.InputHeight = kShpToCsvHeight;
-        JtskToWgs(p.X, p.Y, kShpToCsvHeight);
+        r.InputHeight = kShpToCsvHeight;
+        JtskToWgs(r, p.X, p.Y, kShpToCsvHeight);
     }
 
+    const int threads_;
     const ShpToCsvPaths& paths_;
     const int nameField_;
     cdbf& table_;
@@ -429,6 +602,8 @@ private:
     const ConversionProgress& progress_;
     PointLayerReader layer_;
     bool tableTouched_ = false;
+    std::int32_t written_ = 0;
+    std::string emptyNames_;
 };
 
 } // namespace
@@ -439,17 +614,17 @@ LayerNames LayerFiles(const std::string& base)
 }
 
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress)
+    const ConversionProgress& progress, int threads)
 {
-    DecimalSeparator = '.';
-    return CsvToShpRun(paths, DbfWgs, DbfJtsk, messages, progress).Run();
+    DecimalSeparator = '.'; // before any worker starts: they only read it
+    return CsvToShpRun(paths, DbfWgs, DbfJtsk, messages, progress, threads).Run();
 }
 
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress)
+    const ConversionProgress& progress, int threads)
 {
     DecimalSeparator = '.';
-    return ShpToCsvRun(paths, nameField, DbfJtsk, messages, progress).Run();
+    return ShpToCsvRun(paths, nameField, DbfJtsk, messages, progress, threads).Run();
 }
 
 OutputName ProposedOutput(std::string_view source)

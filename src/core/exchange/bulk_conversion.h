@@ -55,18 +55,22 @@ struct ShpToCsvPaths {
     std::string Csv; // the waypoint file written
 };
 
-// Both set the decimal mark to '.', the one the files use.
+// Both set the decimal mark to '.', the one the files use. `threads` 1 runs
+// them as a single loop; more (by default, 0, as many as there are cores)
+// transform a block of points on worker threads while the calling thread
+// writes the one before: the same files to the byte, the same messages,
+// notifications and progress, all on the calling thread.
 
 // Points outside the country are converted without a word.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {}, int threads = 0);
 
 // The names are taken from field `nameField` of the table, one waypoint per
 // table record. A layer that is not a point layer, or a table that does not
 // open, is refused before the CSV file is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {}, int threads = 0);
 
 // ---------------------------------------------------------------------------
 // Naming the files from the user's choice.

@@ -91,6 +91,9 @@ public:
 
     void WriteHeader();
     void Write(std::string_view name, long double latitude, long double longitude);
+    // A line that WaypointLine made, for a writer whose lines are made
+    // elsewhere (on worker threads).
+    void WriteMadeLine(std::string_view line) { WriteLine(line); }
     // Writes what is pending and closes; a failure throws InOutError.
     void Close();
 
