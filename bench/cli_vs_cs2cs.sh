@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
 # Times prevod-cli against PROJ's cs2cs on the same points, text in and text
-# out, in both directions.
-#   bench/cli_vs_cs2cs.sh [BUILD_DIR] [POINTS]      (defaults: build, 1000000)
-# Makes POINTS random points over the Czech Republic (48.55..51.06 N,
-# 12.09..18.87 E, heights 100..1600 m) in a temporary folder, converts them
-# with both programs, and prints the wall and CPU time and points per second
-# of each (CPU time is steadier on a busy machine).
+# out, in both directions, every program the same way: /usr/bin/time, best of
+# 3 runs for wall and CPU time (user + system), the largest peak memory (max
+# RSS) of the three.
+#   bench/cli_vs_cs2cs.sh [--ref REF_CLI] [BUILD_DIR] [POINTS...]
+#       (defaults: build, 1000000 100000)
+# For each count: POINTS random points over the Czech Republic (48.55..51.06 N,
+# 12.09..18.87 E, heights 100..1600 m) in a temporary folder, converted by
+#   prevod-cli            on every core (the default)
+#   prevod-cli --threads 1
+#   cs2cs                 with the same seven parameters
+#   REF_CLI               a prevod-cli built from an earlier commit, for its
+#                         peak memory and to show that the output is the same
+#                         to the byte (md5sum), e.g.
+#     git worktree add /tmp/ref <commit> && cmake -S /tmp/ref -B /tmp/ref/build \
+#       && cmake --build /tmp/ref/build --target prevod-cli
+# then the ratios: cs2cs's wall time over prevod-cli's, its CPU time over
+# prevod-cli --threads 1's, prevod-cli's peak memory over REF_CLI's. Run it on
+# a quiet machine: the load is printed at the start and the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ref=
+if [[ ${1:-} == --ref ]]; then
+    ref=${2:?--ref needs a prevod-cli}
+    shift 2
+fi
 build=${1:-build}
-points=${2:-1000000}
+shift || true
+counts=("$@")
+[[ ${#counts[@]} -gt 0 ]] || counts=(1000000 100000)
 cli="$build/src/cli/prevod-cli"
-[[ -x $cli ]] || cli="$build/prevod-cli"
 [[ -x $cli ]] || { echo "no $cli: build first" >&2; exit 2; }
+[[ -z $ref || -x $ref ]] || { echo "no $ref" >&2; exit 2; }
 command -v cs2cs >/dev/null || { echo "cs2cs (PROJ) is not installed" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing: install the Debian package time" >&2; exit 2; }
 
 krovak="+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 \
 +x_0=0 +y_0=0 +ellps=bessel +towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs"
@@ -22,36 +42,65 @@ wgs84="+proj=longlat +datum=WGS84"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# prevod-cli reads LATITUDE LONGITUDE HEIGHT, cs2cs LONGITUDE LATITUDE HEIGHT.
-awk -v n="$points" 'BEGIN { srand(20240601); for (i = 0; i < n; i++) {
-    lat = 48.55 + 2.51 * rand(); lon = 12.09 + 6.78 * rand(); h = 100 + 1500 * rand();
-    printf "%.8f %.8f %.3f\n", lat, lon, h } }' > "$work/wgs.txt"
-awk '{ print $2, $1, $3 }' "$work/wgs.txt" > "$work/wgs_lonlat.txt"
-"$cli" wgs2jtsk "$work/wgs.txt" > "$work/jtsk.txt"
-
-# "wall cpu" seconds of one command (cpu = user + system), output thrown away.
+# Best of 3 runs of a command, its output to $work/out.txt: "wall cpu maxrss_kB".
 measure() {
-    local TIMEFORMAT='%R %U %S' times
-    times=$( { time "$@" > /dev/null; } 2>&1 )
-    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<< "$times"
+    local i
+    for i in 1 2 3; do
+        /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" \
+            || [[ $? == 1 ]] || { echo "failed: $*" >&2; cat "$work/err.txt" >&2; exit 1; }
+        cat "$work/time.txt"
+    done | awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 + $3 < c { c = $2 + $3 } $4 > m { m = $4 }
+                END { printf "%.3f %.3f %d\n", w, c, m }'
 }
 
-row() { # label, "wall cpu"
-    awk -v label="$1" -v n="$points" '{
-        printf "%-26s wall %7.3f s %10.0f points/s   cpu %7.3f s %10.0f points/s\n",
-               label, $1, n / $1, $2, n / $2 }' <<< "$2"
+row() { # label, "wall cpu maxrss_kB", points
+    awk -v label="$1" -v n="$3" '{
+        printf "  %-28s wall %7.3f s %9.0f points/s   cpu %7.3f s   max RSS %6.1f MB\n",
+               label, $1, n / $1, $2, $3 / 1024 }' <<< "$2"
 }
 
-echo "$points points, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-t1=$(measure "$cli" wgs2jtsk "$work/wgs.txt")
-t2=$(measure cs2cs -f %.3f $wgs84 +to $krovak "$work/wgs_lonlat.txt")
-t3=$(measure "$cli" jtsk2wgs "$work/jtsk.txt")
-t4=$(measure cs2cs -f %.10f $krovak +to $wgs84 "$work/jtsk.txt")
-row "prevod-cli wgs2jtsk" "$t1"
-row "cs2cs WGS84 -> S-JTSK" "$t2"
-row "prevod-cli jtsk2wgs" "$t3"
-row "cs2cs S-JTSK -> WGS84" "$t4"
-awk -v a="$t1" -v b="$t2" -v c="$t3" -v d="$t4" 'BEGIN {
-    split(a, f); split(b, g); split(c, h); split(d, k);
-    printf "prevod-cli / cs2cs points per second, wall (cpu): forward %.2f (%.2f), inverse %.2f (%.2f)\n",
-           g[1] / f[1], g[2] / f[2], k[1] / h[1], k[2] / h[2] }'
+field() { awk -v k="$2" '{ print $k }' <<< "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
+for n in "${counts[@]}"; do
+    # prevod-cli reads LATITUDE LONGITUDE HEIGHT, cs2cs LONGITUDE LATITUDE HEIGHT.
+    awk -v n="$n" 'BEGIN { srand(20240601); for (i = 0; i < n; i++) {
+        lat = 48.55 + 2.51 * rand(); lon = 12.09 + 6.78 * rand(); h = 100 + 1500 * rand();
+        printf "%.8f %.8f %.3f\n", lat, lon, h } }' > "$work/wgs.txt"
+    awk '{ print $2, $1, $3 }' "$work/wgs.txt" > "$work/wgs_lonlat.txt"
+    "$cli" --threads 1 wgs2jtsk "$work/wgs.txt" > "$work/jtsk.txt"
+    echo "$n points"
+    for direction in wgs2jtsk jtsk2wgs; do
+        if [[ $direction == wgs2jtsk ]]; then
+            input="$work/wgs.txt"
+            cs2cs=(cs2cs -f %.3f $wgs84 +to $krovak "$work/wgs_lonlat.txt")
+        else
+            input="$work/jtsk.txt"
+            cs2cs=(cs2cs -f %.10f $krovak +to $wgs84 "$work/jtsk.txt")
+        fi
+        t_one=$(measure "$cli" --threads 1 $direction "$input")
+        sum_one=$(md5sum < "$work/out.txt" | cut -c1-32)
+        t_all=$(measure "$cli" $direction "$input")
+        sum_all=$(md5sum < "$work/out.txt" | cut -c1-32)
+        t_proj=$(measure "${cs2cs[@]}")
+        row "prevod-cli $direction" "$t_all" "$n"
+        row "prevod-cli --threads 1" "$t_one" "$n"
+        row "cs2cs" "$t_proj" "$n"
+        same="same output on 1 and $(nproc) threads: $([[ $sum_one == "$sum_all" ]] && echo yes || echo NO)"
+        if [[ -n $ref ]]; then
+            t_ref=$(measure "$ref" $direction "$input")
+            sum_ref=$(md5sum < "$work/out.txt" | cut -c1-32)
+            row "reference prevod-cli" "$t_ref" "$n"
+            same="$same, as the reference: $([[ $sum_ref == "$sum_all" ]] && echo yes || echo NO)"
+        fi
+        echo "  cs2cs / prevod-cli: wall $(ratio "$(field "$t_proj" 1)" "$(field "$t_all" 1)")x," \
+            "cpu $(ratio "$(field "$t_proj" 2)" "$(field "$t_one" 2)")x with --threads 1"
+        if [[ -n $ref ]]; then
+            echo "  peak memory / reference's: $(ratio "$(field "$t_all" 3)" "$(field "$t_ref" 3)")x" \
+                "(--threads 1: $(ratio "$(field "$t_one" 3)" "$(field "$t_ref" 3)")x)"
+        fi
+        echo "  $same"
+    done
+done
+echo "load $(cut -d' ' -f1-3 /proc/loadavg) at end"
