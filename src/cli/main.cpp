@@ -20,10 +20,10 @@ namespace {
 using namespace prevod::cli;
 
 constexpr std::string_view kUsage
-    = "usage: prevod-cli [--fields] [--threads N] wgs2jtsk [FILE]\n"
-      "       prevod-cli [--fields] [--threads N] jtsk2wgs [FILE]\n"
-      "       prevod-cli [--threads N] csv2shp INPUT.csv [OUTPUT_PREFIX]\n"
-      "       prevod-cli [--threads N] shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv]\n"
+    = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
+      "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
+      "       prevod-cli csv2shp INPUT.csv [OUTPUT_PREFIX]\n"
+      "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv]\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -41,9 +41,9 @@ constexpr std::string_view kUsage
       "\n"
       "  --fields  writes instead, per point, every value the transformation stores,\n"
       "            as Name=value pairs (%.17g) separated by single spaces\n"
-      "  --threads N  converts on N threads at once, by default as many as the\n"
-      "            machine has cores; 1 converts one line after another. The output,\n"
-      "            the messages and the exit status are the same for any N\n"
+      "  --threads N  (every command) converts on N threads at once, by default as\n"
+      "            many as the machine has cores; 1 converts one point after another.\n"
+      "            The output, the messages and the exit status are the same for any N\n"
       "  --help    shows this text\n"
       "\n"
       "A line that cannot be converted is reported on the standard error as\n"
