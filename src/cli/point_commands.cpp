@@ -324,7 +324,7 @@ struct PointBlock {
 bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, Output& out, int& readError)
 {
     BlockReader reader(input, kBlockBytes);
-    std::vector<struct TransformState> records(static_cast<std::size_t>(workers));
+    std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
     bool anyFailed = false;
     unsigned long long linesBefore = 0;
     RunInOrder<PointBlock>(

@@ -36,7 +36,9 @@ inline int HardwareThreads()
 //                      when the input has ended (the block may hold a last
 //                      piece, or nothing).
 // work(int worker, Block&): transforms the block on worker thread `worker`
-//                      (0 .. workers-1), which may keep state of its own.
+//                      (0 .. workers-1), or on the calling thread as worker
+//                      `workers` while it waits; each may keep state of its
+//                      own.
 // drain(Block&):       writes the block; called in input order.
 template <class Block, class Fill, class Work, class Drain>
 void RunInOrder(int workers, std::size_t inFlight, Fill&& fill, Work&& work, Drain&& drain)
@@ -119,10 +121,27 @@ void RunInOrder(int workers, std::size_t inFlight, Fill&& fill, Work&& work, Dra
         }
         if (drained == filled)
             break;
+        // Waiting for the oldest block, the calling thread works a block no
+        // worker has started: on a busy machine a worker may wait long for a
+        // core, and the caller's would stand idle meanwhile.
         Slot& slot = slots[drained % inFlight];
         {
             std::unique_lock lock(mutex);
-            toCaller.wait(lock, [&] { return slot.done; });
+            while (!slot.done) {
+                if (taken < filled) {
+                    Slot& own = slots[taken++ % inFlight];
+                    lock.unlock();
+                    try {
+                        work(workers, own.block);
+                    } catch (...) {
+                        own.error = std::current_exception();
+                    }
+                    lock.lock();
+                    own.done = true;
+                } else {
+                    toCaller.wait(lock);
+                }
+            }
         }
         if (slot.error)
             std::rethrow_exception(slot.error);

@@ -322,7 +322,7 @@ private:
         }
         // The next block is transformed while the one before it is written.
         using Block = PointBlock<Waypoint, Converted>;
-        std::vector<struct TransformState> records(static_cast<std::size_t>(workers));
+        std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
         RunInOrder<Block>(
             workers, BlocksInFlight(workers),
             [&](Block& block) {
@@ -557,7 +557,7 @@ private:
         }
         // The next block is transformed while the one before it is written.
         using Block = PointBlock<Record, std::string>;
-        std::vector<struct TransformState> states(static_cast<std::size_t>(workers));
+        std::vector<struct TransformState> states(static_cast<std::size_t>(workers) + 1); // + the caller
         std::int32_t read = 0;
         RunInOrder<Block>(
             workers, BlocksInFlight(workers),
