@@ -41,29 +41,37 @@ struct LayerNames {
 // The layer whose files are `base` + ".shp", ".shx", ".dbf", ".prj", ".cpg".
 LayerNames LayerFiles(const std::string& base);
 
-// Waypoint CSV -> two point layers.
+// Waypoint CSV or GPX -> two point layers.
 struct CsvToShpPaths {
-    std::string Csv; // the waypoint file read
+    std::string Csv; // the waypoint file read: CSV, or GPX by its content
     std::string WgsLayer; // the layers written, as paths without a suffix
     std::string JtskLayer;
 };
 
-// S-JTSK point layer -> waypoint CSV.
+// S-JTSK point layer -> waypoint CSV or GPX.
 struct ShpToCsvPaths {
     std::string Layer; // the layer's main file (.shp)
     std::string Table; // the layer's table (.dbf), which holds the names
-    std::string Csv; // the waypoint file written
+    std::string Csv; // the waypoint file written: GPX when it ends with ".gpx"
 };
 
 // Both set the decimal mark to '.', the one the files use.
 
-// Points outside the country are converted without a word.
+// Points outside the country are converted without a word. A file whose
+// root element is gpx is read as GPX whatever its name: its waypoints, route
+// points and track points in file order (see GpxReader for the names of
+// unnamed route and track points), the names in UTF-8 with a .cpg that says
+// so. A fault of either file ends the run with its error, the layers holding
+// the points before it.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
 // The names are taken from field `nameField` of the table, one waypoint per
-// table record. A layer that is not a point layer, or a table that does not
-// open, is refused before the CSV file is created, so a refused run never
+// table record. A waypoint file keeps the first 10 bytes of a name; a GPX
+// file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
+// page the .cpg beside the table names (UTF-8, else 1250, which is also
+// taken without a .cpg). A layer that is not a point layer, or a table that
+// does not open, is refused before the waypoint file is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
