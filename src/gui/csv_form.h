@@ -47,7 +47,7 @@ public:
     void RB_scClick();
     void BStartClick();
 
-    // The filter of OpenDialog1 as the dialog holds it: "Soubory CSV|*.csv".
+    // The filter of OpenDialog1 as the dialog holds it: "Soubory shapefile|*.shp".
     const QString& OpenDialogFilter() const { return openDialogFilter_; }
 
 private:
