@@ -118,6 +118,20 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
+    void badGpxPointIsShownWithItsLineAndThePointsBeforeStay()
+    {
+        WriteFile(Path("vylet.gpx"),
+            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<wpt lat=\"50.5\" lon=\"14.5\"><name>Kostel</name></wpt>\n"
+            "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
+        Choose(Path("vylet.gpx"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Errors(), QStringList { "GPX line 3: <wpt> without the lon attribute." });
+        QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
+        QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
     void choosingAFileProposesFolderAndName_data()
     {
         QTest::addColumn<QString>("file");
