@@ -1,6 +1,6 @@
 #pragma once
-// The two bulk conversions: a waypoint CSV file into a WGS84 and an S-JTSK
-// point layer, and an S-JTSK point layer back into a waypoint CSV file. They
+// The two bulk conversions: a waypoint file (CSV or GPX) into a WGS84 and an
+// S-JTSK point layer, and an S-JTSK point layer back into a waypoint file. They
 // are given the files they read and write, and report to the user only
 // through Notifier; the platform's errors (files, numbers, floating point)
 // leave them as exceptions once every file is closed and the outputs agree
