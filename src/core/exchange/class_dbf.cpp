@@ -178,7 +178,7 @@ bool cdbf::OpenFile(const std::string& name)
     struct stat info { };
     if (::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return Fail(kDbfFileNotFound);
-    if ((info.st_mode & 0222) == 0)
+    if (IsReadOnlyMode(info.st_mode))
         return Fail(kDbfReadOnly);
 
     FileDescriptor file(::open(name.c_str(), O_RDWR | O_CLOEXEC));
@@ -203,8 +203,7 @@ bool cdbf::OpenFile(const std::string& name)
     RecordBuffer.assign(RecordLength, kBlank);
 
     // In 64 bits, so that no record count can wrap around to a matching size.
-    const std::int64_t expected
-        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount + 1;
+    const std::int64_t expected = EndOfRecords(RecordCount) + 1;
     if (expected != FileSize) {
         LastError = kDbfIncorrectFileSize + std::to_string(expected);
         return false;
@@ -363,7 +362,7 @@ bool cdbf::KeepRecords(std::int32_t count)
         RecordCount = keptCount;
         return Fail(kDbfCantWriteCount);
     }
-    const std::int64_t endMark = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+    const std::int64_t endMark = EndOfRecords(count);
     RollBackAppend(endMark);
     FileSize = static_cast<std::int32_t>(endMark + 1);
     First();
@@ -391,12 +390,18 @@ void cdbf::RollBackAppend(std::int64_t endMark)
     }
 }
 
+// Where the end mark of a table of `count` records stands: the offset just
+// past its last record. In 64 bits, so that no count wraps around.
+std::int64_t cdbf::EndOfRecords(std::int64_t count) const
+{
+    return std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+}
+
 // Whether the current position is the start of one of the table's records,
 // so that reading or writing there stays inside them.
 bool cdbf::OnRecord() const
 {
-    const std::int64_t recordsEnd
-        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    const std::int64_t recordsEnd = EndOfRecords(RecordCount);
     return position_ >= HeaderLength && position_ + RecordLength <= recordsEnd
         && RecordBuffer.size() == RecordLength;
 }
@@ -507,8 +512,7 @@ bool cdbf::AtEnd()
     }
     // The end mark ends a walk, and so does the end of the records even when
     // the byte there is something else or the file ends early.
-    const std::int64_t recordsEnd
-        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    const std::int64_t recordsEnd = EndOfRecords(RecordCount);
     std::uint8_t byte = 0;
     if (position_ >= recordsEnd || ReadUpTo(Handle.Get(), position_, &byte, 1) != 1 || byte == kEndMark) {
         LastError = kDbfEndOfFile;
