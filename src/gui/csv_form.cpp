@@ -196,13 +196,11 @@ void TFormCSV_SHP::BOpenClick()
 void TFormCSV_SHP::ListTableFields()
 {
     cdbf& table = dbfJtsk_;
-    if (table.OpenFile(TableOfLayer({ Text(CestaSHP), Text(EnazevB) }))) {
+    if (OpenTable(table, TableOfLayer({ Text(CestaSHP), Text(EnazevB) }), messages_)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));
         LB->setCurrentRow(0);
-    } else {
-        messages_.ShowMessage(table.LastError);
     }
     table.CloseFile();
 }

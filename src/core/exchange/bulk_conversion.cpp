@@ -21,6 +21,13 @@ namespace prevod {
 
 namespace {
 
+// Where a table's own failure text (cdbf::LastError) becomes the user's
+// message.
+void ShowTableFailure(const cdbf& table, Notifier& messages)
+{
+    messages.ShowMessage(table.LastError);
+}
+
 // The coordinate systems of the two layers in the ESRI form that shapefile
 // readers expect beside a layer: WGS 84 (EPSG:4326) and S-JTSK / Krovak East
 // North (EPSG:5514), whose easting and northing are our X and Y, both negative.
@@ -95,7 +102,7 @@ bool CreateTable(
         table.Fields[i].Define(fields[i].Name, fields[i].Type, fields[i].Length, fields[i].Decimals);
     ok = ok && table.CreateFile(path) && table.OpenFile(path);
     if (!ok) {
-        messages.ShowMessage(table.LastError);
+        ShowTableFailure(table, messages);
         table.CloseFile();
     }
     return ok;
@@ -493,10 +500,8 @@ public:
             return ConversionResult::NotPointLayer;
         }
         tableTouched_ = true;
-        if (!table_.OpenFile(paths_.Table)) {
-            messages_.ShowMessage(table_.LastError);
+        if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
-        }
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
@@ -602,6 +607,14 @@ CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output)
 std::string CsvOutputPath(const OutputName& output)
 {
     return output.Folder + output.BaseName + ".csv";
+}
+
+bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
+{
+    if (table.OpenFile(path))
+        return true;
+    ShowTableFailure(table, messages);
+    return false;
 }
 
 std::string TableOfLayer(const OutputName& output)

@@ -55,6 +55,11 @@ struct ShpToCsvPaths {
     std::string Csv; // the waypoint file written: GPX when it ends with ".gpx"
 };
 
+// Opens an existing table. A table that does not open is reported with its
+// own text: every front end and conversion that opens a table does it here,
+// so that a table's failure becomes the user's message in one place.
+bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
+
 // Both set the decimal mark to '.', the one the files use.
 
 // Points outside the country are converted without a word. A file whose
