@@ -162,6 +162,14 @@ TEST_F(PrevodCli, BadLinesAreReportedWithTheirNumberAndTheRestIsConverted)
         "prevod-cli: line 6: Floating point overflow\n");
 }
 
+TEST_F(PrevodCli, ATextWithANulByteIsQuotedWhole)
+{
+    const CliRun run = Cli("wgs2jtsk", std::string("50.\0 2\n", 7) + kPragueArea + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, kPragueAreaJtsk);
+    EXPECT_EQ(run.err, "prevod-cli: line 1: '50.\\0' is not a valid floating point value\n");
+}
+
 TEST_F(PrevodCli, ZeroYIsABadLineOfTheInverse)
 {
     const CliRun run = Cli("jtsk2wgs", "-600000 0\n0 0\n-600000 -1150000\n");

@@ -23,6 +23,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace prevod {
 
@@ -78,6 +79,12 @@ void CheckFloatingPointFlags();
 // Rounds an extended value to the double it is stored as. Overflow of that
 // rounding, and any failure of the step that computed the value, throws.
 double StoreDouble(long double value);
+
+// A text of the user's or of a file as a message quotes it: between
+// apostrophes, a NUL byte written as \0. Every message reaches the user as a
+// C string (what(), the error box, the standard error), which would end at
+// the NUL and hide the rest of the text.
+std::string QuotedText(std::string_view text);
 
 // The message as the application's error box shows it: a full stop is
 // appended unless the text is empty or ends in a character at or below '.'.
