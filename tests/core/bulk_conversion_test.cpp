@@ -324,6 +324,28 @@ TEST_F(BulkConversion, CodePageFollowsTheCsvText)
     EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
 }
 
+TEST_F(BulkConversion, CodePageOfNamesThatAreUtf8ByChanceOrMarked)
+{
+    // "ÚŽLABINA" in code page 1250: its first two bytes happen to be the
+    // UTF-8 of an Arabic letter.
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("\xDA\x8ELABINA", "49.9", "16.4")), ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "1250");
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "\xDA\x8ELABINA  ");
+
+    // A byte-order mark makes the file UTF-8, ASCII names and all, and hides
+    // no waypoint.
+    ASSERT_EQ(CsvToShp("\xEF\xBB\xBF" + WaypointLine("Prvni", "50.1", "14.1")
+                  + WaypointLine("Druhy", "50.2", "14.2")),
+        ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "UTF-8");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "UTF-8");
+    const auto rows = TableRows(dir / "body_jtsk.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Prvni     ");
+    EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);
+}
+
 // The S-JTSK layer of a CSV conversion, converted back.
 class ShpToCsvConversion : public BulkConversion {
 protected:

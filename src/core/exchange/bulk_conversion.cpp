@@ -166,7 +166,7 @@ public:
     ConversionResult Run()
     {
         WaypointReader csv(csvPath_);
-        const bool utf8 = FileIsUtf8WithNonAscii(csvPath_);
+        const bool utf8 = FileLooksLikeUtf8Names(csvPath_);
         try {
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
