@@ -346,6 +346,45 @@ TEST_F(BulkConversion, CodePageOfNamesThatAreUtf8ByChanceOrMarked)
     EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);
 }
 
+TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
+{
+    struct Case {
+        const char* name;
+        const char* latitude;
+        const char* longitude;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "north of the pole", "91", "15", "Latitude 91 lies outside -90 to 90" },
+        { "south of the pole", "-95", "15", "Latitude -95 lies outside -90 to 90" },
+        { "beyond the antimeridian", "50", "180.5", "Longitude 180.5 lies outside -180 to 180" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = kCsvHeader;
+        for (int i = 1; i <= 3; ++i)
+            csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(i), "14.5");
+        csv += WaypointLine("Bad", c.latitude, c.longitude);
+        csv += WaypointLine("P5", "50.5", "14.5");
+        WriteText(dir / "body.csv", csv);
+        try {
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+            ADD_FAILURE() << "no error";
+        } catch (const PositionError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_FALSE(jtskTable.IsOpen);
+        for (const char* layer : { "body_wgs", "body_jtsk" }) {
+            SCOPED_TRACE(layer);
+            EXPECT_EQ(MainFilePoints(dir / (std::string(layer) + ".shp")).size(), 3u);
+            EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shx")).size(), 100u + 3 * 8);
+            EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 3u);
+        }
+        EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.3); // Ymax of the three
+    }
+}
+
 // The S-JTSK layer of a CSV conversion, converted back.
 class ShpToCsvConversion : public BulkConversion {
 protected:

@@ -2,11 +2,11 @@
 // How failures travel, and why there are four ways:
 //
 // 1. Exceptions (the classes below) for what ends an action: a text that is
-//    not a number, a floating-point failure, a file that cannot be opened,
-//    read or written. The action stops where the error arises, what it wrote
-//    stays, and one handler shows the text with a full stop appended: the
-//    windowed program's application object, prevod-cli's command loop, a
-//    test's EXPECT_THROW.
+//    not a number, a number that is no position, a floating-point failure, a
+//    file that cannot be opened, read or written. The action stops where the
+//    error arises, what it wrote stays, and one handler shows the text with a
+//    full stop appended: the windowed program's application object,
+//    prevod-cli's command loop, a test's EXPECT_THROW.
 // 2. cdbf's false result and English text in LastError: the dBASE table
 //    reports its own refusals (a held file, a damaged header) to its caller,
 //    which decides whether they end the action; they are turned into the
@@ -54,6 +54,13 @@ public:
 // chain's correction table or quasigeoid): the point is refused, the record
 // left as it was.
 class OutsideTableError : public Error {
+public:
+    using Error::Error;
+};
+
+// A latitude beyond the poles or a longitude beyond the antimeridian: a
+// number that is no position, which no transformation is given.
+class PositionError : public Error {
 public:
     using Error::Error;
 };

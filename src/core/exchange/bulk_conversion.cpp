@@ -6,6 +6,7 @@
 #include "core/exchange/shapefile.h"
 #include "core/exchange/text_encoding.h"
 #include "core/exchange/waypoint_csv.h"
+#include "core/geo/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -208,6 +209,7 @@ private:
         std::int32_t recordNumber = 0;
         std::int32_t indexOffset = kFirstRecordOffsetWords;
         while (csv.Next(w)) {
+            CheckPosition(w.Latitude, w.Longitude);
             TransformState.InputHeight = w.Height;
             WgsToJtsk(w.Longitude, w.Latitude, w.Height);
             const double x = TransformState.JtskX;

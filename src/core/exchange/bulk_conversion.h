@@ -57,7 +57,8 @@ struct ShpToCsvPaths {
 
 // Both set the decimal mark to '.', the one the files use.
 
-// Points outside the country are converted without a word.
+// Points outside the country are converted without a word; a latitude or
+// longitude that is no position ends the conversion with PositionError.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
