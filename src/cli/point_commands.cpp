@@ -4,6 +4,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/exchange/file_io.h"
+#include "core/geo/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -160,6 +161,7 @@ void ConvertLine(std::string_view line, const PointOptions& options, Output& out
     const Point point = ReadPoint(line);
     const struct TransformState& r = TransformState;
     if (options.Direction == PointDirection::WgsToJtsk) {
+        CheckPosition(point.first, point.second);
         WgsToJtsk(point.second, point.first, point.height);
         if (options.Fields)
             AppendFields(out, kWgsToJtskFields);

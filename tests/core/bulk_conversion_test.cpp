@@ -324,6 +324,67 @@ TEST_F(BulkConversion, CodePageFollowsTheCsvText)
     EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
 }
 
+TEST_F(BulkConversion, CodePageOfNamesThatAreUtf8ByChanceOrMarked)
+{
+    // "ÚŽLABINA" in code page 1250: its first two bytes happen to be the
+    // UTF-8 of an Arabic letter.
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("\xDA\x8ELABINA", "49.9", "16.4")), ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "1250");
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "\xDA\x8ELABINA  ");
+
+    // A byte-order mark makes the file UTF-8, ASCII names and all, and hides
+    // no waypoint.
+    ASSERT_EQ(CsvToShp("\xEF\xBB\xBF" + WaypointLine("Prvni", "50.1", "14.1")
+                  + WaypointLine("Druhy", "50.2", "14.2")),
+        ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "UTF-8");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "UTF-8");
+    const auto rows = TableRows(dir / "body_jtsk.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Prvni     ");
+    EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);
+}
+
+TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
+{
+    struct Case {
+        const char* name;
+        const char* latitude;
+        const char* longitude;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "north of the pole", "91", "15", "Latitude 91 lies outside -90 to 90" },
+        { "south of the pole", "-95", "15", "Latitude -95 lies outside -90 to 90" },
+        { "beyond the antimeridian", "50", "180.5", "Longitude 180.5 lies outside -180 to 180" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = kCsvHeader;
+        for (int i = 1; i <= 3; ++i)
+            csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(i), "14.5");
+        csv += WaypointLine("Bad", c.latitude, c.longitude);
+        csv += WaypointLine("P5", "50.5", "14.5");
+        WriteText(dir / "body.csv", csv);
+        try {
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+            ADD_FAILURE() << "no error";
+        } catch (const PositionError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_FALSE(jtskTable.IsOpen);
+        for (const char* layer : { "body_wgs", "body_jtsk" }) {
+            SCOPED_TRACE(layer);
+            EXPECT_EQ(MainFilePoints(dir / (std::string(layer) + ".shp")).size(), 3u);
+            EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shx")).size(), 100u + 3 * 8);
+            EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 3u);
+        }
+        EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.3); // Ymax of the three
+    }
+}
+
 // The S-JTSK layer of a CSV conversion, converted back.
 class ShpToCsvConversion : public BulkConversion {
 protected:

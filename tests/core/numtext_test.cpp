@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace prevod {
@@ -77,6 +78,39 @@ TEST(TextToReal, RefusesTextsThatAreNotNumbers)
         SCOPED_TRACE(t);
         EXPECT_EQ(ConvertMessage([&] { TextToReal(t); }),
             std::string("'") + t + "' is not a valid floating point value");
+    }
+}
+
+TEST(ConvertMessages, QuoteTheWholeTextWithNulBytesShown)
+{
+    // The message reaches the user as a C string, which a raw NUL would end.
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool integer;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "NUL inside", "50.\0 2"s, false, "'50.\\0 2' is not a valid floating point value" },
+        { "NUL first",
+            "\0"
+            "12"s,
+            false, "'\\012' is not a valid floating point value" },
+        { "NUL last", "7\0"s, true, "'7\\0' is not a valid integer value" },
+        { "two NULs", "\0\0"s, true, "'\\0\\0' is not a valid integer value" },
+    };
+    Separator sep('.');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ConvertMessage([&] {
+            if (c.integer)
+                TextToInteger(c.text);
+            else
+                TextToReal(c.text);
+        });
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(std::strlen(message.c_str()), message.size());
     }
 }
 

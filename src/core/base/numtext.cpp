@@ -40,12 +40,12 @@ bool IsDigit(char c)
 
 [[noreturn]] void ThrowNotReal(std::string_view text)
 {
-    throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw ConvertError(QuotedText(text) + " is not a valid floating point value");
 }
 
 [[noreturn]] void ThrowNotInteger(std::string_view text)
 {
-    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConvertError(QuotedText(text) + " is not a valid integer value");
 }
 
 // Powers of ten that a long double holds exactly (5^27 < 2^64).

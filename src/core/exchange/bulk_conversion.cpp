@@ -7,6 +7,7 @@
 #include "core/exchange/shapefile.h"
 #include "core/exchange/text_encoding.h"
 #include "core/exchange/waypoint_csv.h"
+#include "core/geo/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -169,7 +170,7 @@ public:
             csv_.emplace(path);
         // GPX is XML, whose text the reader gives in UTF-8 whatever encoding
         // the file declares; a CSV file is in UTF-8 only when its bytes say so.
-        utf8_ = gpx_.has_value() || FileIsUtf8WithNonAscii(path);
+        utf8_ = gpx_.has_value() || FileLooksLikeUtf8Names(path);
     }
 
     bool NamesInUtf8() const { return utf8_; }
@@ -248,6 +249,7 @@ private:
         std::int32_t recordNumber = 0;
         std::int32_t indexOffset = kFirstRecordOffsetWords;
         while (source.Next(w)) {
+            CheckPosition(w.Latitude, w.Longitude);
             TransformState.InputHeight = w.Height;
             WgsToJtsk(w.Longitude, w.Latitude, w.Height);
             const double x = TransformState.JtskX;

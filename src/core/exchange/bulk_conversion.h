@@ -62,7 +62,8 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 
 // Both set the decimal mark to '.', the one the files use.
 
-// Points outside the country are converted without a word. A file whose
+// Points outside the country are converted without a word; a latitude or
+// longitude that is no position ends the conversion with PositionError. A file whose
 // root element is gpx is read as GPX whatever its name: its waypoints, route
 // points and track points in file order (see GpxReader for the names of
 // unnamed route and track points), the names in UTF-8 with a .cpg that says

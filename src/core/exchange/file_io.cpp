@@ -355,6 +355,18 @@ bool LineReader::NextLineStartingWith(char first, std::string_view& line)
     }
 }
 
+bool LineReader::SkipAtStart(std::string_view bytes)
+{
+    // Fill reads on until the buffer is full or the stream ends, so the
+    // start of the stream is all there.
+    if (begin_ == end_ && !Fill())
+        return false;
+    if (!std::string_view(buffer_.data() + begin_, end_ - begin_).starts_with(bytes))
+        return false;
+    begin_ += bytes.size();
+    return true;
+}
+
 void LineReader::Close()
 {
     file_.Close();

@@ -157,6 +157,9 @@ public:
     // The next line whose first byte is `first`; the others are passed over
     // without being collected, however long they are.
     bool NextLineStartingWith(char first, std::string_view& line);
+    // Passes over `bytes` when the stream begins with them, such as a
+    // byte-order mark; true when it did. Called before the first line.
+    bool SkipAtStart(std::string_view bytes);
     // The errno of the read that failed, 0 while none has.
     int Error() const { return error_; }
     void Close();

@@ -1,6 +1,7 @@
 #include "core/exchange/gpx.h"
 
 #include "core/exchange/text_encoding.h"
+#include "core/geo/position.h"
 
 #include <expat.h>
 
@@ -526,13 +527,13 @@ private:
         const std::optional<double> lat = GpxNumber(latText);
         if (!lat)
             return Fail(NotANumber("lat", latText));
-        if (std::fabs(*lat) > 90.0)
-            return Fail("lat " + Quoted(latText) + " lies outside -90 to 90");
+        if (!IsLatitude(*lat))
+            return Fail(LatitudeOutside("lat " + Quoted(latText)));
         const std::optional<double> lon = GpxNumber(lonText);
         if (!lon)
             return Fail(NotANumber("lon", lonText));
-        if (std::fabs(*lon) > 180.0)
-            return Fail("lon " + Quoted(lonText) + " lies outside -180 to 180");
+        if (!IsLongitude(*lon))
+            return Fail(LongitudeOutside("lon " + Quoted(lonText)));
 
         inPoint_ = true;
         pointDepth_ = depth_;

@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/exchange/text_encoding.h"
 
 #include <algorithm>
 
@@ -101,6 +102,9 @@ std::string WaypointLine(std::string_view name, long double latitude, long doubl
 WaypointReader::WaypointReader(const std::string& path)
     : lines_(path)
 {
+    // Software that writes UTF-8 may begin the file with a byte-order mark,
+    // which would hide the "W" of a waypoint on the first line.
+    lines_.SkipAtStart(kUtf8ByteOrderMark);
 }
 
 bool WaypointReader::Next(Waypoint& waypoint)

@@ -68,7 +68,8 @@ std::string CoordinateText(long double value);
 std::string WaypointLine(std::string_view name, long double latitude, long double longitude);
 
 // Reads the waypoints of a file in file order, one line in memory at a time.
-// Lines that do not begin with a capital "W" are skipped without a message.
+// A UTF-8 byte-order mark at the start of the file is passed over; lines
+// that do not begin with a capital "W" are skipped without a message.
 class WaypointReader {
 public:
     // Throws InOutError when the file cannot be opened.
