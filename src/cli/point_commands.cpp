@@ -203,6 +203,72 @@ constexpr NamedField kJtskToWgsFields[] = {
     PREVOD_FIELD(Longitude),
 };
 
+// The official chain's fields: its table correction in both directions, and
+// not the own method's sphere latitude series, which it leaves as it was.
+constexpr NamedField kOfficialWgsToJtskFields[] = {
+    PREVOD_FIELD(Latitude),
+    PREVOD_FIELD(Longitude),
+    PREVOD_FIELD(NormalRadius),
+    PREVOD_FIELD(WgsX),
+    PREVOD_FIELD(WgsY),
+    PREVOD_FIELD(WgsZ),
+    PREVOD_FIELD(BesselX),
+    PREVOD_FIELD(BesselY),
+    PREVOD_FIELD(BesselZ),
+    PREVOD_FIELD(LatitudeStep0),
+    PREVOD_FIELD(LatitudeStep1),
+    PREVOD_FIELD(LatitudeStep2),
+    PREVOD_FIELD(BesselLatitude),
+    PREVOD_FIELD(BesselLongitude),
+    PREVOD_FIELD(BesselLatMinutes),
+    PREVOD_FIELD(BesselLonMinutes),
+    PREVOD_FIELD(BesselLatSeconds),
+    PREVOD_FIELD(BesselLonSeconds),
+    PREVOD_FIELD(OutputHeight),
+    PREVOD_FIELD(SphereLatitude),
+    PREVOD_FIELD(SphereLongitude),
+    PREVOD_FIELD(ConeLatitude),
+    PREVOD_FIELD(ConeLongitude),
+    PREVOD_FIELD(Rho),
+    PREVOD_FIELD(Epsilon),
+    PREVOD_FIELD(RhoSinEpsilon),
+    PREVOD_FIELD(RhoCosEpsilon),
+    PREVOD_FIELD(TabDx),
+    PREVOD_FIELD(TabDy),
+    PREVOD_FIELD(JtskX),
+    PREVOD_FIELD(JtskY),
+};
+
+constexpr NamedField kOfficialJtskToWgsFields[] = {
+    PREVOD_FIELD(TabDx),
+    PREVOD_FIELD(TabDy),
+    PREVOD_FIELD(Rho),
+    PREVOD_FIELD(Epsilon),
+    PREVOD_FIELD(ConeLongitude),
+    PREVOD_FIELD(ConeLatitude),
+    PREVOD_FIELD(SphereLatitude),
+    PREVOD_FIELD(SphereLongitude),
+    PREVOD_FIELD(BesselLatitude),
+    PREVOD_FIELD(BesselLongitude),
+    PREVOD_FIELD(BesselLatMinutes),
+    PREVOD_FIELD(BesselLonMinutes),
+    PREVOD_FIELD(BesselLatSeconds),
+    PREVOD_FIELD(BesselLonSeconds),
+    PREVOD_FIELD(NormalRadius),
+    PREVOD_FIELD(BesselX),
+    PREVOD_FIELD(BesselY),
+    PREVOD_FIELD(BesselZ),
+    PREVOD_FIELD(WgsZ),
+    PREVOD_FIELD(WgsY),
+    PREVOD_FIELD(WgsX),
+    PREVOD_FIELD(LatitudeStep0),
+    PREVOD_FIELD(LatitudeStep1),
+    PREVOD_FIELD(LatitudeStep2),
+    PREVOD_FIELD(OutputHeight),
+    PREVOD_FIELD(Latitude),
+    PREVOD_FIELD(Longitude),
+};
+
 #undef PREVOD_FIELD
 
 template <std::size_t Count> void AppendFields(Output& out, const NamedField (&fields)[Count])
@@ -234,15 +300,20 @@ void ConvertLine(std::string_view line, const PointOptions& options, Output& out
 {
     const Point point = ReadPoint(line);
     const struct TransformState& r = TransformState;
+    const bool official = options.Method == TransformMethod::Official;
     if (options.Direction == PointDirection::WgsToJtsk) {
-        WgsToJtsk(point.second, point.first, point.height);
-        if (options.Fields)
+        WgsToJtsk(options.Method, point.second, point.first, point.height);
+        if (options.Fields && official)
+            AppendFields(out, kOfficialWgsToJtskFields);
+        else if (options.Fields)
             AppendFields(out, kWgsToJtskFields);
         else
             AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
-        JtskToWgs(point.first, point.second, point.height);
-        if (options.Fields)
+        JtskToWgs(options.Method, point.first, point.second, point.height);
+        if (options.Fields && official)
+            AppendFields(out, kOfficialJtskToWgsFields);
+        else if (options.Fields)
             AppendFields(out, kJtskToWgsFields);
         else
             AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
@@ -272,6 +343,8 @@ int ConvertLines(int input, const PointOptions& options)
         }
         try {
             ConvertLine(line, options, out);
+        } catch (const DataFileError&) {
+            throw; // every further line would fail alike
         } catch (const Error& e) {
             ReportLine(number, e.what());
             anyFailed = true;

@@ -11,6 +11,7 @@
 // propose and join those names live here too, so that both name them alike.
 
 #include "core/base/notifier.h"
+#include "core/geo/transform.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct CsvToShpPaths {
     std::string Csv; // the waypoint file read
     std::string WgsLayer; // the layers written, as paths without a suffix
     std::string JtskLayer;
+    // The S-JTSK layer's coordinates and its "vyska" come from this method:
+    // with the official one, S-JTSK and the normal height H(Bpv).
+    TransformMethod Method = TransformMethod::Own;
 };
 
 // S-JTSK point layer -> waypoint CSV.
@@ -53,16 +57,22 @@ struct ShpToCsvPaths {
     std::string Layer; // the layer's main file (.shp)
     std::string Table; // the layer's table (.dbf), which holds the names
     std::string Csv; // the waypoint file written
+    TransformMethod Method = TransformMethod::Own;
 };
 
 // Both set the decimal mark to '.', the one the files use.
 
-// Points outside the country are converted without a word.
+// Points outside the country are converted without a word. The official
+// method refuses a point outside ČÚZK's table: the OutsideTableError ends the
+// conversion as a bad waypoint line does, the layers keeping the points
+// before it.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
 // The names are taken from field `nameField` of the table, one waypoint per
-// table record. A layer that is not a point layer, or a table that does not
+// table record; with the official method the fixed height of the points is
+// taken as H(Bpv), and a point outside ČÚZK's table ends the conversion, the
+// waypoints before it staying in the file. A layer that is not a point layer, or a table that does not
 // open, is refused before the CSV file is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
@@ -96,6 +106,7 @@ struct ConversionTexts {
     std::string Source; // the CSV file, or the S-JTSK layer's main file
     std::string Folder;
     std::string BaseName;
+    TransformMethod Method = TransformMethod::Own;
 
     OutputName Output() const { return { Folder, BaseName }; }
 };
