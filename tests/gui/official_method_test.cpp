@@ -20,6 +20,18 @@
 using namespace prevod;
 using namespace prevod::testing;
 
+namespace {
+
+// With PREVOD_SHOTS_DIR set, a window is saved there as a picture.
+void SaveShot(QWidget* window, const char* file)
+{
+    const QByteArray dir = qgetenv("PREVOD_SHOTS_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(window->grab().save(QString::fromLocal8Bit(dir) + "/" + file));
+}
+
+} // namespace
+
 class OfficialMethodTest : public QObject {
     Q_OBJECT
 
@@ -108,6 +120,8 @@ private slots:
         QCOMPARE(EditText(&form, "Edit_x"), QString("-703011,9"));
         QCOMPARE(EditText(&form, "Edit_y"), QString("-1058147,294"));
         QCOMPARE(EditText(&form, "Edit_h"), QString("55,562"));
+        SaveShot(&windows->MainForm, "main_official.png");
+        SaveShot(&form, "wgs_jtsk_official.png");
     }
 
     // The own method's area box refuses the south of the country; the
@@ -171,6 +185,7 @@ private slots:
         QCOMPARE(LabelText(&form, "dytab"), Q(RealToText(r.TabDy)));
         QCOMPARE(LabelText(&form, "dxJung"), QString("0"));
         QCOMPARE(LabelText(&form, "dyJung"), QString("0"));
+        SaveShot(&form, "jtsk_wgs_official.png");
     }
 
     void conversionDialogNamesTheMethod()
