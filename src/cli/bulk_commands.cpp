@@ -131,10 +131,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 std::optional<int> NameFieldOf(const std::string& text, const std::string& tablePath, Notifier& messages)
 {
     cdbf table;
-    if (!table.OpenFile(tablePath)) {
-        messages.ShowMessage(table.LastError);
+    if (!OpenTable(table, tablePath, messages))
         return std::nullopt;
-    }
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < table.FieldCount && static_cast<std::size_t>(i) < table.Fields.size(); ++i)
         names.push_back(table.Fields[static_cast<std::size_t>(i)].Name);

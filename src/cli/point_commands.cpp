@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -129,157 +130,15 @@ Point ReadPoint(std::string_view line)
     return point;
 }
 
-struct NamedField {
-    const char* name;
-    double TransformState::*member;
-};
-
-#define PREVOD_FIELD(name)                                                                                   \
-    {                                                                                                        \
-#name, &TransformState::name                                                                         \
-    }
-
-// Every field each transformation writes, in the order it writes them.
-constexpr NamedField kWgsToJtskFields[] = {
-    PREVOD_FIELD(Latitude),
-    PREVOD_FIELD(Longitude),
-    PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(WgsY),
-    PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(BesselX),
-    PREVOD_FIELD(BesselY),
-    PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(LatitudeStep0),
-    PREVOD_FIELD(LatitudeStep1),
-    PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(BesselLatitude),
-    PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes),
-    PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds),
-    PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(OutputHeight),
-    PREVOD_FIELD(SphereLatitude),
-    PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(ConeLongitude),
-    PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(RhoSinEpsilon),
-    PREVOD_FIELD(RhoCosEpsilon),
-    PREVOD_FIELD(JtskX),
-    PREVOD_FIELD(JtskY),
-};
-
-constexpr NamedField kJtskToWgsFields[] = {
-    PREVOD_FIELD(TabDx),
-    PREVOD_FIELD(TabDy),
-    PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(ConeLongitude),
-    PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(SphereLatitude),
-    PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(SphereLatitudeOffset),
-    PREVOD_FIELD(BesselLatitude),
-    PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes),
-    PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds),
-    PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(BesselX),
-    PREVOD_FIELD(BesselY),
-    PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(WgsY),
-    PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(LatitudeStep0),
-    PREVOD_FIELD(LatitudeStep1),
-    PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(OutputHeight),
-    PREVOD_FIELD(Latitude),
-    PREVOD_FIELD(Longitude),
-};
-
-// The official chain's fields: its table correction in both directions, and
-// not the own method's sphere latitude series, which it leaves as it was.
-constexpr NamedField kOfficialWgsToJtskFields[] = {
-    PREVOD_FIELD(Latitude),
-    PREVOD_FIELD(Longitude),
-    PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(WgsY),
-    PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(BesselX),
-    PREVOD_FIELD(BesselY),
-    PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(LatitudeStep0),
-    PREVOD_FIELD(LatitudeStep1),
-    PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(BesselLatitude),
-    PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes),
-    PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds),
-    PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(OutputHeight),
-    PREVOD_FIELD(SphereLatitude),
-    PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(ConeLongitude),
-    PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(RhoSinEpsilon),
-    PREVOD_FIELD(RhoCosEpsilon),
-    PREVOD_FIELD(TabDx),
-    PREVOD_FIELD(TabDy),
-    PREVOD_FIELD(JtskX),
-    PREVOD_FIELD(JtskY),
-};
-
-constexpr NamedField kOfficialJtskToWgsFields[] = {
-    PREVOD_FIELD(TabDx),
-    PREVOD_FIELD(TabDy),
-    PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(ConeLongitude),
-    PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(SphereLatitude),
-    PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(BesselLatitude),
-    PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes),
-    PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds),
-    PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(BesselX),
-    PREVOD_FIELD(BesselY),
-    PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(WgsY),
-    PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(LatitudeStep0),
-    PREVOD_FIELD(LatitudeStep1),
-    PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(OutputHeight),
-    PREVOD_FIELD(Latitude),
-    PREVOD_FIELD(Longitude),
-};
-
-#undef PREVOD_FIELD
-
-template <std::size_t Count> void AppendFields(Output& out, const NamedField (&fields)[Count])
+void AppendFields(Output& out, std::span<const TransformStateField> fields)
 {
     char number[32];
-    for (std::size_t i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out.Append(' ');
-        out.Append(fields[i].name);
+        out.Append(fields[i].Name);
         out.Append('=');
-        const double value = TransformState.*fields[i].member;
+        const double value = TransformState.*fields[i].Member;
         const auto written
             = std::to_chars(number, number + sizeof number, value, std::chars_format::general, 17);
         out.Append(std::string_view(number, written.ptr - number));

@@ -22,15 +22,25 @@ namespace {
 
 constexpr int kListItemHeight = 13;
 
-const QString kCsvFilter = QStringLiteral("Soubory CSV|*.csv");
+// Both kinds of waypoint file together first, since a user exporting from
+// a GPS app may have either, then each alone.
+const QString kCsvFilter = QStringLiteral("Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv|Soubory GPX|*.gpx");
 const QString kShpFilter = QStringLiteral("Soubory shapefile|*.shp");
 
-// "Soubory CSV|*.csv" in the toolkit's form "Soubory CSV (*.csv)".
+// "Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv" in the toolkit's form
+// "Soubory GPS (*.csv *.gpx);;Soubory CSV (*.csv)".
 QString ToolkitFilter(const QString& filter)
 {
-    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    return bar < 0 ? filter
-                   : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return filter;
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 // The hourglass while a conversion runs; the default cursor again however it
@@ -187,13 +197,11 @@ void TFormCSV_SHP::BOpenClick()
 void TFormCSV_SHP::ListTableFields()
 {
     cdbf& table = dbfJtsk_;
-    if (table.OpenFile(TableOfLayer({ Text(CestaSHP), Text(EnazevB) }))) {
+    if (OpenTable(table, TableOfLayer({ Text(CestaSHP), Text(EnazevB) }), messages_)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));
         LB->setCurrentRow(0);
-    } else {
-        messages_.ShowMessage(table.LastError);
     }
     table.CloseFile();
 }

@@ -50,7 +50,7 @@ public:
     void RB_scClick();
     void BStartClick();
 
-    // The filter of OpenDialog1 as the dialog holds it: "Soubory CSV|*.csv".
+    // The filter of OpenDialog1 as the dialog holds it: "Soubory shapefile|*.shp".
     const QString& OpenDialogFilter() const { return openDialogFilter_; }
 
     // The main window's choice of method, named in the caption; without one

@@ -153,11 +153,8 @@ void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
     SetText(Llm, WholeText(minutesOf(record.Longitude)));
     record.BesselLatSeconds = StoreComputed([&] { return minutesOf(record.BesselLatMinutes); });
     record.BesselLonSeconds = StoreComputed([&] { return minutesOf(record.BesselLonMinutes); });
-    const auto rounded = [](long double seconds) {
-        return static_cast<long double>(RoundToInteger(seconds * 100000.0L)) / 100000.0L;
-    };
-    record.BesselLatSeconds = StoreComputed([&] { return rounded(record.BesselLatSeconds); });
-    record.BesselLonSeconds = StoreComputed([&] { return rounded(record.BesselLonSeconds); });
+    record.BesselLatSeconds = StoreComputed([&] { return RoundSeconds(record.BesselLatSeconds); });
+    record.BesselLonSeconds = StoreComputed([&] { return RoundSeconds(record.BesselLonSeconds); });
     SetText(Lfiv, FirstChars(RealToText(record.BesselLatSeconds), kSecondsChars));
     SetText(Llv, FirstChars(RealToText(record.BesselLonSeconds), kSecondsChars));
 }

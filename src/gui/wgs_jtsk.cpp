@@ -156,9 +156,9 @@ void TWgs_jtsk_Form::ReadDecimalRow()
 
     // The seconds keep every digit: a typed 49,2 shows the tiny remainder of
     // the double nearest to it.
-    const DegreeParts latitude = SplitDegrees(record.Latitude, false);
+    const DegreeParts latitude = SplitDegrees(record.Latitude, SecondsRounding::Unrounded);
     SetText(fis, RealToText(static_cast<long double>(latitude.Degrees)));
-    const DegreeParts longitude = SplitDegrees(record.Longitude, false);
+    const DegreeParts longitude = SplitDegrees(record.Longitude, SecondsRounding::Unrounded);
     SetText(Ls, RealToText(static_cast<long double>(longitude.Degrees)));
     SetText(fimm, RealToText(static_cast<long double>(latitude.Minutes)));
     SetText(Lmm, RealToText(static_cast<long double>(longitude.Minutes)));

@@ -258,23 +258,25 @@ TEST(IntegerConversions, ValuesBeyondSixtyFourBitsAreInvalidOperations)
 TEST(SplitDegrees, GivesSignedPartsAndOptionallyRoundedSeconds)
 {
     Separator sep(',');
+    constexpr SecondsRounding kUnrounded = SecondsRounding::Unrounded;
+    constexpr SecondsRounding kRounded = SecondsRounding::ToHundredThousandths;
     struct Case {
         const char* name;
         long double angle;
-        bool round;
+        SecondsRounding round;
         const char* degrees;
         const char* minutes;
         const char* seconds;
     };
     const Case cases[] = {
-        { "half degree", 49.5L, false, "49", "30", "0" },
-        { "negative", -4.5L, false, "-4", "-30", "0" },
-        { "sign only on minutes", -0.5L, false, "0", "-30", "0" },
+        { "half degree", 49.5L, kUnrounded, "49", "30", "0" },
+        { "negative", -4.5L, kUnrounded, "-4", "-30", "0" },
+        { "sign only on minutes", -0.5L, kUnrounded, "0", "-30", "0" },
         // 49.2 as a double is 49.2 + 2.84217094304040e-15: times 3600 seconds.
-        { "decimal 49,2 keeps a tiny remainder", static_cast<double>(49.2), false, "49", "12",
+        { "decimal 49,2 keeps a tiny remainder", static_cast<double>(49.2), kUnrounded, "49", "12",
             "1,02318153949454E-11" },
-        { "rounded seconds drop it", static_cast<double>(50.1), true, "50", "6", "0" },
-        { "rounds to sixty without carry", 50.0L + 59.0L / 60.0L + 59.999996L / 3600.0L, true, "50", "59",
+        { "rounded seconds drop it", static_cast<double>(50.1), kRounded, "50", "6", "0" },
+        { "rounds to sixty without carry", 50.0L + 59.0L / 60.0L + 59.999996L / 3600.0L, kRounded, "50", "59",
             "60" },
     };
     for (const Case& c : cases) {
@@ -289,7 +291,7 @@ TEST(SplitDegrees, GivesSignedPartsAndOptionallyRoundedSeconds)
 TEST(SplitDegrees, UnroundedSecondsOfTheDoubleNearest50Point1AreTinyAndPositive)
 {
     Separator sep(',');
-    const DegreeParts p = SplitDegrees(static_cast<double>(50.1), false);
+    const DegreeParts p = SplitDegrees(static_cast<double>(50.1), SecondsRounding::Unrounded);
     EXPECT_EQ(p.Degrees, 50);
     EXPECT_EQ(p.Minutes, 6);
     EXPECT_GT(p.Seconds, 0.0L);

@@ -87,9 +87,49 @@ private slots:
         QVERIFY(!Find<QWidget>(form, "LB")->isVisible());
         QVERIFY(!Find<QWidget>(form, "LNazev")->isVisible());
         QVERIFY(!Find<QLineEdit>(form, "CestaK")->isEnabled());
-        QCOMPARE(form->OpenDialogFilter(), QString("Soubory CSV|*.csv"));
+        // GPX files beside CSV files: both together first, then each alone.
+        QCOMPARE(
+            form->OpenDialogFilter(), QString("Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv|Soubory GPX|*.gpx"));
         Click(form, "BOpen");
-        QCOMPARE(files.filters, QStringList { "Soubory CSV (*.csv)" });
+        QCOMPARE(files.filters,
+            QStringList { "Soubory GPS (*.csv *.gpx);;Soubory CSV (*.csv);;Soubory GPX (*.gpx)" });
+        QCOMPARE(files.filters.constFirst().split(";;").at(1), QString("Soubory CSV (*.csv)"));
+    }
+
+    void gpxBecomesTwoLayers()
+    {
+        WriteFile(Path("vylet.gpx"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"app\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<wpt lat=\"50.5\" lon=\"14.5\"><name>Kostel</name></wpt>\n"
+            "<trk><name>Cesta</name><trkseg><trkpt lat=\"49.2\" lon=\"16.6\"/>"
+            "<trkpt lat=\"49.3\" lon=\"16.7\"/></trkseg></trk>\n</gpx>\n");
+        Choose(Path("vylet.gpx"));
+        QCOMPARE(EditText(form, "EnazevB"), QString("vylet"));
+        QTest::keyClick(Find<QWidget>(form, "BStart"), Qt::Key_Return);
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(QFileInfo(Path("vylet_jtsk.shp")).size(), 100 + 3 * 28);
+        QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 3 * 28);
+        std::ifstream cpg(Path("vylet_jtsk.cpg").toStdString());
+        std::string codePage;
+        std::getline(cpg, codePage);
+        QCOMPARE(QString::fromStdString(codePage), QString("UTF-8"));
+        QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void badGpxPointIsShownWithItsLineAndThePointsBeforeStay()
+    {
+        WriteFile(Path("vylet.gpx"),
+            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<wpt lat=\"50.5\" lon=\"14.5\"><name>Kostel</name></wpt>\n"
+            "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
+        Choose(Path("vylet.gpx"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Errors(), QStringList { "GPX line 3: <wpt> without the lon attribute." });
+        QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
+        QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void choosingAFileProposesFolderAndName_data()

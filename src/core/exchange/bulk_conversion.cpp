@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/exchange/class_dbf.h"
+#include "core/exchange/gpx.h"
 #include "core/exchange/shapefile.h"
 #include "core/exchange/text_encoding.h"
 #include "core/exchange/waypoint_csv.h"
@@ -19,6 +20,13 @@
 namespace prevod {
 
 namespace {
+
+// Where a table's own failure text (cdbf::LastError) becomes the user's
+// message.
+void ShowTableFailure(const cdbf& table, Notifier& messages)
+{
+    messages.ShowMessage(table.LastError);
+}
 
 // The coordinate systems of the two layers in the ESRI form that shapefile
 // readers expect beside a layer: WGS 84 (EPSG:4326) and S-JTSK / Krovak East
@@ -94,7 +102,7 @@ bool CreateTable(
         table.Fields[i].Define(fields[i].Name, fields[i].Type, fields[i].Length, fields[i].Decimals);
     ok = ok && table.CreateFile(path) && table.OpenFile(path);
     if (!ok) {
-        messages.ShowMessage(table.LastError);
+        ShowTableFailure(table, messages);
         table.CloseFile();
     }
     return ok;
@@ -148,6 +156,38 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
     return box;
 }
 
+// The waypoints of the file the user chose: a GPX file when its content
+// says so (a gpx root element, whatever the file is called), else a waypoint
+// CSV file. Everything after the reader is shared.
+class WaypointSource {
+public:
+    explicit WaypointSource(const std::string& path)
+    {
+        if (LooksLikeGpx(path))
+            gpx_.emplace(path);
+        else
+            csv_.emplace(path);
+        // GPX is XML, whose text the reader gives in UTF-8 whatever encoding
+        // the file declares; a CSV file is in UTF-8 only when its bytes say so.
+        utf8_ = gpx_.has_value() || FileIsUtf8WithNonAscii(path);
+    }
+
+    bool NamesInUtf8() const { return utf8_; }
+    bool Next(Waypoint& w) { return gpx_ ? gpx_->Next(w) : csv_->Next(w); }
+    void Close()
+    {
+        if (gpx_)
+            gpx_->Close();
+        else
+            csv_->Close();
+    }
+
+private:
+    std::optional<WaypointReader> csv_;
+    std::optional<GpxReader> gpx_;
+    bool utf8_ = false;
+};
+
 // The waypoint file to two layers, step by step.
 class CsvToShpRun {
 public:
@@ -166,15 +206,15 @@ public:
 
     ConversionResult Run()
     {
-        WaypointReader csv(csvPath_);
-        const bool utf8 = FileIsUtf8WithNonAscii(csvPath_);
+        WaypointSource source(csvPath_);
+        const bool utf8 = source.NamesInUtf8();
         try {
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
                 return ConversionResult::TableFailed;
             }
-            ConvertWaypoints(csv, utf8);
-            csv.Close();
+            ConvertWaypoints(source, utf8);
+            source.Close();
             Finish();
         } catch (...) {
             MakeOutputsAgree();
@@ -203,12 +243,12 @@ private:
         return true;
     }
 
-    void ConvertWaypoints(WaypointReader& csv, bool utf8)
+    void ConvertWaypoints(WaypointSource& source, bool utf8)
     {
         Waypoint w;
         std::int32_t recordNumber = 0;
         std::int32_t indexOffset = kFirstRecordOffsetWords;
-        while (csv.Next(w)) {
+        while (source.Next(w)) {
             TransformState.InputHeight = w.Height;
             try {
                 WgsToJtsk(method_, w.Longitude, w.Latitude, w.Height);
@@ -325,17 +365,115 @@ void CutToWholeLines(const std::string& path) noexcept
     }
 }
 
-// The name of a waypoint from a table field: without leading and trailing
-// spaces and control characters, at most 10 characters.
-std::string WaypointName(std::string_view field)
+// A table field without leading and trailing spaces and control characters.
+std::string_view Trimmed(std::string_view field)
 {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!field.empty() && isBlank(field.front()))
         field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back()))
         field.remove_suffix(1);
-    return std::string(field.substr(0, kNameLength));
+    return field;
 }
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::string_view end = text.substr(text.size() - suffix.size());
+    return std::equal(
+        end.begin(), end.end(), suffix.begin(), [&lower](char a, char b) { return lower(a) == lower(b); });
+}
+
+// The code page of a table's names, as the .cpg beside it says: UTF-8 when
+// it names UTF-8, else the program's own 1250, which a table without a .cpg
+// is taken to hold too, as the names of the region's GPS software are.
+NameEncoding TableNameEncoding(const std::string& tablePath)
+{
+    std::string codePagePath = tablePath;
+    const std::size_t slash = codePagePath.rfind('/');
+    const std::size_t dot = codePagePath.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        codePagePath.resize(dot);
+    codePagePath += ".cpg";
+    std::string text;
+    try {
+        BinaryFile file(codePagePath, FileMode::Read);
+        text.resize(static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), 64)));
+        file.ReadAt(0, text.data(), text.size());
+        file.Close();
+    } catch (const InOutError&) {
+        return NameEncoding::Cp1250;
+    }
+    const std::string_view name = Trimmed(text);
+    for (const std::string_view utf8 : { "UTF-8", "UTF8", "65001" }) {
+        if (name.size() == utf8.size() && EndsWithIgnoringCase(name, utf8))
+            return NameEncoding::Utf8;
+    }
+    return NameEncoding::Cp1250;
+}
+
+// The file the waypoints are written to: a GPX file when its name ends with
+// ".gpx" in any case, else a waypoint CSV file.
+class WaypointSink {
+public:
+    WaypointSink(const std::string& path, NameEncoding tableNames)
+        : path_(path)
+    {
+        if (EndsWithIgnoringCase(path, ".gpx"))
+            gpx_.emplace(path, tableNames);
+        else
+            csv_.emplace(path);
+    }
+
+    void WriteHeader()
+    {
+        if (gpx_)
+            gpx_->WriteHeader();
+        else
+            csv_->WriteHeader();
+    }
+
+    // The name as the table field holds it. A waypoint file keeps the 10
+    // bytes a GPS receiver shows; GPX has no such limit and keeps it whole.
+    void Write(std::string_view field, long double latitude, long double longitude)
+    {
+        if (gpx_)
+            gpx_->Write(field, latitude, longitude);
+        else
+            csv_->Write(field.substr(0, kNameLength), latitude, longitude);
+    }
+
+    void Close()
+    {
+        if (gpx_)
+            gpx_->Close();
+        else
+            csv_->Close();
+    }
+
+    // After an error: the waypoints written so far stay readable, the lines
+    // of a waypoint file whole, a GPX file ended with its closing tag.
+    void KeepWhatIsWritten() noexcept
+    {
+        if (gpx_) {
+            try {
+                gpx_->Close();
+            } catch (...) {
+            }
+            gpx_.reset();
+        } else {
+            csv_.reset();
+            CutToWholeLines(path_);
+        }
+    }
+
+private:
+    const std::string& path_;
+    std::optional<WaypointWriter> csv_;
+    std::optional<GpxWriter> gpx_;
+};
 
 // The S-JTSK layer to a waypoint file, step by step.
 class ShpToCsvRun {
@@ -369,10 +507,8 @@ public:
             return ConversionResult::NotPointLayer;
         }
         tableTouched_ = true;
-        if (!table_.OpenFile(paths_.Table)) {
-            messages_.ShowMessage(table_.LastError);
+        if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
-        }
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
@@ -381,34 +517,34 @@ public:
 private:
     void WriteWaypointFile()
     {
-        std::optional<WaypointWriter> csv(std::in_place, paths_.Csv);
+        WaypointSink out(paths_.Csv, TableNameEncoding(paths_.Table));
         try {
-            csv->WriteHeader();
-            const std::string emptyNames = ConvertPoints(*csv);
+            out.WriteHeader();
+            const std::string emptyNames = ConvertPoints(out);
             if (!emptyNames.empty())
                 messages_.ShowMessage("V záznamech " + emptyNames
                     + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
             table_.CloseFile();
-            csv->Close();
+            out.Close();
         } catch (...) {
-            // The waypoints converted so far stay, each on a whole line, so
-            // that GPS software can still import the file.
-            csv.reset();
-            CutToWholeLines(paths_.Csv);
+            // The waypoints converted so far stay, so that GPS software can
+            // still import the file.
+            out.KeepWhatIsWritten();
             throw;
         }
     }
 
     // One waypoint per table record; the numbers of the records with an
     // empty name, separated by commas.
-    std::string ConvertPoints(WaypointWriter& csv)
+    std::string ConvertPoints(WaypointSink& out)
     {
         std::string emptyNames;
         const std::int32_t records = table_.RecordCount;
         for (std::int32_t r = 1; r <= records; ++r) {
             table_.ReadRecord();
             table_.Next();
-            const std::string name = WaypointName(table_.GetFieldValue(nameField_));
+            const std::string field = table_.GetFieldValue(nameField_);
+            const std::string_view name = Trimmed(field);
             if (name.empty())
                 emptyNames += (emptyNames.empty() ? "" : ",") + std::to_string(r);
             try {
@@ -416,7 +552,7 @@ private:
             } catch (const OutsideTableError& e) {
                 throw OutsideTableError(std::to_string(r) + ". bod: " + e.what());
             }
-            csv.Write(name, TransformState.Latitude, TransformState.Longitude);
+            out.Write(name, TransformState.Latitude, TransformState.Longitude);
             if (progress_ && r % kProgressEvery == 0)
                 progress_(r);
         }
@@ -482,6 +618,14 @@ CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output)
 std::string CsvOutputPath(const OutputName& output)
 {
     return output.Folder + output.BaseName + ".csv";
+}
+
+bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
+{
+    if (table.OpenFile(path))
+        return true;
+    ShowTableFailure(table, messages);
+    return false;
 }
 
 std::string TableOfLayer(const OutputName& output)

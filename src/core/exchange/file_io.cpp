@@ -47,10 +47,15 @@ void ThrowReadBeyondEndOfFile()
     throw InOutError(kReadBeyondEndOfFile);
 }
 
+bool IsReadOnlyMode(mode_t mode)
+{
+    return (mode & 0222) == 0;
+}
+
 bool HasReadOnlyMode(const std::string& path)
 {
     struct stat info { };
-    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+    return ::stat(path.c_str(), &info) == 0 && IsReadOnlyMode(info.st_mode);
 }
 
 void RemoveFile(const std::string& path)

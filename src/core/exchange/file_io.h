@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace prevod {
 
 inline constexpr const char* kFileNotFound = "File not found";
@@ -23,9 +25,11 @@ std::string InOutErrorText(int errorNumber);
 [[noreturn]] void ThrowInOutError(int errorNumber);
 [[noreturn]] void ThrowReadBeyondEndOfFile();
 
-// True when the file exists and its mode carries no write bit at all: the
-// read-only attribute. Write access is refused to such a file even for root,
-// who would otherwise pass every permission check.
+// True when a mode carries no write bit at all: the read-only attribute.
+// Write access is refused to such a file even for root, who would otherwise
+// pass every permission check.
+bool IsReadOnlyMode(mode_t mode);
+// True when the file exists and its mode is read-only.
 bool HasReadOnlyMode(const std::string& path);
 
 // Deletes a file; a failure is the input/output error.

@@ -209,7 +209,7 @@ void StoreBesselPosition(struct TransformState& r, const Geodetic& bessel)
 {
     r.BesselLatitude = bessel.phi / kDegree;
     r.BesselLongitude = bessel.lambda / kDegree;
-    StoreBesselMinutesAndSeconds(r, FieldStore(false));
+    StoreBesselMinutesAndSeconds(r, FieldStore(FlagCheck::AfterTheSteps));
 }
 
 // A floating-point failure before a grid is consulted ends the call with

@@ -16,10 +16,14 @@
 
 namespace prevod::geo {
 
+// When a run looks at the floating-point flags: once after its last step,
+// or before every field it stores.
+enum class FlagCheck { AfterTheSteps, EveryField };
+
 class FieldStore {
 public:
-    explicit FieldStore(bool checked)
-        : checked_(checked)
+    explicit FieldStore(FlagCheck check)
+        : checked_(check == FlagCheck::EveryField)
     {
     }
 
@@ -39,12 +43,12 @@ template <class Steps> void RunSteps(const Steps& steps)
 {
     ClearFloatingPointFlags();
     struct TransformState work = TransformState;
-    steps(work, FieldStore(false));
+    steps(work, FieldStore(FlagCheck::AfterTheSteps));
     try {
         CheckFloatingPointFlags();
     } catch (const MathError&) {
         ClearFloatingPointFlags();
-        steps(TransformState, FieldStore(true));
+        steps(TransformState, FieldStore(FlagCheck::EveryField));
         return;
     }
     TransformState = work;
