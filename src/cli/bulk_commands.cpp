@@ -157,7 +157,8 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
 
 } // namespace
 
-int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix)
+int RunCsvToShp(
+    const std::string& input, const std::optional<std::string>& outputPrefix, TransformMethod method)
 {
     OutputName output = ProposedFor(input);
     if (outputPrefix) {
@@ -169,7 +170,8 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
         if (!name.empty())
             output.BaseName = name;
     }
-    const CsvToShpPaths paths = CsvToShpPathsFor(input, output);
+    CsvToShpPaths paths = CsvToShpPathsFor(input, output);
+    paths.Method = method;
     if (!output.BaseName.empty()) {
         for (const std::string& base : { paths.WgsLayer, paths.JtskLayer }) {
             const LayerNames layer = LayerFiles(base);
@@ -193,7 +195,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
 }
 
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField)
+    const std::optional<std::string>& nameField, TransformMethod method)
 {
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
@@ -217,7 +219,8 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
                 return kExitFailed;
             field = *found;
         }
-        return report.Finish(ShpToCsv({ input, table, csv }, field, DbfJtsk, report, report.Progress()));
+        return report.Finish(
+            ShpToCsv({ input, table, csv, method }, field, DbfJtsk, report, report.Progress()));
     } catch (const UsageFailure&) {
         throw;
     } catch (const std::exception& e) {

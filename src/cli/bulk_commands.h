@@ -4,6 +4,8 @@
 // output folder and name are proposed from the input as the dialog proposes
 // them; the user is told what the dialog would show, on standard error.
 
+#include "core/geo/transform.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +21,9 @@ public:
 
 // Both return the exit status: 0 when the conversion ran to its end, 1 when
 // it was refused or ended early. Throw UsageFailure.
-int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix);
+int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix,
+    TransformMethod method = TransformMethod::Own);
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField);
+    const std::optional<std::string>& nameField, TransformMethod method = TransformMethod::Own);
 
 } // namespace prevod::cli

@@ -160,16 +160,21 @@ void ConvertLine(std::string_view line, const PointOptions& options, Output& out
 {
     const Point point = ReadPoint(line);
     const struct TransformState& r = TransformState;
+    const bool official = options.Method == TransformMethod::Official;
     if (options.Direction == PointDirection::WgsToJtsk) {
         CheckPosition(point.first, point.second);
-        WgsToJtsk(point.second, point.first, point.height);
-        if (options.Fields)
+        WgsToJtsk(options.Method, point.second, point.first, point.height);
+        if (options.Fields && official)
+            AppendFields(out, kOfficialWgsToJtskFields);
+        else if (options.Fields)
             AppendFields(out, kWgsToJtskFields);
         else
             AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
-        JtskToWgs(point.first, point.second, point.height);
-        if (options.Fields)
+        JtskToWgs(options.Method, point.first, point.second, point.height);
+        if (options.Fields && official)
+            AppendFields(out, kOfficialJtskToWgsFields);
+        else if (options.Fields)
             AppendFields(out, kJtskToWgsFields);
         else
             AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
@@ -199,6 +204,8 @@ int ConvertLines(int input, const PointOptions& options)
         }
         try {
             ConvertLine(line, options, out);
+        } catch (const DataFileError&) {
+            throw; // every further line would fail alike
         } catch (const Error& e) {
             ReportLine(number, e.what());
             anyFailed = true;

@@ -3,6 +3,8 @@
 // through the same transformations and number text as the windowed program,
 // streaming: memory stays constant however long the input.
 
+#include "core/geo/transform.h"
+
 #include <optional>
 #include <string>
 
@@ -13,12 +15,15 @@ enum class PointDirection { WgsToJtsk, JtskToWgs };
 struct PointOptions {
     PointDirection Direction = PointDirection::WgsToJtsk;
     bool Fields = false; // every value the transformation stores, in place of the result
+    TransformMethod Method = TransformMethod::Own;
 };
 
 // Converts the point lines of `file`, or of the standard input when there is
 // none or it is "-", to the standard output; a bad line is reported and
-// skipped. The exit status: kExitOk, kExitFailed when a line failed,
-// kExitUsage when a file could not be opened, read or written.
+// skipped; a missing or damaged grid of the official method ends the run.
+// The exit status: kExitOk, kExitFailed when a line failed,
+// kExitUsage when a file could not be opened, read or written or a grid is
+// missing.
 int RunPointCommand(const std::optional<std::string>& file, const PointOptions& options);
 
 } // namespace prevod::cli

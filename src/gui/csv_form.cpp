@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 
 namespace prevod {
 
@@ -208,7 +209,9 @@ void TFormCSV_SHP::ListTableFields()
 void TFormCSV_SHP::BStartClick()
 {
     HourglassCursor hourglass;
-    const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB) };
+    const TransformMethod method = MethodOf(methods_);
+    setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), method));
+    const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB), method };
     const QList<QListWidgetItem*> selected = LB->selectedItems();
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
     const ConversionDirection direction
@@ -219,6 +222,12 @@ void TFormCSV_SHP::BStartClick()
         EmptyTexts();
         LB->clear();
     }
+}
+
+void TFormCSV_SHP::showEvent(QShowEvent* event)
+{
+    setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), MethodOf(methods_)));
+    QDialog::showEvent(event);
 }
 
 } // namespace prevod

@@ -195,6 +195,7 @@ public:
     CsvToShpRun(const CsvToShpPaths& paths, cdbf& dbfWgs, cdbf& dbfJtsk, Notifier& messages,
         const ConversionProgress& progress)
         : csvPath_(paths.Csv)
+        , method_(paths.Method)
         , wgs_(LayerFiles(paths.WgsLayer))
         , jtsk_(LayerFiles(paths.JtskLayer))
         , dbfWgs_(dbfWgs)
@@ -251,7 +252,12 @@ private:
         while (source.Next(w)) {
             CheckPosition(w.Latitude, w.Longitude);
             TransformState.InputHeight = w.Height;
-            WgsToJtsk(w.Longitude, w.Latitude, w.Height);
+            try {
+                WgsToJtsk(method_, w.Longitude, w.Latitude, w.Height);
+            } catch (const OutsideTableError& e) {
+                // Without its number the user could not find the point among thousands.
+                throw OutsideTableError(std::to_string(recordNumber + 1) + ". bod: " + e.what());
+            }
             const double x = TransformState.JtskX;
             const double y = TransformState.JtskY;
             wgsBox_.Add(w.Longitude, w.Latitude);
@@ -320,6 +326,7 @@ private:
     }
 
     const std::string& csvPath_;
+    const TransformMethod method_;
     const LayerNames wgs_;
     const LayerNames jtsk_;
     cdbf& dbfWgs_;
@@ -542,7 +549,11 @@ private:
             const std::string_view name = Trimmed(field);
             if (name.empty())
                 emptyNames += (emptyNames.empty() ? "" : ",") + std::to_string(r);
-            ConvertPoint(layer_.Point(r - 1));
+            try {
+                ConvertPoint(layer_.Point(r - 1), paths_.Method);
+            } catch (const OutsideTableError& e) {
+                throw OutsideTableError(std::to_string(r) + ". bod: " + e.what());
+            }
             out.Write(name, TransformState.Latitude, TransformState.Longitude);
             if (progress_ && r % kProgressEvery == 0)
                 progress_(r);
@@ -550,14 +561,14 @@ private:
         return emptyNames;
     }
 
-    static void ConvertPoint(const ShapePoint& p)
+    static void ConvertPoint(const ShapePoint& p, TransformMethod method)
     {
         // A damaged layer's NaN or infinity would pass through every step
         // unnoticed and reach the waypoint file as text.
         if (!std::isfinite(p.X) || !std::isfinite(p.Y))
             throw MathError(kInvalidOperation);
         TransformState.InputHeight = kShpToCsvHeight;
-        JtskToWgs(p.X, p.Y, kShpToCsvHeight);
+        JtskToWgs(method, p.X, p.Y, kShpToCsvHeight);
     }
 
     const ShpToCsvPaths& paths_;
@@ -603,7 +614,7 @@ OutputName ProposedOutput(std::string_view source)
 CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output)
 {
     const std::string base = output.Folder + output.BaseName;
-    return { csv, base + "_wgs", base + "_jtsk" };
+    return { csv, base + "_wgs", base + "_jtsk", TransformMethod::Own };
 }
 
 std::string CsvOutputPath(const OutputName& output)
@@ -633,10 +644,13 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
         return ConversionResult::MissingInformation;
     }
     const OutputName output = texts.Output();
-    if (direction == ConversionDirection::CsvToShp)
-        return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress);
-    return ShpToCsv({ texts.Source, TableOfLayer(output), CsvOutputPath(output) }, nameField, DbfJtsk,
-        messages, progress);
+    if (direction == ConversionDirection::CsvToShp) {
+        CsvToShpPaths paths = CsvToShpPathsFor(texts.Source, output);
+        paths.Method = texts.Method;
+        return CsvToShp(paths, DbfWgs, DbfJtsk, messages, progress);
+    }
+    return ShpToCsv({ texts.Source, TableOfLayer(output), CsvOutputPath(output), texts.Method }, nameField,
+        DbfJtsk, messages, progress);
 }
 
 } // namespace prevod

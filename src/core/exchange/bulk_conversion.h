@@ -11,6 +11,7 @@
 // propose and join those names live here too, so that both name them alike.
 
 #include "core/base/notifier.h"
+#include "core/geo/transform.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct CsvToShpPaths {
     std::string Csv; // the waypoint file read: CSV, or GPX by its content
     std::string WgsLayer; // the layers written, as paths without a suffix
     std::string JtskLayer;
+    // The S-JTSK layer's coordinates and its "vyska" come from this method:
+    // with the official one, S-JTSK and the normal height H(Bpv).
+    TransformMethod Method = TransformMethod::Own;
 };
 
 // S-JTSK point layer -> waypoint CSV or GPX.
@@ -53,6 +57,7 @@ struct ShpToCsvPaths {
     std::string Layer; // the layer's main file (.shp)
     std::string Table; // the layer's table (.dbf), which holds the names
     std::string Csv; // the waypoint file written: GPX when it ends with ".gpx"
+    TransformMethod Method = TransformMethod::Own;
 };
 
 // Opens an existing table. A table that does not open is reported with its
@@ -68,7 +73,9 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // points and track points in file order (see GpxReader for the names of
 // unnamed route and track points), the names in UTF-8 with a .cpg that says
 // so. A fault of either file ends the run with its error, the layers holding
-// the points before it.
+// the points before it. The official method refuses a point outside ČÚZK's
+// table: its OutsideTableError, with the point's number ("3. bod: ..."), ends
+// the run alike.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
 
@@ -76,8 +83,11 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // table record. A waypoint file keeps the first 10 bytes of a name; a GPX
 // file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
 // page the .cpg beside the table names (UTF-8, else 1250, which is also
-// taken without a .cpg). A layer that is not a point layer, or a table that
-// does not open, is refused before the waypoint file is created, so a refused run never
+// taken without a .cpg). With the official method the fixed height of the
+// points is taken as H(Bpv), and a point outside ČÚZK's table ends the run,
+// the waypoints before it staying in the file. A layer that is not a point
+// layer, or a table that does not open, is refused before the waypoint file
+// is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {});
@@ -110,6 +120,7 @@ struct ConversionTexts {
     std::string Source; // the CSV file, or the S-JTSK layer's main file
     std::string Folder;
     std::string BaseName;
+    TransformMethod Method = TransformMethod::Own;
 
     OutputName Output() const { return { Folder, BaseName }; }
 };

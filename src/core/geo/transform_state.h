@@ -67,5 +67,9 @@ extern const std::span<const TransformStateField> kTransformStateFields;
 // The fields each transformation writes, in the order it writes them.
 extern const std::span<const TransformStateField> kWgsToJtskFields;
 extern const std::span<const TransformStateField> kJtskToWgsFields;
+// Those of ČÚZK's official chain (official.h): the table's correction in both
+// directions, not the own method's sphere latitude series.
+extern const std::span<const TransformStateField> kOfficialWgsToJtskFields;
+extern const std::span<const TransformStateField> kOfficialJtskToWgsFields;
 
 } // namespace prevod
