@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""True values for the extended-precision trigonometry of core/geo/xmath.
+"""True values for the extended-precision functions of core/geo/xmath.
 
     python3 tests/reference/xmath_reference.py > tests/core/data/xmath_cases.txt
     python3 tests/reference/xmath_reference.py --table   (the table in xmath.cpp)
@@ -8,7 +8,9 @@ The cases are the arguments the transformations pass: latitudes of the
 country (0.8 to 0.95 rad), the sphere and cone angles, the small longitude
 differences, the tangent arguments 45 deg + x/2 of the sphere and the cone,
 and the neighbourhoods of pi/4 and pi/2 where the reduction changes its
-quadrant. Each argument is an extended value (64-bit significand), written
+quadrant; the bases and exponents of the powers b^x = exp(x ln b) of the
+sphere and the cone; the arcsines atan2(u, sqrt(1 - u^2)) of the cone and
+the sphere. atan2 takes two arguments, y then x. Each argument is an extended value (64-bit significand), written
 exactly as a hexadecimal literal; each true value has 40 significant digits.
 """
 import random
@@ -23,6 +25,15 @@ mpmath.mp.prec = 256
 def _round64(x):
     with mpmath.workprec(64):
         return +x
+
+
+def _roundbits(x, bits):
+    with mpmath.workprec(bits):
+        return +x
+
+
+# From this table row on (c >= sqrt 2) the logarithm's exponent takes one 2 more.
+LOG_SHIFT = 107
 
 
 def hex_literal(x):
@@ -53,6 +64,31 @@ def table():
         v = mpmath.atan(mpf(k) / 32)
         hi = _round64(v)
         print("    { %s, %s }," % (hex_literal(hi), hex_literal(_round64(v - hi))))
+    print()
+    # The logarithm: 1/c rounded to 32 bits, c = 1 + k/256, k = 0..256, and
+    # -ln(1/c), or -ln(2/c) from c = sqrt 2 on, where the exponent takes
+    # one more 2.
+    for k in range(257):
+        inv = mpmath.nint(mpmath.ldexp(1, 32) / (1 + mpf(k) / 256)) / mpmath.ldexp(1, 32)
+        v = -mpmath.log(inv if k < LOG_SHIFT else 2 * inv)
+        hi = _round64(v)
+        print("    { %s, %s, %s }," % (hex_literal(inv), hex_literal(hi), hex_literal(_round64(v - hi))))
+    print()
+    # The exponential: 2^(j/256), j = 0..255.
+    for j in range(256):
+        v = mpmath.power(2, mpf(j) / 256)
+        hi = _round64(v)
+        print("    { %s, %s }," % (hex_literal(hi), hex_literal(_round64(v - hi))))
+    print()
+    ln2 = mpmath.log(2)
+    print("ln 2 (hi 48 bits, lo):", hex_literal(_roundbits(ln2, 48)), hex_literal(_round64(ln2 - _roundbits(ln2, 48))))
+    step = ln2 / 256
+    p1 = _roundbits(step, 32)
+    p2 = _roundbits(step - p1, 32)
+    print("ln 2 / 256 in three parts:", hex_literal(p1), hex_literal(p2), hex_literal(_round64(step - p1 - p2)))
+    print("256 / ln 2:", hex_literal(_round64(256 / ln2)))
+    hp = mpmath.pi / 2
+    print("pi/2 (hi, lo):", hex_literal(_round64(hp)), hex_literal(_round64(hp - _round64(hp))))
 
 
 def arguments():
@@ -100,11 +136,55 @@ def arguments():
     around("atan", mpf(1), 3)
     around("atan", mpf(65) / 64, 2)  # a boundary of the table
     around("atan", mpf(8), 3)  # where the C library takes over
+
+    e = mpmath.sqrt(mpf("0.006674372230614"))  # Bessel 1841, near enough for arguments
+    for i in range(40):  # the sphere's base (1 - e sin phi) / (1 + e sin phi)
+        s = mpmath.sin(mpf(0.80) + mpf(0.15) * (i + mpf(rng.random())) / 40)
+        cases.append(("log", _round64((1 - e * s) / (1 + e * s))))
+    spread("log", 2.2, 3.2, 50)  # tan(45 deg + phi / 2) times the power of the base
+    spread("log", 0.8, 1.3, 60)  # the cone's tan ratio and rho0 / rho
+    spread("log", 0.99, 1.01, 20)
+    spread("log", 1e-3, 1e3, 30)
+    spread("log", 1e3, 1e9, 10)
+    around("log", mpf(1), 4)
+    around("log", mpmath.sqrt(2), 2)  # where the exponent takes a 2 more
+    around("log", mpf(2), 3)
+    around("log", 1 + mpf(1) / 512, 2)  # a boundary of the table
+    around("log", 1 - mpf(1) / 1024, 2)
+    spread("exp", -0.01, 0.01, 30)  # the power of the sphere's base
+    spread("exp", 0.8, 1.2, 50)  # the sphere's power
+    spread("exp", -0.35, 0.35, 60)  # the cone's powers
+    spread("exp", -60.0, 60.0, 30)
+    spread("exp", -1e-9, 1e-9, 5)
+    around("exp", mpf(0), 2)
+    around("exp", mpmath.log(2) / 512, 2)  # a boundary of the table
+    around("exp", mpmath.log(2), 2)
+    around("exp", mpf(64), 2)  # where the C library takes over
+
+    def arcsine(low, high, count):
+        for i in range(count):
+            u = _round64(mpf(low) + (mpf(high) - mpf(low)) * (mpf(i) + mpf(rng.random())) / count)
+            cases.append(("atan2", (u, _round64(mpmath.sqrt(_round64(1 - _round64(u * u)))))))
+
+    arcsine(0.95, 0.995, 50)  # the cone latitude
+    arcsine(0.70, 0.80, 30)  # the sphere latitude back from the cone
+    arcsine(-0.2, 0.2, 50)  # the cone and sphere longitudes
+    arcsine(0.9905, 0.99999, 20)  # beyond the table: pi/2 - atan(x / y)
+    for i in range(40):
+        y = _round64(mpf(rng.uniform(-50, 50)))
+        x = _round64(mpf(rng.uniform(-5, 5)))
+        cases.append(("atan2", (y, x)))
+    for y, x in ((8, 1), (-8, 1), (1, 8), (1e-30, 1), (1, 1e-30), (-1, -1), (1, -3)):
+        cases.append(("atan2", (_round64(mpf(y)), _round64(mpf(x)))))
     return cases
 
 
 def true_value(function, x):
-    return {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "atan": mpmath.atan}[function](x)
+    if function == "atan2":
+        return mpmath.atan2(*x)
+    functions = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "atan": mpmath.atan, "exp": mpmath.exp,
+        "log": mpmath.log}
+    return functions[function](x)
 
 
 def main():
@@ -114,7 +194,8 @@ def main():
     print("# function argument true-value (40 significant digits); written by")
     print("# tests/reference/xmath_reference.py")
     for function, x in arguments():
-        print(function, hex_literal(x), mpmath.nstr(true_value(function, x), 40, min_fixed=1, max_fixed=0))
+        shown = " ".join(hex_literal(a) for a in x) if function == "atan2" else hex_literal(x)
+        print(function, shown, mpmath.nstr(true_value(function, x), 40, min_fixed=1, max_fixed=0))
 
 
 if __name__ == "__main__":
