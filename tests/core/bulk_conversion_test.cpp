@@ -461,13 +461,23 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
     Bytes shp = ReadBytes(dir / "body_jtsk.shp");
     shp.resize(100 + 28);
     WriteBytes(dir / "body_jtsk.shp", shp);
-    try {
-        StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
-        FAIL();
-    } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "Read beyond end of file");
-    }
-    EXPECT_FALSE(jtskTable.IsOpen);
+    const auto failingRun = [&] {
+        try {
+            StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
+            FAIL();
+        } catch (const InOutError& e) {
+            EXPECT_STREQ(e.what(), "Read beyond end of file");
+        }
+        EXPECT_FALSE(jtskTable.IsOpen);
+    };
+    // The CSV of the run before stays as it was, and nothing else is left.
+    const std::string earlier = ReadText(dir / "body_jtsk.csv");
+    failingRun();
+    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 12);
+
+    std::filesystem::remove(dir / "body_jtsk.csv");
+    failingRun();
     EXPECT_EQ(CsvLines().size(), 5u); // the point before the error stays written
 }
 

@@ -292,32 +292,6 @@ private:
     BoundingBox jtskBox_;
 };
 
-// Drops a last line that an error left without its line end.
-void CutToWholeLines(const std::string& path) noexcept
-{
-    try {
-        BinaryFile file(path, FileMode::ReadWrite);
-        std::int64_t end = file.Size();
-        char tail[512];
-        while (end > 0) {
-            const std::int64_t start
-                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
-            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
-            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
-            const std::size_t lineFeed = piece.rfind('\n');
-            if (lineFeed != std::string_view::npos) {
-                end = start + static_cast<std::int64_t>(lineFeed) + 1;
-                break;
-            }
-            end = start;
-        }
-        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
-            return;
-        file.Close();
-    } catch (...) {
-    }
-}
-
 // The name of a waypoint from a table field: without leading and trailing
 // spaces and control characters, at most 10 characters.
 std::string WaypointName(std::string_view field)
@@ -384,10 +358,7 @@ private:
             table_.CloseFile();
             csv->Close();
         } catch (...) {
-            // The waypoints converted so far stay, each on a whole line, so
-            // that GPS software can still import the file.
-            csv.reset();
-            CutToWholeLines(paths_.Csv);
+            csv->Abandon();
             throw;
         }
     }
