@@ -280,9 +280,9 @@ TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)
         std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
-    EXPECT_EQ(ReadBytes(dir / "body_wgs.shp").size(), 100u);
-    EXPECT_EQ(BigEndian32At(ReadBytes(dir / "body_wgs.shp"), 24), 50u);
-    EXPECT_TRUE(TableRows(dir / "body_wgs.dbf").empty());
+    // Refused before any output is written: no layer is made.
+    EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.shp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.dbf"));
 }
 
 TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)

@@ -1,7 +1,9 @@
-// Where the waypoint file of the shapefile conversion goes when the user
-// already has something under its name: a link is followed and kept, a
-// regular file keeps its mode, owner and other names and is replaced only by
-// a conversion that succeeded, and a device or a pipe is written straight.
+// What the conversions do to files the user already has under the names of
+// their outputs. The waypoint file: a link is followed and kept, a regular
+// file keeps its mode, owner and other names and is replaced only by a
+// conversion that succeeded, and a device or a pipe is written straight.
+// The layers: one output that cannot be written refuses the run before any
+// of them is emptied.
 #include "core/base/errors.h"
 #include "core/exchange/bulk_conversion.h"
 #include "core/exchange/class_dbf.h"
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <future>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +188,59 @@ TEST_F(OutputRule, AnOutputThatMayNotBeWrittenIsRefusedUntouched)
     fs::create_directory(dir / "folder.csv");
     EXPECT_EQ(ToCsv(dir / "folder.csv"), "File access denied");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(OutputRule, ALayerOutputThatCannotBeWrittenEmptiesNoLayer)
+{
+    const char* const suffixes[] = { ".shp", ".shx", ".dbf", ".prj", ".cpg" };
+    std::map<std::string, Bytes> before;
+    for (const char* layer : { "body_wgs", "body_jtsk" }) {
+        for (const char* suffix : suffixes)
+            before[std::string(layer) + suffix] = ReadBytes(dir / (std::string(layer) + suffix));
+    }
+    struct Case {
+        const char* readOnly; // the one output with the read-only attribute
+        const char* error; // thrown, or empty
+        const char* message; // shown, or empty
+    };
+    const Case cases[] = {
+        { "body_jtsk.dbf", "", "Cant create new file: \"" },
+        { "body_wgs.dbf", "", "Cant create new file: \"" },
+        { "body_jtsk.shx", "File access denied", "" },
+        { "body_jtsk.cpg", "File access denied", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readOnly);
+        messages.shown.clear();
+        const std::string path = dir / c.readOnly;
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        std::string error;
+        try {
+            EXPECT_EQ(CsvToShp({ dir / "body.csv", dir / "body_wgs", dir / "body_jtsk" }, wgsTable, jtskTable,
+                          messages),
+                ConversionResult::TableFailed);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        EXPECT_EQ(error, c.error);
+        if (*c.message != '\0') {
+            EXPECT_EQ(messages.shown, std::vector<std::string> { c.message + path + "\"" });
+        }
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_FALSE(jtskTable.IsOpen);
+    }
+
+    // Into a folder where the last output is in the way: nothing is left.
+    fs::create_directory(dir / "new");
+    fs::create_directory(dir / "new/body_jtsk.dbf");
+    messages.shown.clear();
+    EXPECT_EQ(CsvToShp({ dir / "body.csv", dir / "new/body_wgs", dir / "new/body_jtsk" }, wgsTable, jtskTable,
+                  messages),
+        ConversionResult::TableFailed);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new"), {}), 1);
 }
 
 } // namespace

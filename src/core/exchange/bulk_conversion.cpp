@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace prevod {
 
@@ -185,6 +188,8 @@ public:
 private:
     bool CreateOutputs(bool utf8)
     {
+        if (!CheckOutputs())
+            return false;
         created_ = true;
         CreateLayerPair(wgs_.Main, wgs_.Index);
         CreateLayerPair(jtsk_.Main, jtsk_.Index);
@@ -199,6 +204,47 @@ private:
             return false;
         wgsPair_.emplace(wgs_.Main, wgs_.Index);
         jtskPair_.emplace(jtsk_.Main, jtsk_.Index);
+        return true;
+    }
+
+    // Every output is opened for writing, and made where it is missing,
+    // before the first one is emptied, in the order they are created: a file
+    // that cannot be written refuses the run while the user's layers are
+    // still whole. The files made here go again when one is refused.
+    bool CheckOutputs()
+    {
+        std::vector<std::string> made;
+        const auto removeMade = [&made] {
+            for (const std::string& path : made)
+                ::unlink(path.c_str());
+        };
+        const auto open = [&made](const std::string& path) {
+            const bool existed = ::access(path.c_str(), F_OK) == 0;
+            if (HasReadOnlyMode(path))
+                return FileDescriptor();
+            FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+            if (fd.IsValid() && !existed)
+                made.push_back(path);
+            return fd;
+        };
+        for (const std::string* path : { &wgs_.Main, &wgs_.Index, &jtsk_.Main, &jtsk_.Index, &wgs_.Projection,
+                 &wgs_.CodePage, &jtsk_.Projection, &jtsk_.CodePage }) {
+            errno = 0;
+            if (!open(*path).IsValid()) {
+                const int failure = errno != 0 ? errno : EACCES;
+                removeMade();
+                ThrowInOutError(failure);
+            }
+        }
+        // A table another program holds is refused as creating it would be.
+        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
+            const FileDescriptor fd = open(*path);
+            if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+                removeMade();
+                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
+                return false;
+            }
+        }
         return true;
     }
 
