@@ -186,7 +186,7 @@ void TFormCSV_SHP::BOpenClick()
 void TFormCSV_SHP::ListTableFields()
 {
     cdbf& table = dbfJtsk_;
-    if (table.OpenFile(TableOfLayer({ Text(CestaSHP), Text(EnazevB) }))) {
+    if (table.OpenFile(TableOfLayer(Text(CestaK)))) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));

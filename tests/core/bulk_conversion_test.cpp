@@ -541,6 +541,35 @@ TEST_F(ShpToCsvConversion, PathsNameEachFileWhereverItLies)
     EXPECT_NE(ReadText(dir / "out/zpet.csv").find("\r\nW,B,"), std::string::npos);
 }
 
+TEST_F(ShpToCsvConversion, ALayerWithTwoDotsReadsItsOwnTable)
+{
+    WriteText(dir / "a.csv", kCsvHeader + WaypointLine("Pravy", "50.1", "14.1"));
+    WriteText(dir / "b.csv", kCsvHeader + WaypointLine("Cizi", "49.1", "15.1"));
+    ASSERT_EQ(prevod::CsvToShp({ dir / "a.csv", dir / "moje.body_wgs", dir / "moje.body_jtsk" }, wgsTable,
+                  jtskTable, messages),
+        ConversionResult::Done);
+    ASSERT_EQ(
+        prevod::CsvToShp({ dir / "b.csv", dir / "cizi_wgs", dir / "moje" }, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    // The dialog proposes "moje" as the output; moje.dbf belongs to another layer.
+    const ConversionTexts texts { dir / "moje.body_jtsk.shp", dir.Path().string() + "/", "moje" };
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, texts, 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    const std::vector<CsvPoint> points = CsvPoints(dir / "moje.csv");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].name, "Pravy");
+
+    const std::pair<const char*, const char*> tables[] = {
+        { "/d/moje.body_jtsk.shp", "/d/moje.body_jtsk.dbf" },
+        { "/d/BODY.SHP", "/d/BODY.DBF" },
+        { "/a.b/vrstva", "/a.b/vrstva.dbf" },
+        { "/d/.skryta", "/d/.skryta.dbf" },
+        { "body.shp", "body.dbf" },
+    };
+    for (const auto& [layer, table] : tables)
+        EXPECT_EQ(TableOfLayer(layer), table) << layer;
+}
+
 TEST(ConversionNames, ProposedFolderAndNameOfASource)
 {
     struct Case {
@@ -566,7 +595,7 @@ TEST(ConversionNames, ProposedFolderAndNameOfASource)
     }
     // Joined as they stand.
     const OutputName output { "out", "x" };
-    EXPECT_EQ(TableOfLayer(output), "outx.dbf");
+    EXPECT_EQ(TableOfLayer("outx.shp"), "outx.dbf");
     EXPECT_EQ(CsvOutputPath(output), "outx.csv");
     const CsvToShpPaths paths = CsvToShpPathsFor("in.csv", output);
     EXPECT_EQ(paths.Csv, "in.csv");

@@ -490,9 +490,17 @@ std::string CsvOutputPath(const OutputName& output)
     return output.Folder + output.BaseName + ".csv";
 }
 
-std::string TableOfLayer(const OutputName& output)
+std::string TableOfLayer(std::string_view layer)
 {
-    return output.Folder + output.BaseName + ".dbf";
+    const std::size_t slash = layer.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = layer.rfind('.');
+    // A dot that starts the name (a hidden file) is no suffix.
+    const bool hasSuffix = dot != std::string_view::npos && dot > nameStart;
+    const std::string_view suffix = hasSuffix ? layer.substr(dot + 1) : std::string_view();
+    const bool upper = !suffix.empty()
+        && std::all_of(suffix.begin(), suffix.end(), [](char c) { return c < 'a' || c > 'z'; });
+    return std::string(layer.substr(0, hasSuffix ? dot : layer.size())) + (upper ? ".DBF" : ".dbf");
 }
 
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
@@ -506,7 +514,7 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
     const OutputName output = texts.Output();
     if (direction == ConversionDirection::CsvToShp)
         return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress);
-    return ShpToCsv({ texts.Source, TableOfLayer(output), CsvOutputPath(output) }, nameField, DbfJtsk,
+    return ShpToCsv({ texts.Source, TableOfLayer(texts.Source), CsvOutputPath(output) }, nameField, DbfJtsk,
         messages, progress);
 }
 

@@ -87,9 +87,10 @@ OutputName ProposedOutput(std::string_view source);
 CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output);
 // The waypoint file "<name>.csv".
 std::string CsvOutputPath(const OutputName& output);
-// The table of an S-JTSK layer the user converts: "<name>.dbf" in the output
-// folder, which the dialog proposes from the layer, so normally beside it.
-std::string TableOfLayer(const OutputName& output);
+// The table of a layer: the ".dbf" beside its main file with the same name,
+// whatever the output is called ("moje.body_jtsk.shp" has
+// "moje.body_jtsk.dbf", never "moje.dbf"). An upper-case suffix gives ".DBF".
+std::string TableOfLayer(std::string_view layer);
 
 // The dialog's three texts: the source and the output folder and name.
 struct ConversionTexts {
