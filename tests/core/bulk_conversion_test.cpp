@@ -570,6 +570,54 @@ TEST_F(ShpToCsvConversion, ALayerWithTwoDotsReadsItsOwnTable)
         EXPECT_EQ(TableOfLayer(layer), table) << layer;
 }
 
+TEST_F(ShpToCsvConversion, LongNamesAreCutWhereACharacterEnds)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2")
+        + WaypointLine("C", "50.3", "14.3"));
+    // A table of longer names, as other software writes them: UTF-8 whose
+    // tenth byte is the first of "ď", and code page 1250 bytes.
+    const std::string utf8Name = "  H\xC5\xAFrka \xC5\xBD\xC4\x8F\xC3\xA1r ";
+    const std::string cp1250Name = "Hrad \xC8\xE1slav Kostelec";
+    const auto writeTable = [&](const std::string& second) {
+        std::filesystem::remove(dir / "body_jtsk.dbf");
+        cdbf table;
+        ASSERT_TRUE(table.InitFields(1));
+        table.Fields[0].Define("nazev", 'C', 40, 0);
+        ASSERT_TRUE(table.CreateFile(dir / "body_jtsk.dbf") && table.OpenFile(dir / "body_jtsk.dbf"));
+        for (const std::string& name : { utf8Name, second, std::string("Obyčejný") })
+            ASSERT_TRUE(table.AppendRecordWith(&name, 1));
+        table.CloseFile();
+    };
+    const auto names = [&] {
+        EXPECT_EQ(
+            StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+            ConversionResult::Done);
+        std::vector<std::string> found;
+        for (const CsvPoint& p : CsvPoints(dir / "body_jtsk.csv"))
+            found.push_back(p.name);
+        return found;
+    };
+    // The .cpg says UTF-8: every name is cut at a character boundary.
+    writeTable("P\xC5\x99\xC3\xAD"
+               "bram-n\xC3\xA1"
+               "dra\xC5\xBE\xC3\xAD");
+    WriteText(dir / "body_jtsk.cpg", "UTF-8");
+    EXPECT_EQ(names(),
+        (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD",
+            "P\xC5\x99\xC3\xAD"
+            "bram-",
+            "Obyčejný" }));
+    // Without a .cpg the bytes decide, name by name.
+    writeTable(cp1250Name);
+    std::filesystem::remove(dir / "body_jtsk.cpg");
+    EXPECT_EQ(
+        names(), (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD", "Hrad \xC8\xE1sla", "Obyčejný" }));
+    // A .cpg of another code page: bytes are characters, cut at 10.
+    WriteText(dir / "body_jtsk.cpg", "1250");
+    EXPECT_EQ(names()[1], "Hrad \xC8\xE1sla");
+    EXPECT_EQ(names()[0], std::string("H\xC5\xAFrka \xC5\xBD\xC4"));
+}
+
 TEST(ConversionNames, ProposedFolderAndNameOfASource)
 {
     struct Case {

@@ -338,16 +338,46 @@ private:
     BoundingBox jtskBox_;
 };
 
+// How a table's names are written, as the .cpg beside it says.
+enum class NameCoding { Unknown, Utf8, Other };
+
+NameCoding CodingOfTable(const std::string& table)
+{
+    const std::size_t dot = table.rfind('.');
+    const std::size_t slash = table.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return NameCoding::Unknown;
+    std::string text;
+    try {
+        BinaryFile file(
+            table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg"), FileMode::Read);
+        char bytes[32];
+        text.assign(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
+        file.Close();
+    } catch (const Error&) {
+        return NameCoding::Unknown;
+    }
+    std::string word;
+    for (const char c : text) {
+        if (c != '-' && c != '_' && static_cast<unsigned char>(c) > ' ')
+            word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return word.empty() ? NameCoding::Unknown : word == "UTF8" ? NameCoding::Utf8 : NameCoding::Other;
+}
+
 // The name of a waypoint from a table field: without leading and trailing
-// spaces and control characters, at most 10 characters.
-std::string WaypointName(std::string_view field)
+// spaces and control characters, at most 10 bytes. A UTF-8 name (by the
+// table's .cpg, or without one by its bytes) is cut where a character ends.
+std::string WaypointName(std::string_view field, NameCoding coding)
 {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!field.empty() && isBlank(field.front()))
         field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back()))
         field.remove_suffix(1);
-    return std::string(field.substr(0, kNameLength));
+    const bool utf8
+        = coding == NameCoding::Utf8 || (coding == NameCoding::Unknown && IsUtf8WithNonAscii(field));
+    return utf8 ? Utf8Prefix(field, kNameLength) : std::string(field.substr(0, kNameLength));
 }
 
 // The S-JTSK layer to a waypoint file, step by step.
@@ -386,6 +416,7 @@ public:
             messages_.ShowMessage(table_.LastError);
             return ConversionResult::TableFailed;
         }
+        coding_ = CodingOfTable(paths_.Table);
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
@@ -418,7 +449,7 @@ private:
         for (std::int32_t r = 1; r <= records; ++r) {
             table_.ReadRecord();
             table_.Next();
-            const std::string name = WaypointName(table_.GetFieldValue(nameField_));
+            const std::string name = WaypointName(table_.GetFieldValue(nameField_), coding_);
             if (name.empty())
                 emptyNames += (emptyNames.empty() ? "" : ",") + std::to_string(r);
             ConvertPoint(layer_.Point(r - 1));
@@ -446,6 +477,7 @@ private:
     const ConversionProgress& progress_;
     PointLayerReader layer_;
     bool tableTouched_ = false;
+    NameCoding coding_ = NameCoding::Unknown;
 };
 
 } // namespace
