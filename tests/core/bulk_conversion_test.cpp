@@ -197,16 +197,28 @@ TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
 
 TEST_F(BulkConversion, FileNamesAreJoinedAsTheyStand)
 {
-    // A folder text without its final '/' puts the files beside the folder,
-    // named after it.
+    // A folder text that names no folder is joined as it stands; one that
+    // names a folder but lacks its final '/' gets it, in both directions.
     std::filesystem::create_directory(dir / "out");
     WriteText(dir / "body.csv", kCsvHeader + WaypointLine("A", "50", "14"));
-    const ConversionTexts texts { dir / "body.csv", dir / "out", "moje" };
-    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+    const std::pair<std::string, std::string> cases[] = {
+        { dir / "pre", dir / "premoje" },
+        { dir / "out", dir / "out/moje" },
+    };
+    for (const auto& [folder, base] : cases) {
+        SCOPED_TRACE(folder);
+        const ConversionTexts texts { dir / "body.csv", folder, "moje" };
+        ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+            ConversionResult::Done);
+        for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
+                 "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
+            EXPECT_TRUE(std::filesystem::exists(base + suffix)) << suffix;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "outmoje_wgs.shp"));
+    const ConversionTexts back { dir / "out/moje_jtsk.shp", dir / "out", "zpet" };
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, back, 0, wgsTable, jtskTable, messages),
         ConversionResult::Done);
-    for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
-             "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
-        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("outmoje") + suffix))) << suffix;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/zpet.csv"));
 }
 
 TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -543,7 +544,11 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
         messages.ShowMessage(kMissingInformation);
         return ConversionResult::MissingInformation;
     }
-    const OutputName output = texts.Output();
+    OutputName output = texts.Output();
+    // A folder typed without its final '/' would put the files beside it.
+    struct stat info { };
+    if (output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        output.Folder += '/';
     if (direction == ConversionDirection::CsvToShp)
         return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress);
     return ShpToCsv({ texts.Source, TableOfLayer(texts.Source), CsvOutputPath(output) }, nameField, DbfJtsk,
