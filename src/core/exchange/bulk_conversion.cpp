@@ -176,7 +176,7 @@ public:
                 MakeOutputsAgree();
                 return ConversionResult::TableFailed;
             }
-            ConvertWaypoints(csv, utf8);
+            points_ = ConvertWaypoints(csv, utf8);
             csv.Close();
             Finish();
         } catch (...) {
@@ -185,6 +185,8 @@ public:
         }
         return ConversionResult::Done;
     }
+
+    std::int64_t Points() const { return points_; }
 
 private:
     bool CreateOutputs(bool utf8)
@@ -249,7 +251,7 @@ private:
         return true;
     }
 
-    void ConvertWaypoints(WaypointReader& csv, bool utf8)
+    std::int32_t ConvertWaypoints(WaypointReader& csv, bool utf8)
     {
         Waypoint w;
         std::int32_t recordNumber = 0;
@@ -277,6 +279,7 @@ private:
             if (progress_ && recordNumber % kProgressEvery == 0)
                 progress_(recordNumber);
         }
+        return recordNumber;
     }
 
     void Finish()
@@ -333,6 +336,7 @@ private:
     const ConversionProgress& progress_;
 
     bool created_ = false;
+    std::int64_t points_ = 0;
     std::optional<LayerPairAppender> wgsPair_;
     std::optional<LayerPairAppender> jtskPair_;
     BoundingBox wgsBox_;
@@ -423,6 +427,8 @@ public:
         return ConversionResult::Done;
     }
 
+    std::int64_t Points() const { return points_; }
+
 private:
     void WriteWaypointFile()
     {
@@ -455,6 +461,7 @@ private:
                 emptyNames += (emptyNames.empty() ? "" : ",") + std::to_string(r);
             ConvertPoint(layer_.Point(r - 1));
             csv.Write(name, TransformState.Latitude, TransformState.Longitude);
+            points_ = r;
             if (progress_ && r % kProgressEvery == 0)
                 progress_(r);
         }
@@ -479,6 +486,7 @@ private:
     PointLayerReader layer_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
+    std::int64_t points_ = 0;
 };
 
 } // namespace
@@ -489,17 +497,25 @@ LayerNames LayerFiles(const std::string& base)
 }
 
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress)
+    const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
-    return CsvToShpRun(paths, DbfWgs, DbfJtsk, messages, progress).Run();
+    CsvToShpRun run(paths, DbfWgs, DbfJtsk, messages, progress);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress)
+    const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
-    return ShpToCsvRun(paths, nameField, DbfJtsk, messages, progress).Run();
+    ShpToCsvRun run(paths, nameField, DbfJtsk, messages, progress);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 OutputName ProposedOutput(std::string_view source)
@@ -537,7 +553,7 @@ std::string TableOfLayer(std::string_view layer)
 }
 
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress)
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
     if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {
@@ -550,9 +566,9 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
     if (output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         output.Folder += '/';
     if (direction == ConversionDirection::CsvToShp)
-        return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress);
+        return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress, points);
     return ShpToCsv({ texts.Source, TableOfLayer(texts.Source), CsvOutputPath(output) }, nameField, DbfJtsk,
-        messages, progress);
+        messages, progress, points);
 }
 
 } // namespace prevod

@@ -57,16 +57,20 @@ struct ShpToCsvPaths {
 
 // Both set the decimal mark to '.', the one the files use.
 
+// Where given, `points` receives the number of points a conversion that ran
+// to its end wrote (into each layer, or into the waypoint file); it is left
+// alone otherwise.
+
 // Points outside the country are converted without a word.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr);
 
 // The names are taken from field `nameField` of the table, one waypoint per
 // table record. A layer that is not a point layer, or a table that does not
 // open, is refused before the CSV file is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr);
 
 // ---------------------------------------------------------------------------
 // Naming the files from the user's choice.
@@ -107,6 +111,7 @@ enum class ConversionDirection { CsvToShp, ShpToCsv };
 // an empty text is refused with kMissingInformation, then the chosen
 // conversion runs on the files named by the texts.
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {});
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {},
+    std::int64_t* points = nullptr);
 
 } // namespace prevod
