@@ -209,7 +209,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
         if (proposed.BaseName.empty())
             return RefuseWithoutName(report);
 
-        const std::string table = TableOfLayer(proposed);
+        const std::string table = TableOfLayer(input);
         for (const std::string& source : { input, table })
             RefuseToOverwrite(csv, source);
         int field = 0;

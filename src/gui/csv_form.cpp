@@ -48,9 +48,39 @@ QString ToolkitFilter(const QString& filter)
 class HourglassCursor {
 public:
     HourglassCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QGuiApplication::restoreOverrideCursor(); }
+    ~HourglassCursor() { Restore(); }
     HourglassCursor(const HourglassCursor&) = delete;
     HourglassCursor& operator=(const HourglassCursor&) = delete;
+
+    void Restore()
+    {
+        if (shown_)
+            QGuiApplication::restoreOverrideCursor();
+        shown_ = false;
+    }
+
+private:
+    bool shown_ = true;
+};
+
+// The messages of a conversion: the default cursor comes back before a box
+// waits for the user's OK, since a message always ends the conversion's work.
+class MessagesAfterHourglass final : public Notifier {
+public:
+    MessagesAfterHourglass(Notifier& messages, HourglassCursor& hourglass)
+        : messages_(messages)
+        , hourglass_(hourglass)
+    {
+    }
+    void ShowMessage(const std::string& text) override
+    {
+        hourglass_.Restore();
+        messages_.ShowMessage(text);
+    }
+
+private:
+    Notifier& messages_;
+    HourglassCursor& hourglass_;
 };
 
 // A field name as the table holds it: UTF-8 where it is valid, else the
@@ -118,6 +148,9 @@ TFormCSV_SHP::TFormCSV_SHP(
     LB->setGeometry(24, 176, 121, 73);
     LB->hide();
 
+    // Below the list, clear of every other control; no box to close.
+    LStav = AddLabel(this, "LStav", QString(), QRect(24, 264, 345, 13));
+
     QWidget* tabOrder[] = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -153,6 +186,7 @@ void TFormCSV_SHP::SetDirectionTexts(
 
 void TFormCSV_SHP::EmptyTexts()
 {
+    LStav->clear();
     CestaK->clear();
     CestaSHP->clear();
     EnazevB->clear();
@@ -197,7 +231,7 @@ void TFormCSV_SHP::BOpenClick()
 void TFormCSV_SHP::ListTableFields()
 {
     cdbf& table = dbfJtsk_;
-    if (OpenTable(table, TableOfLayer({ Text(CestaSHP), Text(EnazevB) }), messages_)) {
+    if (OpenTable(table, TableOfLayer(Text(CestaK)), messages_)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));
@@ -209,6 +243,8 @@ void TFormCSV_SHP::ListTableFields()
 void TFormCSV_SHP::BStartClick()
 {
     HourglassCursor hourglass;
+    MessagesAfterHourglass messages(messages_, hourglass);
+    LStav->clear();
     const TransformMethod method = MethodOf(methods_);
     setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), method));
     const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB), method };
@@ -216,11 +252,18 @@ void TFormCSV_SHP::BStartClick()
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
     const ConversionDirection direction
         = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
+    std::int64_t points = 0;
     const ConversionResult result
-        = StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages_);
+        = StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages, {}, &points);
     if (result == ConversionResult::NotPointLayer) {
         EmptyTexts();
         LB->clear();
+    }
+    if (result == ConversionResult::Done) {
+        LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2")
+                           .arg(direction == ConversionDirection::CsvToShp ? QStringLiteral("CSV>>SHP")
+                                                                           : QStringLiteral("SHP>>CSV"))
+                           .arg(points));
     }
 }
 

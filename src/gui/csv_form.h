@@ -87,6 +87,7 @@ private:
     QLabel* LNazev;
     QPushButton* BStart;
     QListWidget* LB;
+    QLabel* LStav; // what the last conversion did, once it ran to its end
 };
 
 } // namespace prevod

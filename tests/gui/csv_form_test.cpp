@@ -268,6 +268,50 @@ private slots:
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 0);
     }
 
+    // Every box that waits for OK is shown with the default cursor.
+    void messagesAreShownWithTheDefaultCursor()
+    {
+        Click(form, "BStart"); // nothing chosen
+        WriteFile(Path("prazdne.csv"),
+            "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n\"Type\"\r\n"
+            "W,,50.5,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
+        Choose(Path("prazdne.csv"));
+        Click(form, "BStart");
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("prazdne_jtsk.shp"));
+        Click(form, "BStart"); // an empty name
+        QFile shp(Path("prazdne_jtsk.shp"));
+        QVERIFY(shp.open(QIODevice::ReadWrite));
+        shp.seek(32);
+        shp.write(QByteArray("\x08", 1));
+        shp.close();
+        Click(form, "BStart"); // not a point layer
+        QCOMPARE(Recorded().shown.size(), std::size_t { 3 });
+        for (const Shown& shown : Recorded().shown)
+            QVERIFY2(!shown.busyCursor, qPrintable(shown.text));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // A conversion that ran to its end says so below the controls.
+    void successIsToldWithTheNumberOfPoints()
+    {
+        auto* status = Find<QLabel>(form, "LStav");
+        QCOMPARE(status->text(), QString());
+        MakeLayers();
+        QCOMPARE(status->text(), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        QCOMPARE(status->text(), QString());
+        Choose(Path("body_jtsk.shp"));
+        Click(form, "BStart");
+        QCOMPARE(status->text(), QString("Převod SHP>>CSV dokončen. Počet bodů: 2"));
+        // A run that fails clears it.
+        QFile::remove(Path("body_jtsk.dbf"));
+        Click(form, "BStart");
+        QCOMPARE(status->text(), QString());
+        for (const char* name : { "LB", "BStart", "EnazevB" })
+            QVERIFY2(!status->geometry().intersects(Find<QWidget>(form, name)->geometry()), name);
+    }
+
     void errorEndsTheActionWithTheDefaultCursor()
     {
         Choose(Path("missing.csv"));

@@ -20,17 +20,19 @@ namespace prevod::testing {
 struct Shown {
     bool error; // the error box, else the plain message window
     QString text;
+    bool busyCursor = false; // the hourglass was still up when it was shown
 };
 
 class RecordingMessages final : public GuiMessages {
 public:
     void ShowMessage(const std::string& text) override
     {
-        shown.push_back({ false, QString::fromStdString(text) });
+        shown.push_back(
+            { false, QString::fromStdString(text), QGuiApplication::overrideCursor() != nullptr });
     }
     void ShowError(const std::string& text) override
     {
-        shown.push_back({ true, QString::fromStdString(text) });
+        shown.push_back({ true, QString::fromStdString(text), QGuiApplication::overrideCursor() != nullptr });
     }
     QStringList Errors() const { return Texts(true); }
     QStringList Plain() const { return Texts(false); }

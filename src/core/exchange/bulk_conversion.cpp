@@ -14,9 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace prevod {
 
@@ -214,7 +218,7 @@ public:
                 MakeOutputsAgree();
                 return ConversionResult::TableFailed;
             }
-            ConvertWaypoints(source, utf8);
+            points_ = ConvertWaypoints(source, utf8);
             source.Close();
             Finish();
         } catch (...) {
@@ -224,9 +228,13 @@ public:
         return ConversionResult::Done;
     }
 
+    std::int64_t Points() const { return points_; }
+
 private:
     bool CreateOutputs(bool utf8)
     {
+        if (!CheckOutputs())
+            return false;
         created_ = true;
         CreateLayerPair(wgs_.Main, wgs_.Index);
         CreateLayerPair(jtsk_.Main, jtsk_.Index);
@@ -244,7 +252,48 @@ private:
         return true;
     }
 
-    void ConvertWaypoints(WaypointSource& source, bool utf8)
+    // Every output is opened for writing, and made where it is missing,
+    // before the first one is emptied, in the order they are created: a file
+    // that cannot be written refuses the run while the user's layers are
+    // still whole. The files made here go again when one is refused.
+    bool CheckOutputs()
+    {
+        std::vector<std::string> made;
+        const auto removeMade = [&made] {
+            for (const std::string& path : made)
+                ::unlink(path.c_str());
+        };
+        const auto open = [&made](const std::string& path) {
+            const bool existed = ::access(path.c_str(), F_OK) == 0;
+            if (HasReadOnlyMode(path))
+                return FileDescriptor();
+            FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+            if (fd.IsValid() && !existed)
+                made.push_back(path);
+            return fd;
+        };
+        for (const std::string* path : { &wgs_.Main, &wgs_.Index, &jtsk_.Main, &jtsk_.Index, &wgs_.Projection,
+                 &wgs_.CodePage, &jtsk_.Projection, &jtsk_.CodePage }) {
+            errno = 0;
+            if (!open(*path).IsValid()) {
+                const int failure = errno != 0 ? errno : EACCES;
+                removeMade();
+                ThrowInOutError(failure);
+            }
+        }
+        // A table another program holds is refused as creating it would be.
+        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
+            const FileDescriptor fd = open(*path);
+            if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+                removeMade();
+                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::int32_t ConvertWaypoints(WaypointSource& source, bool utf8)
     {
         Waypoint w;
         std::int32_t recordNumber = 0;
@@ -278,6 +327,7 @@ private:
             if (progress_ && recordNumber % kProgressEvery == 0)
                 progress_(recordNumber);
         }
+        return recordNumber;
     }
 
     void Finish()
@@ -335,36 +385,38 @@ private:
     const ConversionProgress& progress_;
 
     bool created_ = false;
+    std::int64_t points_ = 0;
     std::optional<LayerPairAppender> wgsPair_;
     std::optional<LayerPairAppender> jtskPair_;
     BoundingBox wgsBox_;
     BoundingBox jtskBox_;
 };
 
-// Drops a last line that an error left without its line end.
-void CutToWholeLines(const std::string& path) noexcept
+// How a table's names are written, as the .cpg beside it says.
+enum class NameCoding { Unknown, Utf8, Other };
+
+NameCoding CodingOfTable(const std::string& table)
 {
+    const std::size_t dot = table.rfind('.');
+    const std::size_t slash = table.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return NameCoding::Unknown;
+    std::string text;
     try {
-        BinaryFile file(path, FileMode::ReadWrite);
-        std::int64_t end = file.Size();
-        char tail[512];
-        while (end > 0) {
-            const std::int64_t start
-                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
-            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
-            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
-            const std::size_t lineFeed = piece.rfind('\n');
-            if (lineFeed != std::string_view::npos) {
-                end = start + static_cast<std::int64_t>(lineFeed) + 1;
-                break;
-            }
-            end = start;
-        }
-        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
-            return;
+        BinaryFile file(
+            table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg"), FileMode::Read);
+        char bytes[32];
+        text.assign(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
         file.Close();
-    } catch (...) {
+    } catch (const Error&) {
+        return NameCoding::Unknown;
     }
+    std::string word;
+    for (const char c : text) {
+        if (c != '-' && c != '_' && static_cast<unsigned char>(c) > ' ')
+            word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return word.empty() ? NameCoding::Unknown : word == "UTF8" ? NameCoding::Utf8 : NameCoding::Other;
 }
 
 // A table field without leading and trailing spaces and control characters.
@@ -376,6 +428,15 @@ std::string_view Trimmed(std::string_view field)
     while (!field.empty() && isBlank(field.back()))
         field.remove_suffix(1);
     return field;
+}
+
+// The name a waypoint file keeps: at most 10 bytes, a UTF-8 name (by the
+// table's .cpg, or without one by its bytes) cut where a character ends.
+std::string WaypointName(std::string_view name, NameCoding coding)
+{
+    const bool utf8
+        = coding == NameCoding::Utf8 || (coding == NameCoding::Unknown && IsUtf8WithNonAscii(name));
+    return utf8 ? Utf8Prefix(name, kNameLength) : std::string(name.substr(0, kNameLength));
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
@@ -420,8 +481,8 @@ NameEncoding TableNameEncoding(const std::string& tablePath)
 // ".gpx" in any case, else a waypoint CSV file.
 class WaypointSink {
 public:
-    WaypointSink(const std::string& path, NameEncoding tableNames)
-        : path_(path)
+    WaypointSink(const std::string& path, NameEncoding tableNames, NameCoding coding)
+        : coding_(coding)
     {
         if (EndsWithIgnoringCase(path, ".gpx"))
             gpx_.emplace(path, tableNames);
@@ -444,7 +505,7 @@ public:
         if (gpx_)
             gpx_->Write(field, latitude, longitude);
         else
-            csv_->Write(field.substr(0, kNameLength), latitude, longitude);
+            csv_->Write(WaypointName(field, coding_), latitude, longitude);
     }
 
     void Close()
@@ -466,13 +527,13 @@ public:
             }
             gpx_.reset();
         } else {
+            csv_->Abandon();
             csv_.reset();
-            CutToWholeLines(path_);
         }
     }
 
 private:
-    const std::string& path_;
+    NameCoding coding_;
     std::optional<WaypointWriter> csv_;
     std::optional<GpxWriter> gpx_;
 };
@@ -511,15 +572,18 @@ public:
         tableTouched_ = true;
         if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
+        coding_ = CodingOfTable(paths_.Table);
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
     }
 
+    std::int64_t Points() const { return points_; }
+
 private:
     void WriteWaypointFile()
     {
-        WaypointSink out(paths_.Csv, TableNameEncoding(paths_.Table));
+        WaypointSink out(paths_.Csv, TableNameEncoding(paths_.Table), coding_);
         try {
             out.WriteHeader();
             const std::string emptyNames = ConvertPoints(out);
@@ -555,6 +619,7 @@ private:
                 throw OutsideTableError(std::to_string(r) + ". bod: " + e.what());
             }
             out.Write(name, TransformState.Latitude, TransformState.Longitude);
+            points_ = r;
             if (progress_ && r % kProgressEvery == 0)
                 progress_(r);
         }
@@ -578,6 +643,8 @@ private:
     const ConversionProgress& progress_;
     PointLayerReader layer_;
     bool tableTouched_ = false;
+    NameCoding coding_ = NameCoding::Unknown;
+    std::int64_t points_ = 0;
 };
 
 } // namespace
@@ -588,17 +655,25 @@ LayerNames LayerFiles(const std::string& base)
 }
 
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress)
+    const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
-    return CsvToShpRun(paths, DbfWgs, DbfJtsk, messages, progress).Run();
+    CsvToShpRun run(paths, DbfWgs, DbfJtsk, messages, progress);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress)
+    const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
-    return ShpToCsvRun(paths, nameField, DbfJtsk, messages, progress).Run();
+    ShpToCsvRun run(paths, nameField, DbfJtsk, messages, progress);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 OutputName ProposedOutput(std::string_view source)
@@ -630,27 +705,39 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
     return false;
 }
 
-std::string TableOfLayer(const OutputName& output)
+std::string TableOfLayer(std::string_view layer)
 {
-    return output.Folder + output.BaseName + ".dbf";
+    const std::size_t slash = layer.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = layer.rfind('.');
+    // A dot that starts the name (a hidden file) is no suffix.
+    const bool hasSuffix = dot != std::string_view::npos && dot > nameStart;
+    const std::string_view suffix = hasSuffix ? layer.substr(dot + 1) : std::string_view();
+    const bool upper = !suffix.empty()
+        && std::all_of(suffix.begin(), suffix.end(), [](char c) { return c < 'a' || c > 'z'; });
+    return std::string(layer.substr(0, hasSuffix ? dot : layer.size())) + (upper ? ".DBF" : ".dbf");
 }
 
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress)
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
     if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {
         messages.ShowMessage(kMissingInformation);
         return ConversionResult::MissingInformation;
     }
-    const OutputName output = texts.Output();
+    OutputName output = texts.Output();
+    // A folder typed without its final '/' would put the files beside it.
+    struct stat info { };
+    if (output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        output.Folder += '/';
     if (direction == ConversionDirection::CsvToShp) {
         CsvToShpPaths paths = CsvToShpPathsFor(texts.Source, output);
         paths.Method = texts.Method;
-        return CsvToShp(paths, DbfWgs, DbfJtsk, messages, progress);
+        return CsvToShp(paths, DbfWgs, DbfJtsk, messages, progress, points);
     }
-    return ShpToCsv({ texts.Source, TableOfLayer(output), CsvOutputPath(output), texts.Method }, nameField,
-        DbfJtsk, messages, progress);
+    return ShpToCsv({ texts.Source, TableOfLayer(texts.Source), CsvOutputPath(output), texts.Method },
+        nameField, DbfJtsk, messages, progress, points);
 }
 
 } // namespace prevod

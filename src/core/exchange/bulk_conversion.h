@@ -67,6 +67,10 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 
 // Both set the decimal mark to '.', the one the files use.
 
+// Where given, `points` receives the number of points a conversion that ran
+// to its end wrote (into each layer, or into the waypoint file); it is left
+// alone otherwise.
+
 // Points outside the country are converted without a word; a latitude or
 // longitude that is no position ends the conversion with PositionError. A file whose
 // root element is gpx is read as GPX whatever its name: its waypoints, route
@@ -77,7 +81,7 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // table: its OutsideTableError, with the point's number ("3. bod: ..."), ends
 // the run alike.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr);
 
 // The names are taken from field `nameField` of the table, one waypoint per
 // table record. A waypoint file keeps the first 10 bytes of a name; a GPX
@@ -90,7 +94,7 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {});
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr);
 
 // ---------------------------------------------------------------------------
 // Naming the files from the user's choice.
@@ -111,9 +115,10 @@ OutputName ProposedOutput(std::string_view source);
 CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output);
 // The waypoint file "<name>.csv".
 std::string CsvOutputPath(const OutputName& output);
-// The table of an S-JTSK layer the user converts: "<name>.dbf" in the output
-// folder, which the dialog proposes from the layer, so normally beside it.
-std::string TableOfLayer(const OutputName& output);
+// The table of a layer: the ".dbf" beside its main file with the same name,
+// whatever the output is called ("moje.body_jtsk.shp" has
+// "moje.body_jtsk.dbf", never "moje.dbf"). An upper-case suffix gives ".DBF".
+std::string TableOfLayer(std::string_view layer);
 
 // The dialog's three texts: the source and the output folder and name.
 struct ConversionTexts {
@@ -131,6 +136,7 @@ enum class ConversionDirection { CsvToShp, ShpToCsv };
 // an empty text is refused with kMissingInformation, then the chosen
 // conversion runs on the files named by the texts.
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {});
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {},
+    std::int64_t* points = nullptr);
 
 } // namespace prevod
