@@ -59,7 +59,8 @@ void NumberText(const std::uint8_t* data, std::size_t size)
         Require(value == 0 ? back == 0 : std::fabs(back / value - 1.0L) < 1e-14L);
         Require(RealToText(back) == written);
         try {
-            const DegreeParts parts = SplitDegrees(value, data[0] & 2);
+            const DegreeParts parts = SplitDegrees(
+                value, (data[0] & 2) ? SecondsRounding::ToHundredThousandths : SecondsRounding::Unrounded);
             Require(std::fabs(parts.Seconds) <= 60.0L);
         } catch (const MathError&) {
             Require(std::fabs(value) >= 9.2e18L);

@@ -131,10 +131,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 std::optional<int> NameFieldOf(const std::string& text, const std::string& tablePath, Notifier& messages)
 {
     cdbf table;
-    if (!table.OpenFile(tablePath)) {
-        messages.ShowMessage(table.LastError);
+    if (!OpenTable(table, tablePath, messages))
         return std::nullopt;
-    }
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < table.FieldCount && static_cast<std::size_t>(i) < table.Fields.size(); ++i)
         names.push_back(table.Fields[static_cast<std::size_t>(i)].Name);
@@ -159,7 +157,8 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
 
 } // namespace
 
-int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix, int threads)
+int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix,
+    TransformMethod method, int threads)
 {
     OutputName output = ProposedFor(input);
     if (outputPrefix) {
@@ -171,7 +170,8 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
         if (!name.empty())
             output.BaseName = name;
     }
-    const CsvToShpPaths paths = CsvToShpPathsFor(input, output);
+    CsvToShpPaths paths = CsvToShpPathsFor(input, output);
+    paths.Method = method;
     if (!output.BaseName.empty()) {
         for (const std::string& base : { paths.WgsLayer, paths.JtskLayer }) {
             const LayerNames layer = LayerFiles(base);
@@ -187,7 +187,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     try {
         if (output.BaseName.empty())
             return RefuseWithoutName(report);
-        return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), threads));
+        return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;
@@ -195,7 +195,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
 }
 
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField, int threads)
+    const std::optional<std::string>& nameField, TransformMethod method, int threads)
 {
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
@@ -209,7 +209,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
         if (proposed.BaseName.empty())
             return RefuseWithoutName(report);
 
-        const std::string table = TableOfLayer(proposed);
+        const std::string table = TableOfLayer(input);
         for (const std::string& source : { input, table })
             RefuseToOverwrite(csv, source);
         int field = 0;
@@ -219,8 +219,8 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
                 return kExitFailed;
             field = *found;
         }
-        return report.Finish(
-            ShpToCsv({ input, table, csv }, field, DbfJtsk, report, report.Progress(), threads));
+        return report.Finish(ShpToCsv(
+            { input, table, csv, method }, field, DbfJtsk, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
         throw;
     } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 // output folder and name are proposed from the input as the dialog proposes
 // them; the user is told what the dialog would show, on standard error.
 
+#include "core/geo/transform.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,8 +22,10 @@ public:
 // Both return the exit status: 0 when the conversion ran to its end, 1 when
 // it was refused or ended early. Throw UsageFailure. `threads` as the core's
 // conversions take it: 0 one per core, 1 a single loop.
-int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix, int threads = 0);
+int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix,
+    TransformMethod method = TransformMethod::Own, int threads = 0);
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField, int threads = 0);
+    const std::optional<std::string>& nameField, TransformMethod method = TransformMethod::Own,
+    int threads = 0);
 
 } // namespace prevod::cli

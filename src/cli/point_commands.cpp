@@ -6,6 +6,7 @@
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/exchange/file_io.h"
+#include "core/geo/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -13,7 +14,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -144,92 +147,16 @@ Point ReadPoint(std::string_view line)
     return point;
 }
 
-struct NamedField {
-    const char* name;
-    double TransformState::*member;
-};
-
-#define PREVOD_FIELD(name)                                                                                   \
-    {                                                                                                        \
-#name, &TransformState::name                                                                         \
-    }
-
-// Every field each transformation writes, in the order it writes them.
-constexpr NamedField kWgsToJtskFields[] = {
-    PREVOD_FIELD(Latitude),
-    PREVOD_FIELD(Longitude),
-    PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(WgsY),
-    PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(BesselX),
-    PREVOD_FIELD(BesselY),
-    PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(LatitudeStep0),
-    PREVOD_FIELD(LatitudeStep1),
-    PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(BesselLatitude),
-    PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes),
-    PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds),
-    PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(OutputHeight),
-    PREVOD_FIELD(SphereLatitude),
-    PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(ConeLongitude),
-    PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(RhoSinEpsilon),
-    PREVOD_FIELD(RhoCosEpsilon),
-    PREVOD_FIELD(JtskX),
-    PREVOD_FIELD(JtskY),
-};
-
-constexpr NamedField kJtskToWgsFields[] = {
-    PREVOD_FIELD(TabDx),
-    PREVOD_FIELD(TabDy),
-    PREVOD_FIELD(Rho),
-    PREVOD_FIELD(Epsilon),
-    PREVOD_FIELD(ConeLongitude),
-    PREVOD_FIELD(ConeLatitude),
-    PREVOD_FIELD(SphereLatitude),
-    PREVOD_FIELD(SphereLongitude),
-    PREVOD_FIELD(SphereLatitudeOffset),
-    PREVOD_FIELD(BesselLatitude),
-    PREVOD_FIELD(BesselLongitude),
-    PREVOD_FIELD(BesselLatMinutes),
-    PREVOD_FIELD(BesselLonMinutes),
-    PREVOD_FIELD(BesselLatSeconds),
-    PREVOD_FIELD(BesselLonSeconds),
-    PREVOD_FIELD(NormalRadius),
-    PREVOD_FIELD(BesselX),
-    PREVOD_FIELD(BesselY),
-    PREVOD_FIELD(BesselZ),
-    PREVOD_FIELD(WgsZ),
-    PREVOD_FIELD(WgsY),
-    PREVOD_FIELD(WgsX),
-    PREVOD_FIELD(LatitudeStep0),
-    PREVOD_FIELD(LatitudeStep1),
-    PREVOD_FIELD(LatitudeStep2),
-    PREVOD_FIELD(OutputHeight),
-    PREVOD_FIELD(Latitude),
-    PREVOD_FIELD(Longitude),
-};
-
-#undef PREVOD_FIELD
-
-template <std::size_t Count>
-void AppendFields(std::string& out, const struct TransformState& r, const NamedField (&fields)[Count])
+void AppendFields(
+    std::string& out, const struct TransformState& r, std::span<const TransformStateField> fields)
 {
     char number[32];
-    for (std::size_t i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ' ';
-        out += fields[i].name;
+        out += fields[i].Name;
         out += '=';
-        const double value = r.*fields[i].member;
+        const double value = r.*fields[i].Member;
         const auto written
             = std::to_chars(number, number + sizeof number, value, std::chars_format::general, 17);
         out.append(number, written.ptr);
@@ -251,16 +178,18 @@ void ConvertLine(
     std::string_view line, const PointOptions& options, struct TransformState& r, std::string& out)
 {
     const Point point = ReadPoint(line);
+    const bool official = options.Method == TransformMethod::Official;
     if (options.Direction == PointDirection::WgsToJtsk) {
-        WgsToJtsk(r, point.second, point.first, point.height);
+        CheckPosition(point.first, point.second);
+        WgsToJtsk(r, options.Method, point.second, point.first, point.height);
         if (options.Fields)
-            AppendFields(out, r, kWgsToJtskFields);
+            AppendFields(out, r, official ? kOfficialWgsToJtskFields : kWgsToJtskFields);
         else
             AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
-        JtskToWgs(r, point.first, point.second, point.height);
+        JtskToWgs(r, options.Method, point.first, point.second, point.height);
         if (options.Fields)
-            AppendFields(out, r, kJtskToWgsFields);
+            AppendFields(out, r, official ? kOfficialJtskToWgsFields : kJtskToWgsFields);
         else
             AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
     }
@@ -279,6 +208,8 @@ bool HandleLine(std::string_view line, const PointOptions& options, struct Trans
     }
     try {
         ConvertLine(line, options, r, out);
+    } catch (const DataFileError&) {
+        throw; // every further line would fail alike
     } catch (const Error& e) {
         reason = e.what();
         return false;
@@ -316,6 +247,9 @@ struct PointBlock {
     InputBlock input;
     std::string output;
     std::vector<std::pair<std::size_t, std::string>> failures; // line in the block from 0, reason
+    // A failure that ends the run (ČÚZK's grids missing): thrown once the
+    // lines before it are written, as the single loop leaves them.
+    std::exception_ptr fatal;
 };
 
 // Reads blocks of lines, converts them on `workers` threads, each with its
@@ -333,10 +267,17 @@ bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, O
             struct TransformState& r = records[static_cast<std::size_t>(worker)];
             block.output.clear();
             block.failures.clear();
+            block.fatal = nullptr;
             std::string reason;
             block.input.ForEachLine([&](std::size_t index, std::string_view line) {
-                if (!HandleLine(line, options, r, block.output, reason))
-                    block.failures.emplace_back(index, reason);
+                if (block.fatal)
+                    return;
+                try {
+                    if (!HandleLine(line, options, r, block.output, reason))
+                        block.failures.emplace_back(index, reason);
+                } catch (const DataFileError&) {
+                    block.fatal = std::current_exception();
+                }
             });
         },
         [&](PointBlock& block) {
@@ -346,6 +287,8 @@ bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, O
             linesBefore += block.input.Lines();
             out.Text() += block.output;
             out.FlushWhenFull();
+            if (block.fatal)
+                std::rethrow_exception(block.fatal);
         });
     readError = reader.Error();
     return anyFailed;

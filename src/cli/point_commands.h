@@ -5,6 +5,8 @@
 // one thread, blocks of lines are converted on worker threads and written in
 // input order.
 
+#include "core/geo/transform.h"
+
 #include <optional>
 #include <string>
 
@@ -18,12 +20,15 @@ struct PointOptions {
     // Threads converting at once: 0 the number of cores, 1 the single loop.
     // Any number writes the same bytes, messages and exit status.
     int Threads = 0;
+    TransformMethod Method = TransformMethod::Own;
 };
 
 // Converts the point lines of `file`, or of the standard input when there is
 // none or it is "-", to the standard output; a bad line is reported and
-// skipped. The exit status: kExitOk, kExitFailed when a line failed,
-// kExitUsage when a file could not be opened, read or written.
+// skipped; a missing or damaged grid of the official method ends the run.
+// The exit status: kExitOk, kExitFailed when a line failed,
+// kExitUsage when a file could not be opened, read or written or a grid is
+// missing.
 int RunPointCommand(const std::optional<std::string>& file, const PointOptions& options);
 
 } // namespace prevod::cli

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 
 namespace prevod {
 
@@ -21,15 +22,25 @@ namespace {
 
 constexpr int kListItemHeight = 13;
 
-const QString kCsvFilter = QStringLiteral("Soubory CSV|*.csv");
+// Both kinds of waypoint file together first, since a user exporting from
+// a GPS app may have either, then each alone.
+const QString kCsvFilter = QStringLiteral("Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv|Soubory GPX|*.gpx");
 const QString kShpFilter = QStringLiteral("Soubory shapefile|*.shp");
 
-// "Soubory CSV|*.csv" in the toolkit's form "Soubory CSV (*.csv)".
+// "Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv" in the toolkit's form
+// "Soubory GPS (*.csv *.gpx);;Soubory CSV (*.csv)".
 QString ToolkitFilter(const QString& filter)
 {
-    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    return bar < 0 ? filter
-                   : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return filter;
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 // The hourglass while a conversion runs; the default cursor again however it
@@ -37,9 +48,39 @@ QString ToolkitFilter(const QString& filter)
 class HourglassCursor {
 public:
     HourglassCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QGuiApplication::restoreOverrideCursor(); }
+    ~HourglassCursor() { Restore(); }
     HourglassCursor(const HourglassCursor&) = delete;
     HourglassCursor& operator=(const HourglassCursor&) = delete;
+
+    void Restore()
+    {
+        if (shown_)
+            QGuiApplication::restoreOverrideCursor();
+        shown_ = false;
+    }
+
+private:
+    bool shown_ = true;
+};
+
+// The messages of a conversion: the default cursor comes back before a box
+// waits for the user's OK, since a message always ends the conversion's work.
+class MessagesAfterHourglass final : public Notifier {
+public:
+    MessagesAfterHourglass(Notifier& messages, HourglassCursor& hourglass)
+        : messages_(messages)
+        , hourglass_(hourglass)
+    {
+    }
+    void ShowMessage(const std::string& text) override
+    {
+        hourglass_.Restore();
+        messages_.ShowMessage(text);
+    }
+
+private:
+    Notifier& messages_;
+    HourglassCursor& hourglass_;
 };
 
 // A field name as the table holds it: UTF-8 where it is valid, else the
@@ -107,6 +148,9 @@ TFormCSV_SHP::TFormCSV_SHP(
     LB->setGeometry(24, 176, 121, 73);
     LB->hide();
 
+    // Below the list, clear of every other control; no box to close.
+    LStav = AddLabel(this, "LStav", QString(), QRect(24, 264, 345, 13));
+
     QWidget* tabOrder[] = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -142,6 +186,7 @@ void TFormCSV_SHP::SetDirectionTexts(
 
 void TFormCSV_SHP::EmptyTexts()
 {
+    LStav->clear();
     CestaK->clear();
     CestaSHP->clear();
     EnazevB->clear();
@@ -186,13 +231,11 @@ void TFormCSV_SHP::BOpenClick()
 void TFormCSV_SHP::ListTableFields()
 {
     cdbf& table = dbfJtsk_;
-    if (table.OpenFile(TableOfLayer({ Text(CestaSHP), Text(EnazevB) }))) {
+    if (OpenTable(table, TableOfLayer(Text(CestaK)), messages_)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));
         LB->setCurrentRow(0);
-    } else {
-        messages_.ShowMessage(table.LastError);
     }
     table.CloseFile();
 }
@@ -200,17 +243,34 @@ void TFormCSV_SHP::ListTableFields()
 void TFormCSV_SHP::BStartClick()
 {
     HourglassCursor hourglass;
-    const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB) };
+    MessagesAfterHourglass messages(messages_, hourglass);
+    LStav->clear();
+    const TransformMethod method = MethodOf(methods_);
+    setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), method));
+    const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB), method };
     const QList<QListWidgetItem*> selected = LB->selectedItems();
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
     const ConversionDirection direction
         = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
+    std::int64_t points = 0;
     const ConversionResult result
-        = StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages_);
+        = StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages, {}, &points);
     if (result == ConversionResult::NotPointLayer) {
         EmptyTexts();
         LB->clear();
     }
+    if (result == ConversionResult::Done) {
+        LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2")
+                           .arg(direction == ConversionDirection::CsvToShp ? QStringLiteral("CSV>>SHP")
+                                                                           : QStringLiteral("SHP>>CSV"))
+                           .arg(points));
+    }
+}
+
+void TFormCSV_SHP::showEvent(QShowEvent* event)
+{
+    setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), MethodOf(methods_)));
+    QDialog::showEvent(event);
 }
 
 } // namespace prevod

@@ -4,6 +4,8 @@
 // direction the table field that holds the point names. Start runs the
 // conversion of the core.
 
+#include "gui/method_choice.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 
 namespace prevod {
 
@@ -47,8 +50,15 @@ public:
     void RB_scClick();
     void BStartClick();
 
-    // The filter of OpenDialog1 as the dialog holds it: "Soubory CSV|*.csv".
+    // The filter of OpenDialog1 as the dialog holds it: "Soubory shapefile|*.shp".
     const QString& OpenDialogFilter() const { return openDialogFilter_; }
+
+    // The main window's choice of method, named in the caption; without one
+    // the conversions run the program's own.
+    void UseMethodChoice(const MethodChoice& choice) { methods_ = &choice; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void SetDirectionTexts(
@@ -61,6 +71,7 @@ private:
     cdbf& dbfWgs_;
     cdbf& dbfJtsk_;
     QString openDialogFilter_;
+    const MethodChoice* methods_ = nullptr;
 
     QLabel* Lcs;
     QLabel* Label1;
@@ -76,6 +87,7 @@ private:
     QLabel* LNazev;
     QPushButton* BStart;
     QListWidget* LB;
+    QLabel* LStav; // what the last conversion did, once it ran to its end
 };
 
 } // namespace prevod

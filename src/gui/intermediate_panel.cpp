@@ -80,4 +80,13 @@ void IntermediatePanel::Show(const struct TransformState& record)
     ShowOutput(llbess, RealToText(record.BesselLonSeconds));
 }
 
+void IntermediatePanel::Clear()
+{
+    for (QLabel* output :
+        { Lxwgs, Lywgs, Lzwgs, Lxbes, Lybes, Lzbes, Lfibes, LfiBesm, Lfibess, Llbes, LLBesm, llbess }) {
+        if (output != nullptr)
+            ShowOutput(output, "");
+    }
+}
+
 } // namespace prevod

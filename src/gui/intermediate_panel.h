@@ -27,6 +27,8 @@ public:
     // Writes every output of the three rows from the record: the coordinates
     // and seconds with every digit, the Bessel degrees and minutes toward zero.
     void Show(const struct TransformState& record);
+    // Empties every output, as at start.
+    void Clear();
 
 private:
     QWidget* form_;

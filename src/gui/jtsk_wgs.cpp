@@ -13,6 +13,8 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 
+#include <algorithm>
+
 namespace prevod {
 
 namespace {
@@ -37,7 +39,7 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     AddLabel(this, "LabelX", QStringLiteral("X"), QRect(88, 8, 14, 24), kBiggerFont);
     vzor = AddButton(this, "vzor", QStringLiteral("vzor"), QRect(144, 16, 49, 17));
     AddLabel(this, "LabelY", QStringLiteral("Y"), QRect(224, 8, 12, 24), kBiggerFont);
-    AddLabel(this, "LabelHq", QStringLiteral("H"), QRect(352, 8, 13, 20), kBigFont);
+    LabelHq = AddLabel(this, "LabelHq", JtskHeightCaption(method_), QRect(352, 8, 13, 20), kBigFont);
     EditX = AddEdit(this, "EditX", QRect(40, 40, 121, 21));
     EditY = AddEdit(this, "EditY", QRect(176, 40, 121, 21));
     EHq = AddEdit(this, "EHq", QRect(320, 40, 73, 21));
@@ -119,7 +121,8 @@ void TJtsk_wgs_Form::Button1Click()
         SetText(EHq, "0");
     record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
 
-    JtskToWgs(record.JtskX, record.JtskY, record.InputHeight);
+    AdoptMethod();
+    JtskToWgs(method_, record.JtskX, record.JtskY, record.InputHeight);
     ShowResults();
     ShowWgsMinutesAndSeconds();
 }
@@ -150,13 +153,34 @@ void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
     SetText(Llm, WholeText(minutesOf(record.Longitude)));
     record.BesselLatSeconds = StoreComputed([&] { return minutesOf(record.BesselLatMinutes); });
     record.BesselLonSeconds = StoreComputed([&] { return minutesOf(record.BesselLonMinutes); });
-    const auto rounded = [](long double seconds) {
-        return static_cast<long double>(RoundToInteger(seconds * 100000.0L)) / 100000.0L;
-    };
-    record.BesselLatSeconds = StoreComputed([&] { return rounded(record.BesselLatSeconds); });
-    record.BesselLonSeconds = StoreComputed([&] { return rounded(record.BesselLonSeconds); });
+    record.BesselLatSeconds = StoreComputed([&] { return RoundSeconds(record.BesselLatSeconds); });
+    record.BesselLonSeconds = StoreComputed([&] { return RoundSeconds(record.BesselLonSeconds); });
     SetText(Lfiv, FirstChars(RealToText(record.BesselLatSeconds), kSecondsChars));
     SetText(Llv, FirstChars(RealToText(record.BesselLonSeconds), kSecondsChars));
+}
+
+void TJtsk_wgs_Form::showEvent(QShowEvent* event)
+{
+    AdoptMethod();
+    QDialog::showEvent(event);
+}
+
+// Takes the method chosen now. Numbers of the other method are emptied, so
+// that the caption always names the method of the numbers shown.
+void TJtsk_wgs_Form::AdoptMethod()
+{
+    const TransformMethod chosen = MethodOf(methods_);
+    if (chosen == method_)
+        return;
+    method_ = chosen;
+    setWindowTitle(CaptionFor(QStringLiteral("JTSK -> WGS"), method_));
+    LabelHq->setText(JtskHeightCaption(method_));
+    LabelHq->resize(std::max(LabelHq->width(), LabelHq->sizeHint().width()), LabelHq->height());
+    for (QLabel* output : { dytab, dxtab, dyJung, dxJung })
+        ShowOutput(output, "");
+    intermediate_.Clear();
+    for (QLineEdit* edit : { Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h })
+        edit->clear();
 }
 
 void TJtsk_wgs_Form::vzorClick()

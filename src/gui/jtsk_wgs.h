@@ -4,6 +4,7 @@
 // intermediate values of the transformation.
 
 #include "gui/intermediate_panel.h"
+#include "gui/method_choice.h"
 
 #include <QDialog>
 
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 class QStatusBar;
 
 namespace prevod {
@@ -25,16 +27,26 @@ public:
     void Button1Click();
     void vzorClick();
 
+    // The main window's choice of method; without one the dialog runs the
+    // program's own.
+    void UseMethodChoice(const MethodChoice& choice) { methods_ = &choice; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowResults();
     void ShowWgsMinutesAndSeconds();
+    void AdoptMethod();
 
     GuiMessages& messages_;
+    const MethodChoice* methods_ = nullptr;
+    // The method whose numbers the dialog shows, named in its caption.
+    TransformMethod method_ = TransformMethod::Own;
 
     QPushButton* vzor;
+    QLabel* LabelHq;
     QLineEdit* EditX;
     QLineEdit* EditY;
     QLineEdit* EHq;

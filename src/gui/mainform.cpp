@@ -1,9 +1,12 @@
 #include "gui/mainform.h"
 
+#include "core/geo/cuzk_grids.h"
 #include "gui/application.h"
 #include "gui/formkit.h"
+#include "gui/message_boxes.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
@@ -21,10 +24,27 @@ constexpr int kItemWidth = (289 - 10) / 2;
 constexpr int kItemHeight = 33 - 13 - 5;
 constexpr int kItemTop = 13 + 1;
 
+// The About text: what the program is, and the credit the licence of ČÚZK's
+// grids asks for.
+std::string AboutText()
+{
+    return "prevod\n\n"
+           "Převod souřadnic mezi WGS84 a S-JTSK (Křovákovo zobrazení na Besselově elipsoidu): "
+           "vlastní transformace programu, nebo oficiální transformace ČÚZK (ETRS89, výšky Bpv, "
+           "přesnost kolem 3 cm).\n\n"
+           "Oficiální transformace používá opravnou tabulku S-JTSK ⇄ S-JTSK/05 (table_-y-x_3_v1710) "
+           "a model kvazigeoidu CR-2005:\n"
+           "(c) ČÚZK - Czech Republic, licence CC BY 4.0 "
+           "(https://creativecommons.org/licenses/by/4.0/).\n\n"
+           "Soubory ČÚZK hledá ve složce: "
+        + geo::DataDirectory();
+}
+
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(GuiMessages& messages, QWidget* parent)
     : QWidget(parent)
+    , messages_(messages)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Prevod"));
@@ -52,14 +72,22 @@ TMainForm::TMainForm(QWidget* parent)
     for (QPushButton* button : { ButtonP, BCShp, BVerze })
         button->setAutoDefault(true);
 
+    // In the free strip below the buttons; one choice for all three dialogs.
+    CBOficialni = new QCheckBox(QStringLiteral("Oficiální transformace ČÚZK (ETRS89, výšky Bpv)"), this);
+    CBOficialni->setObjectName(QStringLiteral("CBOficialni"));
+    CBOficialni->setGeometry(16, 120, 289, 17);
+    CBOficialni->setChecked(Method.Method() == TransformMethod::Official);
+
     setTabOrder(ButtonP, RGsourItems->button(0));
     setTabOrder(RGsourItems->button(0), RGsourItems->button(1));
     setTabOrder(RGsourItems->button(1), BCShp);
     setTabOrder(BCShp, BVerze);
+    setTabOrder(BVerze, CBOficialni);
 
     connect(ButtonP, &QPushButton::clicked, this, Action(this, &TMainForm::ButtonPClick));
     connect(BCShp, &QPushButton::clicked, this, Action(this, &TMainForm::BCShpClick));
-    // "O aplikaci ..." has no action.
+    connect(BVerze, &QPushButton::clicked, this, Action(this, &TMainForm::BVerzeClick));
+    connect(CBOficialni, &QCheckBox::clicked, this, Action(this, &TMainForm::CBOficialniClick));
 
     FormCreate();
 }
@@ -105,6 +133,16 @@ void TMainForm::BCShpClick()
 {
     if (FormCSV_SHP != nullptr)
         FormCSV_SHP->exec();
+}
+
+void TMainForm::BVerzeClick()
+{
+    messages_.ShowAbout(AboutText());
+}
+
+void TMainForm::CBOficialniClick()
+{
+    Method.Choose(CBOficialni->isChecked() ? TransformMethod::Official : TransformMethod::Own);
 }
 
 } // namespace prevod

@@ -1,14 +1,17 @@
 #pragma once
-// The main window: it leads to the three dialogs and owns the two attribute
-// tables of the bulk conversion.
+// The main window: it leads to the three dialogs, owns the two attribute
+// tables of the bulk conversion and the choice of the transformation method
+// that all three dialogs run.
 
 #include "core/exchange/class_dbf.h"
+#include "gui/method_choice.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QCloseEvent;
 class QDialog;
 class QGroupBox;
@@ -16,10 +19,12 @@ class QPushButton;
 
 namespace prevod {
 
+class GuiMessages;
+
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(GuiMessages& messages, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The dialogs are created after the main window, so they are handed to
@@ -28,6 +33,12 @@ public:
 
     void ButtonPClick();
     void BCShpClick();
+    void BVerzeClick();
+    void CBOficialniClick();
+
+    // The method the dialogs run, as the check box chose it. Declared before
+    // the controls: the check box shows it from the start.
+    MethodChoice Method;
 
     // The two attribute tables of the bulk conversion, alive from FormCreate
     // to FormClose and closed between actions. Null once the window closed.
@@ -46,6 +57,9 @@ private:
     QButtonGroup* RGsourItems; // item index 0 "WGS->JTSK", 1 "JTSK->WGS"
     QPushButton* BCShp;
     QPushButton* BVerze;
+    QCheckBox* CBOficialni;
+
+    GuiMessages& messages_;
 
     QDialog* Wgs_jtsk_Form = nullptr;
     QDialog* Jtsk_wgs_Form = nullptr;

@@ -33,6 +33,12 @@ void QtMessageBoxes::ShowError(const std::string& text)
     Show(QMessageBox::Critical, text);
 }
 
+void QtMessageBoxes::ShowAbout(const std::string& text)
+{
+    QMessageBox::about(
+        OwnerWindow(), QStringLiteral("O aplikaci ") + ApplicationTitle(), QString::fromStdString(text));
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);

@@ -19,6 +19,9 @@ public:
     // Stop icon and an OK button. The text is shown as given (the caller has
     // already appended the full stop).
     virtual void ShowError(const std::string& text) = 0;
+    // The About box: the program's name, what it does and whose data it
+    // uses. Where a seam has no box of its own, a plain message.
+    virtual void ShowAbout(const std::string& text) { ShowMessage(text); }
 };
 
 // The real message boxes, modal over the window the user is working in.
@@ -26,6 +29,7 @@ class QtMessageBoxes final : public GuiMessages {
 public:
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
+    void ShowAbout(const std::string& text) override;
 };
 
 // The box QtMessageBoxes shows: the application's title as caption, the text,

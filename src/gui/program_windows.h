@@ -16,11 +16,16 @@ struct ProgramWindows {
     // The file-open dialog of the conversion dialog is the real one unless a
     // test passes its own.
     explicit ProgramWindows(GuiMessages& messages, FileChooser& files = RealFileDialog())
-        : Wgs_jtsk_Form(messages, &MainForm)
+        : MainForm(messages)
+        , Wgs_jtsk_Form(messages, &MainForm)
         , Jtsk_wgs_Form(messages, &MainForm)
         , FormCSV_SHP(messages, files, *MainForm.DbfWgs, *MainForm.DbfJtsk, &MainForm)
     {
         MainForm.SetDialogs(&Wgs_jtsk_Form, &Jtsk_wgs_Form, &FormCSV_SHP);
+        // The check box on the main window chooses the method for all three.
+        Wgs_jtsk_Form.UseMethodChoice(MainForm.Method);
+        Jtsk_wgs_Form.UseMethodChoice(MainForm.Method);
+        FormCSV_SHP.UseMethodChoice(MainForm.Method);
     }
 
     static FileChooser& RealFileDialog()

@@ -6,9 +6,12 @@
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace prevod {
 
@@ -59,7 +62,7 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
 
     AddLabel(this, "LabelX", QStringLiteral("X"), QRect(80, 272, 14, 24), kBiggerFont);
     AddLabel(this, "LabelY", QStringLiteral("Y"), QRect(208, 272, 12, 24), kBiggerFont);
-    AddLabel(this, "Label7", QStringLiteral("H"), QRect(312, 272, 14, 24), kBiggerFont);
+    Label7 = AddLabel(this, "Label7", JtskHeightCaption(method_), QRect(312, 272, 14, 24), kBiggerFont);
     Edit_x = AddEdit(this, "Edit_x", QRect(24, 304, 121, 21));
     Edit_y = AddEdit(this, "Edit_y", QRect(160, 304, 121, 21));
     Edit_h = AddEdit(this, "Edit_h", QRect(296, 304, 81, 21));
@@ -122,7 +125,9 @@ void TWgs_jtsk_Form::Button1Click()
     else
         record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
 
-    WgsToJtsk(record.Longitude, record.Latitude, record.InputHeight, this);
+    AdoptMethod();
+    // The area box is the own method's; ČÚZK's table bounds the official one.
+    WgsToJtsk(method_, record.Longitude, record.Latitude, record.InputHeight, this);
     ShowResults();
 }
 
@@ -151,9 +156,9 @@ void TWgs_jtsk_Form::ReadDecimalRow()
 
     // The seconds keep every digit: a typed 49,2 shows the tiny remainder of
     // the double nearest to it.
-    const DegreeParts latitude = SplitDegrees(record.Latitude, false);
+    const DegreeParts latitude = SplitDegrees(record.Latitude, SecondsRounding::Unrounded);
     SetText(fis, RealToText(static_cast<long double>(latitude.Degrees)));
-    const DegreeParts longitude = SplitDegrees(record.Longitude, false);
+    const DegreeParts longitude = SplitDegrees(record.Longitude, SecondsRounding::Unrounded);
     SetText(Ls, RealToText(static_cast<long double>(longitude.Degrees)));
     SetText(fimm, RealToText(static_cast<long double>(latitude.Minutes)));
     SetText(Lmm, RealToText(static_cast<long double>(longitude.Minutes)));
@@ -169,6 +174,28 @@ void TWgs_jtsk_Form::ShowResults()
     SetText(Edit_y, RealToText(record.JtskY));
     SetText(Edit_x, RealToText(record.JtskX));
     SetText(Edit_h, RealToText(record.OutputHeight));
+}
+
+void TWgs_jtsk_Form::showEvent(QShowEvent* event)
+{
+    AdoptMethod();
+    QDialog::showEvent(event);
+}
+
+// Takes the method chosen now. Numbers of the other method are emptied, so
+// that the caption always names the method of the numbers shown.
+void TWgs_jtsk_Form::AdoptMethod()
+{
+    const TransformMethod chosen = MethodOf(methods_);
+    if (chosen == method_)
+        return;
+    method_ = chosen;
+    setWindowTitle(CaptionFor(QStringLiteral("WGS -> JTSK"), method_));
+    Label7->setText(JtskHeightCaption(method_));
+    Label7->resize(std::max(Label7->width(), Label7->sizeHint().width()), Label7->height());
+    intermediate_.Clear();
+    for (QLineEdit* edit : { Edit_x, Edit_y, Edit_h })
+        edit->clear();
 }
 
 void TWgs_jtsk_Form::Refuse(const std::string& message)

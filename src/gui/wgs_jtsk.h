@@ -5,12 +5,15 @@
 
 #include "core/geo/transform.h"
 #include "gui/intermediate_panel.h"
+#include "gui/method_choice.h"
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 
 namespace prevod {
 
@@ -25,6 +28,13 @@ public:
     void RadioButton2Click();
     void Button1Click();
 
+    // The main window's choice of method; without one the dialog runs the
+    // program's own.
+    void UseMethodChoice(const MethodChoice& choice) { methods_ = &choice; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The transformation refuses a point outside the country through this.
     void Refuse(const std::string& message) override;
@@ -32,8 +42,12 @@ private:
     void ReadDegreesRow();
     void ReadDecimalRow();
     void ShowResults();
+    void AdoptMethod();
 
     GuiMessages& messages_;
+    const MethodChoice* methods_ = nullptr;
+    // The method whose numbers the dialog shows, named in its caption.
+    TransformMethod method_ = TransformMethod::Own;
 
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
@@ -48,6 +62,7 @@ private:
     QLineEdit* EHq;
     IntermediatePanel intermediate_;
     QPushButton* Button1;
+    QLabel* Label7;
     QLineEdit* Edit_x;
     QLineEdit* Edit_y;
     QLineEdit* Edit_h;

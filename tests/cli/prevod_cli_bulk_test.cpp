@@ -281,6 +281,20 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
     EXPECT_EQ(ReadBytes(dir / "bad_jtsk.shx").size(), 100u + 3 * 8);
 }
 
+TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
+{
+    WriteText(
+        dir / "pole.csv", kThreeWaypoints + Waypoint("Sever", "91", "15") + Waypoint("Dal", "50", "15"));
+    const CliRun run = Cli("csv2shp pole.csv");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "prevod-cli: Latitude 91 lies outside -90 to 90\n");
+    for (const char* layer : { "pole_wgs", "pole_jtsk" }) {
+        SCOPED_TRACE(layer);
+        EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shp")).size(), 100u + 3 * 28);
+        EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shx")).size(), 100u + 3 * 8);
+    }
+}
+
 TEST_F(PrevodCliBulk, EmptyNamesAreReportedAndTheRunStillSucceeds)
 {
     WriteText(dir / "body.csv",

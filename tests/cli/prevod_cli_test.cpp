@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,38 @@ TEST_F(PrevodCli, BadLinesAreReportedWithTheirNumberAndTheRestIsConverted)
         "prevod-cli: line 4: 2 or 3 numbers expected, found more\n"
         "prevod-cli: line 5: '50,5' is not a valid floating point value\n"
         "prevod-cli: line 6: Floating point overflow\n");
+}
+
+TEST_F(PrevodCli, ImpossiblePositionsAreBadLines)
+{
+    const std::string input = std::string(kPragueArea) + "\n" + "91 15 0\n" // line 2
+        + "-95 15 0\n" // line 3
+        + "50 180.5\n" // line 4
+        + "-90 -180\n" // line 5: the pole is a position
+        + kMoravia + "\n"; // line 6
+    const CliRun run = Cli("wgs2jtsk", input);
+    EXPECT_EQ(run.status, 1);
+    std::istringstream lines(run.out);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);)
+        out.push_back(line + "\n");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], kPragueAreaJtsk);
+    EXPECT_EQ(out[2], kMoraviaJtsk);
+    EXPECT_EQ(run.err,
+        "prevod-cli: line 2: Latitude 91 lies outside -90 to 90\n"
+        "prevod-cli: line 3: Latitude -95 lies outside -90 to 90\n"
+        "prevod-cli: line 4: Longitude 180.5 lies outside -180 to 180\n");
+    // The other direction has no such bounds.
+    EXPECT_EQ(Cli("jtsk2wgs", "-600000 -1150000\n").status, 0);
+}
+
+TEST_F(PrevodCli, ATextWithANulByteIsQuotedWhole)
+{
+    const CliRun run = Cli("wgs2jtsk", std::string("50.\0 2\n", 7) + kPragueArea + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, kPragueAreaJtsk);
+    EXPECT_EQ(run.err, "prevod-cli: line 1: '50.\\0' is not a valid floating point value\n");
 }
 
 TEST_F(PrevodCli, ZeroYIsABadLineOfTheInverse)

@@ -197,16 +197,28 @@ TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
 
 TEST_F(BulkConversion, FileNamesAreJoinedAsTheyStand)
 {
-    // A folder text without its final '/' puts the files beside the folder,
-    // named after it.
+    // A folder text that names no folder is joined as it stands; one that
+    // names a folder but lacks its final '/' gets it, in both directions.
     std::filesystem::create_directory(dir / "out");
     WriteText(dir / "body.csv", kCsvHeader + WaypointLine("A", "50", "14"));
-    const ConversionTexts texts { dir / "body.csv", dir / "out", "moje" };
-    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+    const std::pair<std::string, std::string> cases[] = {
+        { dir / "pre", dir / "premoje" },
+        { dir / "out", dir / "out/moje" },
+    };
+    for (const auto& [folder, base] : cases) {
+        SCOPED_TRACE(folder);
+        const ConversionTexts texts { dir / "body.csv", folder, "moje" };
+        ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+            ConversionResult::Done);
+        for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
+                 "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
+            EXPECT_TRUE(std::filesystem::exists(base + suffix)) << suffix;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "outmoje_wgs.shp"));
+    const ConversionTexts back { dir / "out/moje_jtsk.shp", dir / "out", "zpet" };
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, back, 0, wgsTable, jtskTable, messages),
         ConversionResult::Done);
-    for (const char* suffix : { "_wgs.shp", "_wgs.shx", "_wgs.dbf", "_wgs.prj", "_wgs.cpg", "_jtsk.shp",
-             "_jtsk.shx", "_jtsk.dbf", "_jtsk.prj", "_jtsk.cpg" })
-        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("outmoje") + suffix))) << suffix;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/zpet.csv"));
 }
 
 TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
@@ -280,9 +292,9 @@ TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)
         std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
-    EXPECT_EQ(ReadBytes(dir / "body_wgs.shp").size(), 100u);
-    EXPECT_EQ(BigEndian32At(ReadBytes(dir / "body_wgs.shp"), 24), 50u);
-    EXPECT_TRUE(TableRows(dir / "body_wgs.dbf").empty());
+    // Refused before any output is written: no layer is made.
+    EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.shp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.dbf"));
 }
 
 TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
@@ -322,6 +334,67 @@ TEST_F(BulkConversion, CodePageFollowsTheCsvText)
 
     ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("Kostel", "50.38", "14.3")), ConversionResult::Done);
     EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
+}
+
+TEST_F(BulkConversion, CodePageOfNamesThatAreUtf8ByChanceOrMarked)
+{
+    // "ÚŽLABINA" in code page 1250: its first two bytes happen to be the
+    // UTF-8 of an Arabic letter.
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("\xDA\x8ELABINA", "49.9", "16.4")), ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "1250");
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "\xDA\x8ELABINA  ");
+
+    // A byte-order mark makes the file UTF-8, ASCII names and all, and hides
+    // no waypoint.
+    ASSERT_EQ(CsvToShp("\xEF\xBB\xBF" + WaypointLine("Prvni", "50.1", "14.1")
+                  + WaypointLine("Druhy", "50.2", "14.2")),
+        ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "UTF-8");
+    EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "UTF-8");
+    const auto rows = TableRows(dir / "body_jtsk.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "Prvni     ");
+    EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);
+}
+
+TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
+{
+    struct Case {
+        const char* name;
+        const char* latitude;
+        const char* longitude;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "north of the pole", "91", "15", "Latitude 91 lies outside -90 to 90" },
+        { "south of the pole", "-95", "15", "Latitude -95 lies outside -90 to 90" },
+        { "beyond the antimeridian", "50", "180.5", "Longitude 180.5 lies outside -180 to 180" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = kCsvHeader;
+        for (int i = 1; i <= 3; ++i)
+            csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(i), "14.5");
+        csv += WaypointLine("Bad", c.latitude, c.longitude);
+        csv += WaypointLine("P5", "50.5", "14.5");
+        WriteText(dir / "body.csv", csv);
+        try {
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+            ADD_FAILURE() << "no error";
+        } catch (const PositionError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_FALSE(jtskTable.IsOpen);
+        for (const char* layer : { "body_wgs", "body_jtsk" }) {
+            SCOPED_TRACE(layer);
+            EXPECT_EQ(MainFilePoints(dir / (std::string(layer) + ".shp")).size(), 3u);
+            EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shx")).size(), 100u + 3 * 8);
+            EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 3u);
+        }
+        EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.3); // Ymax of the three
+    }
 }
 
 // The S-JTSK layer of a CSV conversion, converted back.
@@ -461,13 +534,23 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
     Bytes shp = ReadBytes(dir / "body_jtsk.shp");
     shp.resize(100 + 28);
     WriteBytes(dir / "body_jtsk.shp", shp);
-    try {
-        StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
-        FAIL();
-    } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "Read beyond end of file");
-    }
-    EXPECT_FALSE(jtskTable.IsOpen);
+    const auto failingRun = [&] {
+        try {
+            StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
+            FAIL();
+        } catch (const InOutError& e) {
+            EXPECT_STREQ(e.what(), "Read beyond end of file");
+        }
+        EXPECT_FALSE(jtskTable.IsOpen);
+    };
+    // The CSV of the run before stays as it was, and nothing else is left.
+    const std::string earlier = ReadText(dir / "body_jtsk.csv");
+    failingRun();
+    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 12);
+
+    std::filesystem::remove(dir / "body_jtsk.csv");
+    failingRun();
     EXPECT_EQ(CsvLines().size(), 5u); // the point before the error stays written
 }
 
@@ -531,6 +614,83 @@ TEST_F(ShpToCsvConversion, PathsNameEachFileWhereverItLies)
     EXPECT_NE(ReadText(dir / "out/zpet.csv").find("\r\nW,B,"), std::string::npos);
 }
 
+TEST_F(ShpToCsvConversion, ALayerWithTwoDotsReadsItsOwnTable)
+{
+    WriteText(dir / "a.csv", kCsvHeader + WaypointLine("Pravy", "50.1", "14.1"));
+    WriteText(dir / "b.csv", kCsvHeader + WaypointLine("Cizi", "49.1", "15.1"));
+    ASSERT_EQ(prevod::CsvToShp({ dir / "a.csv", dir / "moje.body_wgs", dir / "moje.body_jtsk" }, wgsTable,
+                  jtskTable, messages),
+        ConversionResult::Done);
+    ASSERT_EQ(
+        prevod::CsvToShp({ dir / "b.csv", dir / "cizi_wgs", dir / "moje" }, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    // The dialog proposes "moje" as the output; moje.dbf belongs to another layer.
+    const ConversionTexts texts { dir / "moje.body_jtsk.shp", dir.Path().string() + "/", "moje" };
+    ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, texts, 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    const std::vector<CsvPoint> points = CsvPoints(dir / "moje.csv");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].name, "Pravy");
+
+    const std::pair<const char*, const char*> tables[] = {
+        { "/d/moje.body_jtsk.shp", "/d/moje.body_jtsk.dbf" },
+        { "/d/BODY.SHP", "/d/BODY.DBF" },
+        { "/a.b/vrstva", "/a.b/vrstva.dbf" },
+        { "/d/.skryta", "/d/.skryta.dbf" },
+        { "body.shp", "body.dbf" },
+    };
+    for (const auto& [layer, table] : tables)
+        EXPECT_EQ(TableOfLayer(layer), table) << layer;
+}
+
+TEST_F(ShpToCsvConversion, LongNamesAreCutWhereACharacterEnds)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2")
+        + WaypointLine("C", "50.3", "14.3"));
+    // A table of longer names, as other software writes them: UTF-8 whose
+    // tenth byte is the first of "ď", and code page 1250 bytes.
+    const std::string utf8Name = "  H\xC5\xAFrka \xC5\xBD\xC4\x8F\xC3\xA1r ";
+    const std::string cp1250Name = "Hrad \xC8\xE1slav Kostelec";
+    const auto writeTable = [&](const std::string& second) {
+        std::filesystem::remove(dir / "body_jtsk.dbf");
+        cdbf table;
+        ASSERT_TRUE(table.InitFields(1));
+        table.Fields[0].Define("nazev", 'C', 40, 0);
+        ASSERT_TRUE(table.CreateFile(dir / "body_jtsk.dbf") && table.OpenFile(dir / "body_jtsk.dbf"));
+        for (const std::string& name : { utf8Name, second, std::string("Obyčejný") })
+            ASSERT_TRUE(table.AppendRecordWith(&name, 1));
+        table.CloseFile();
+    };
+    const auto names = [&] {
+        EXPECT_EQ(
+            StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+            ConversionResult::Done);
+        std::vector<std::string> found;
+        for (const CsvPoint& p : CsvPoints(dir / "body_jtsk.csv"))
+            found.push_back(p.name);
+        return found;
+    };
+    // The .cpg says UTF-8: every name is cut at a character boundary.
+    writeTable("P\xC5\x99\xC3\xAD"
+               "bram-n\xC3\xA1"
+               "dra\xC5\xBE\xC3\xAD");
+    WriteText(dir / "body_jtsk.cpg", "UTF-8");
+    EXPECT_EQ(names(),
+        (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD",
+            "P\xC5\x99\xC3\xAD"
+            "bram-",
+            "Obyčejný" }));
+    // Without a .cpg the bytes decide, name by name.
+    writeTable(cp1250Name);
+    std::filesystem::remove(dir / "body_jtsk.cpg");
+    EXPECT_EQ(
+        names(), (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD", "Hrad \xC8\xE1sla", "Obyčejný" }));
+    // A .cpg of another code page: bytes are characters, cut at 10.
+    WriteText(dir / "body_jtsk.cpg", "1250");
+    EXPECT_EQ(names()[1], "Hrad \xC8\xE1sla");
+    EXPECT_EQ(names()[0], std::string("H\xC5\xAFrka \xC5\xBD\xC4"));
+}
+
 TEST(ConversionNames, ProposedFolderAndNameOfASource)
 {
     struct Case {
@@ -556,7 +716,7 @@ TEST(ConversionNames, ProposedFolderAndNameOfASource)
     }
     // Joined as they stand.
     const OutputName output { "out", "x" };
-    EXPECT_EQ(TableOfLayer(output), "outx.dbf");
+    EXPECT_EQ(TableOfLayer("outx.shp"), "outx.dbf");
     EXPECT_EQ(CsvOutputPath(output), "outx.csv");
     const CsvToShpPaths paths = CsvToShpPathsFor("in.csv", output);
     EXPECT_EQ(paths.Csv, "in.csv");

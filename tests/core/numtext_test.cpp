@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace prevod {
@@ -77,6 +78,39 @@ TEST(TextToReal, RefusesTextsThatAreNotNumbers)
         SCOPED_TRACE(t);
         EXPECT_EQ(ConvertMessage([&] { TextToReal(t); }),
             std::string("'") + t + "' is not a valid floating point value");
+    }
+}
+
+TEST(ConvertMessages, QuoteTheWholeTextWithNulBytesShown)
+{
+    // The message reaches the user as a C string, which a raw NUL would end.
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool integer;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "NUL inside", "50.\0 2"s, false, "'50.\\0 2' is not a valid floating point value" },
+        { "NUL first",
+            "\0"
+            "12"s,
+            false, "'\\012' is not a valid floating point value" },
+        { "NUL last", "7\0"s, true, "'7\\0' is not a valid integer value" },
+        { "two NULs", "\0\0"s, true, "'\\0\\0' is not a valid integer value" },
+    };
+    Separator sep('.');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ConvertMessage([&] {
+            if (c.integer)
+                TextToInteger(c.text);
+            else
+                TextToReal(c.text);
+        });
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(std::strlen(message.c_str()), message.size());
     }
 }
 
@@ -258,23 +292,25 @@ TEST(IntegerConversions, ValuesBeyondSixtyFourBitsAreInvalidOperations)
 TEST(SplitDegrees, GivesSignedPartsAndOptionallyRoundedSeconds)
 {
     Separator sep(',');
+    constexpr SecondsRounding kUnrounded = SecondsRounding::Unrounded;
+    constexpr SecondsRounding kRounded = SecondsRounding::ToHundredThousandths;
     struct Case {
         const char* name;
         long double angle;
-        bool round;
+        SecondsRounding round;
         const char* degrees;
         const char* minutes;
         const char* seconds;
     };
     const Case cases[] = {
-        { "half degree", 49.5L, false, "49", "30", "0" },
-        { "negative", -4.5L, false, "-4", "-30", "0" },
-        { "sign only on minutes", -0.5L, false, "0", "-30", "0" },
+        { "half degree", 49.5L, kUnrounded, "49", "30", "0" },
+        { "negative", -4.5L, kUnrounded, "-4", "-30", "0" },
+        { "sign only on minutes", -0.5L, kUnrounded, "0", "-30", "0" },
         // 49.2 as a double is 49.2 + 2.84217094304040e-15: times 3600 seconds.
-        { "decimal 49,2 keeps a tiny remainder", static_cast<double>(49.2), false, "49", "12",
+        { "decimal 49,2 keeps a tiny remainder", static_cast<double>(49.2), kUnrounded, "49", "12",
             "1,02318153949454E-11" },
-        { "rounded seconds drop it", static_cast<double>(50.1), true, "50", "6", "0" },
-        { "rounds to sixty without carry", 50.0L + 59.0L / 60.0L + 59.999996L / 3600.0L, true, "50", "59",
+        { "rounded seconds drop it", static_cast<double>(50.1), kRounded, "50", "6", "0" },
+        { "rounds to sixty without carry", 50.0L + 59.0L / 60.0L + 59.999996L / 3600.0L, kRounded, "50", "59",
             "60" },
     };
     for (const Case& c : cases) {
@@ -289,7 +325,7 @@ TEST(SplitDegrees, GivesSignedPartsAndOptionallyRoundedSeconds)
 TEST(SplitDegrees, UnroundedSecondsOfTheDoubleNearest50Point1AreTinyAndPositive)
 {
     Separator sep(',');
-    const DegreeParts p = SplitDegrees(static_cast<double>(50.1), false);
+    const DegreeParts p = SplitDegrees(static_cast<double>(50.1), SecondsRounding::Unrounded);
     EXPECT_EQ(p.Degrees, 50);
     EXPECT_EQ(p.Minutes, 6);
     EXPECT_GT(p.Seconds, 0.0L);

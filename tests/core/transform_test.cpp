@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,66 +25,14 @@ namespace {
 // Taken during static initialisation, before any test can have transformed.
 const struct TransformState kRecordAtStartUp = TransformState;
 
-struct NamedField {
-    const char* name;
-    double TransformState::*member;
-};
-
-#define FIELD(name)                                                                                          \
-    NamedField                                                                                               \
-    {                                                                                                        \
-#name, &TransformState::name                                                                         \
-    }
-const NamedField kAllFields[] = {
-    FIELD(Latitude),
-    FIELD(Longitude),
-    FIELD(JtskX),
-    FIELD(JtskY),
-    FIELD(InputHeight),
-    FIELD(OutputHeight),
-    FIELD(WgsX),
-    FIELD(WgsY),
-    FIELD(WgsZ),
-    FIELD(BesselX),
-    FIELD(BesselY),
-    FIELD(BesselZ),
-    FIELD(BesselLatitude),
-    FIELD(BesselLongitude),
-    FIELD(BesselLatMinutes),
-    FIELD(BesselLonMinutes),
-    FIELD(BesselLatSeconds),
-    FIELD(BesselLonSeconds),
-    FIELD(TabDx),
-    FIELD(TabDy),
-    FIELD(JungDx),
-    FIELD(JungDy),
-    FIELD(NormalRadius),
-    FIELD(LatitudeStep0),
-    FIELD(LatitudeStep1),
-    FIELD(LatitudeStep2),
-    FIELD(SphereLatitude),
-    FIELD(SphereLongitude),
-    FIELD(ConeLatitude),
-    FIELD(ConeLongitude),
-    FIELD(Rho),
-    FIELD(Epsilon),
-    FIELD(RhoSinEpsilon),
-    FIELD(RhoCosEpsilon),
-    FIELD(SphereLatitudeOffset),
-};
-#undef FIELD
-
-static_assert(sizeof(kAllFields) / sizeof(kAllFields[0]) * sizeof(double) == sizeof(struct TransformState),
-    "every field of the record is listed");
-
 // The names of the fields whose bits differ between two records.
 std::vector<std::string> ChangedFields(
     const struct TransformState& before, const struct TransformState& after)
 {
     std::vector<std::string> changed;
-    for (const NamedField& f : kAllFields) {
-        if (std::memcmp(&(before.*f.member), &(after.*f.member), sizeof(double)) != 0)
-            changed.push_back(f.name);
+    for (const TransformStateField& f : kTransformStateFields) {
+        if (std::memcmp(&(before.*f.Member), &(after.*f.Member), sizeof(double)) != 0)
+            changed.push_back(f.Name);
     }
     return changed;
 }
@@ -93,8 +42,8 @@ std::vector<std::string> ChangedFields(
 void FillRecord()
 {
     double value = 1001.25;
-    for (const NamedField& f : kAllFields)
-        TransformState.*f.member = value++;
+    for (const TransformStateField& f : kTransformStateFields)
+        TransformState.*f.Member = value++;
 }
 
 class RecordingRefusal : public AreaRefusal {
@@ -229,6 +178,39 @@ TEST(WgsToJtsk, WritesNoFieldOfTheInverseDirection)
         { "SphereLatitudeOffset", "TabDx", "TabDy", "JungDx", "JungDy", "InputHeight" })
         EXPECT_EQ(std::count(changed.begin(), changed.end(), untouched), 0) << untouched;
     EXPECT_EQ(changed.size(), 29u);
+}
+
+// prevod-cli --fields prints a direction's table: it must name exactly the
+// fields the transformation writes, each once.
+TEST(TransformStateFields, EachDirectionListsExactlyTheFieldsItWrites)
+{
+    struct Case {
+        const char* name;
+        void (*transform)();
+        std::span<const TransformStateField> fields;
+    };
+    const Case cases[] = {
+        { "WGS to JTSK", [] { WgsToJtsk(15.0, 50.0, 300.0); }, kWgsToJtskFields },
+        { "JTSK to WGS", [] { JtskToWgs(-600000.0, -1150000.0, 300.0); }, kJtskToWgsFields },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillRecord();
+        const struct TransformState before = TransformState;
+        c.transform();
+        std::vector<std::string> changed = ChangedFields(before, TransformState);
+        std::vector<std::string> listed;
+        for (const TransformStateField& f : c.fields)
+            listed.push_back(f.Name);
+        std::sort(changed.begin(), changed.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, changed);
+    }
+    std::vector<std::string> all;
+    for (const TransformStateField& f : kTransformStateFields)
+        all.push_back(f.Name);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 TEST(JtskToWgs, SamplePointLiesInMoraviaAndBesselDiffersByAFewSeconds)

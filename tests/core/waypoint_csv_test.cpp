@@ -252,6 +252,39 @@ TEST_F(WaypointCsv, ReaderTakesOnlyLinesBeginningWithCapitalW)
     EXPECT_EQ(read[2].Latitude, 50.3);
 }
 
+TEST_F(WaypointCsv, ByteOrderMarkAtTheStartIsPassedOver)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string first = "W,first,50.1,14.1,6,15,99,9,5,7,,18,C,S,1,0\r\n";
+    const std::string second = "W,second,50.2,14.2,6,15,99,9,5,7,,18,C,S,2,0\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        { "mark before the first waypoint", bom + first + second, { "first", "second" } },
+        { "mark before the header", bom + "Version 2\r\n" + first, { "first" } },
+        { "mark and one waypoint without line end", bom + "W,only,50,14,6,15,99,9,5,7,,18,C,S,1,0",
+            { "only" } },
+        { "mark alone", bom, {} },
+        // Only at the start of the file is it a mark; elsewhere it is a
+        // line's own text, and the line no waypoint.
+        { "mark on the second line", first + bom + second, { "first" } },
+        { "half a mark", "\xEF\xBB" + first + second, { "second" } },
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / "bom.csv";
+        WriteText(path, c.text);
+        std::vector<std::string> names;
+        for (const Waypoint& w : ReadAll(path))
+            names.push_back(w.Name);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(WaypointCsv, LinesLongerThanTheReadBufferArriveWhole)
 {
     TempFolder folder;

@@ -1,4 +1,4 @@
-// The extended-precision trigonometry and arc tangent against true values computed apart
+// The extended-precision functions against true values computed apart
 // (tests/reference/xmath_reference.py, 40 digits, mpmath): every result is
 // the extended value nearest the true one, or one of its two neighbours.
 
@@ -21,6 +21,7 @@ struct Case {
     std::string function;
     std::string argumentText;
     long double argument;
+    long double secondArgument; // atan2's x
     long double expected; // the true value rounded to extended precision
 };
 
@@ -35,10 +36,19 @@ std::vector<Case> ReadCases()
         std::istringstream fields(line);
         Case c;
         std::string value;
-        fields >> c.function >> c.argumentText >> value;
+        fields >> c.function >> c.argumentText;
         std::string literal = c.argumentText;
         literal.pop_back(); // the L suffix
         c.argument = std::strtold(literal.c_str(), nullptr);
+        c.secondArgument = 0;
+        if (c.function == "atan2") {
+            std::string x;
+            fields >> x;
+            c.argumentText += " " + x;
+            x.pop_back();
+            c.secondArgument = std::strtold(x.c_str(), nullptr);
+        }
+        fields >> value;
         c.expected = std::strtold(value.c_str(), nullptr); // rounds to nearest
         cases.push_back(c);
     }
@@ -69,9 +79,15 @@ TEST(Xmath, EveryFixtureValueWithinAnUlpOfTheTrueOne)
             EXPECT_EQ(cosine, got) << "SinCos and Cos differ";
         } else if (c.function == "tan") {
             got = xmath::Tan(c.argument);
-        } else {
-            ASSERT_EQ(c.function, "atan");
+        } else if (c.function == "atan") {
             got = xmath::Atan(c.argument);
+        } else if (c.function == "atan2") {
+            got = xmath::Atan2(c.argument, c.secondArgument);
+        } else if (c.function == "exp") {
+            got = xmath::Exp(c.argument);
+        } else {
+            ASSERT_EQ(c.function, "log");
+            got = xmath::Log(c.argument);
         }
         EXPECT_PRED2(WithinOneUlp, got, c.expected);
         exact += got == c.expected;
@@ -104,6 +120,57 @@ TEST(Xmath, KeepsTheSignOfZeroAndTheFailuresOfTheCLibrary)
     EXPECT_EQ(xmath::Sin(1000.0L), sinl(1000.0L));
     EXPECT_EQ(xmath::Tan(-1e6L), tanl(-1e6L));
     EXPECT_EQ(xmath::Atan(-1e6L), atanl(-1e6L));
+}
+
+// The powers and arcsines fail where the C library's functions fail, with the
+// same flag, and hand it the arguments outside their own ranges.
+TEST(Xmath, ExpLogAndAtan2FailAsTheCLibraryDoes)
+{
+    struct Failure {
+        const char* what;
+        long double (*call)();
+        const char* message;
+    };
+    const Failure failures[] = {
+        { "log of a negative", [] { return xmath::Log(-2.0L); }, kInvalidOperation },
+        { "log of zero", [] { return xmath::Log(0.0L); }, kDivisionByZero },
+        { "exp beyond the range", [] { return xmath::Exp(20000.0L); }, kOverflow },
+        { "atan2 of an infinity over a NaN", [] { return xmath::Atan2(HUGE_VALL, std::nanl("")); }, nullptr },
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        ClearFloatingPointFlags();
+        f.call();
+        if (f.message == nullptr) {
+            EXPECT_NO_THROW(CheckFloatingPointFlags());
+            continue;
+        }
+        try {
+            CheckFloatingPointFlags();
+            ADD_FAILURE() << "no failure";
+        } catch (const MathError& e) {
+            EXPECT_STREQ(e.what(), MathError(f.message).what());
+        }
+    }
+    // Quiet NaNs and the fast paths raise nothing.
+    ClearFloatingPointFlags();
+    EXPECT_TRUE(std::isnan(xmath::Exp(std::nanl(""))));
+    EXPECT_TRUE(std::isnan(xmath::Log(std::nanl(""))));
+    EXPECT_TRUE(std::isnan(xmath::Atan2(std::nanl(""), 1.0L)));
+    EXPECT_TRUE(std::isnan(xmath::Atan2(1.0L, std::nanl(""))));
+    xmath::Exp(1e-30L), xmath::Exp(-63.0L), xmath::Log(0x1P-16382L), xmath::Log(1.0L + 0x1P-63L);
+    xmath::Atan2(0x1P-999L, 0x1P+999L), xmath::Atan2(-0x1P+999L, 0x1P-999L);
+    EXPECT_NO_THROW(CheckFloatingPointFlags());
+
+    EXPECT_EQ(xmath::Exp(0.0L), 1.0L);
+    EXPECT_EQ(xmath::Log(1.0L), 0.0L);
+    EXPECT_EQ(xmath::Log(2.0L), 0xB17217F7D1CF79ACP-64L); // ln 2 rounded
+    EXPECT_TRUE(std::signbit(xmath::Atan2(-0.0L, 1.0L)));
+    EXPECT_FALSE(std::signbit(xmath::Atan2(0.0L, 1.0L)));
+    // Left of the axis and beyond the ranges the C library answers.
+    EXPECT_EQ(xmath::Atan2(1.0L, -3.0L), atan2l(1.0L, -3.0L));
+    EXPECT_EQ(xmath::Exp(-100.0L), expl(-100.0L));
+    EXPECT_EQ(xmath::Log(0x1P-16400L), logl(0x1P-16400L));
 }
 
 } // namespace

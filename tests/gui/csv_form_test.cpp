@@ -87,9 +87,49 @@ private slots:
         QVERIFY(!Find<QWidget>(form, "LB")->isVisible());
         QVERIFY(!Find<QWidget>(form, "LNazev")->isVisible());
         QVERIFY(!Find<QLineEdit>(form, "CestaK")->isEnabled());
-        QCOMPARE(form->OpenDialogFilter(), QString("Soubory CSV|*.csv"));
+        // GPX files beside CSV files: both together first, then each alone.
+        QCOMPARE(
+            form->OpenDialogFilter(), QString("Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv|Soubory GPX|*.gpx"));
         Click(form, "BOpen");
-        QCOMPARE(files.filters, QStringList { "Soubory CSV (*.csv)" });
+        QCOMPARE(files.filters,
+            QStringList { "Soubory GPS (*.csv *.gpx);;Soubory CSV (*.csv);;Soubory GPX (*.gpx)" });
+        QCOMPARE(files.filters.constFirst().split(";;").at(1), QString("Soubory CSV (*.csv)"));
+    }
+
+    void gpxBecomesTwoLayers()
+    {
+        WriteFile(Path("vylet.gpx"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"app\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<wpt lat=\"50.5\" lon=\"14.5\"><name>Kostel</name></wpt>\n"
+            "<trk><name>Cesta</name><trkseg><trkpt lat=\"49.2\" lon=\"16.6\"/>"
+            "<trkpt lat=\"49.3\" lon=\"16.7\"/></trkseg></trk>\n</gpx>\n");
+        Choose(Path("vylet.gpx"));
+        QCOMPARE(EditText(form, "EnazevB"), QString("vylet"));
+        QTest::keyClick(Find<QWidget>(form, "BStart"), Qt::Key_Return);
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(QFileInfo(Path("vylet_jtsk.shp")).size(), 100 + 3 * 28);
+        QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 3 * 28);
+        std::ifstream cpg(Path("vylet_jtsk.cpg").toStdString());
+        std::string codePage;
+        std::getline(cpg, codePage);
+        QCOMPARE(QString::fromStdString(codePage), QString("UTF-8"));
+        QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void badGpxPointIsShownWithItsLineAndThePointsBeforeStay()
+    {
+        WriteFile(Path("vylet.gpx"),
+            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<wpt lat=\"50.5\" lon=\"14.5\"><name>Kostel</name></wpt>\n"
+            "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
+        Choose(Path("vylet.gpx"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Errors(), QStringList { "GPX line 3: <wpt> without the lon attribute." });
+        QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
+        QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void choosingAFileProposesFolderAndName_data()
@@ -226,6 +266,50 @@ private slots:
         QCOMPARE(EditText(form, "CestaSHP"), QString());
         QCOMPARE(EditText(form, "EnazevB"), QString());
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 0);
+    }
+
+    // Every box that waits for OK is shown with the default cursor.
+    void messagesAreShownWithTheDefaultCursor()
+    {
+        Click(form, "BStart"); // nothing chosen
+        WriteFile(Path("prazdne.csv"),
+            "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n\"Type\"\r\n"
+            "W,,50.5,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
+        Choose(Path("prazdne.csv"));
+        Click(form, "BStart");
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("prazdne_jtsk.shp"));
+        Click(form, "BStart"); // an empty name
+        QFile shp(Path("prazdne_jtsk.shp"));
+        QVERIFY(shp.open(QIODevice::ReadWrite));
+        shp.seek(32);
+        shp.write(QByteArray("\x08", 1));
+        shp.close();
+        Click(form, "BStart"); // not a point layer
+        QCOMPARE(Recorded().shown.size(), std::size_t { 3 });
+        for (const Shown& shown : Recorded().shown)
+            QVERIFY2(!shown.busyCursor, qPrintable(shown.text));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // A conversion that ran to its end says so below the controls.
+    void successIsToldWithTheNumberOfPoints()
+    {
+        auto* status = Find<QLabel>(form, "LStav");
+        QCOMPARE(status->text(), QString());
+        MakeLayers();
+        QCOMPARE(status->text(), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        QCOMPARE(status->text(), QString());
+        Choose(Path("body_jtsk.shp"));
+        Click(form, "BStart");
+        QCOMPARE(status->text(), QString("Převod SHP>>CSV dokončen. Počet bodů: 2"));
+        // A run that fails clears it.
+        QFile::remove(Path("body_jtsk.dbf"));
+        Click(form, "BStart");
+        QCOMPARE(status->text(), QString());
+        for (const char* name : { "LB", "BStart", "EnazevB" })
+            QVERIFY2(!status->geometry().intersects(Find<QWidget>(form, name)->geometry()), name);
     }
 
     void errorEndsTheActionWithTheDefaultCursor()

@@ -5,10 +5,12 @@
 #include "gui_test_support.h"
 
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 
 #include <QPushButton>
 
 #include <stdexcept>
+#include <string_view>
 
 using namespace prevod;
 using namespace prevod::testing;
@@ -75,6 +77,18 @@ private slots:
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(Recorded().Errors(), QStringList { shown });
+    }
+
+    void textWithANulByteIsShownWhole()
+    {
+        const char saved = DecimalSeparator;
+        DecimalSeparator = '.';
+        QPushButton button("x");
+        connect(&button, &QPushButton::clicked, Action([] { TextToReal(std::string_view("50.\0 2", 6)); }));
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        DecimalSeparator = saved;
+        QCOMPARE(Recorded().Errors(), QStringList { "'50.\\0 2' is not a valid floating point value." });
     }
 
     void titleIsProgramNameUpToFirstDot_data()

@@ -7,8 +7,10 @@
 #include "gui/message_boxes.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -18,17 +20,19 @@ namespace prevod::testing {
 struct Shown {
     bool error; // the error box, else the plain message window
     QString text;
+    bool busyCursor = false; // the hourglass was still up when it was shown
 };
 
 class RecordingMessages final : public GuiMessages {
 public:
     void ShowMessage(const std::string& text) override
     {
-        shown.push_back({ false, QString::fromStdString(text) });
+        shown.push_back(
+            { false, QString::fromStdString(text), QGuiApplication::overrideCursor() != nullptr });
     }
     void ShowError(const std::string& text) override
     {
-        shown.push_back({ true, QString::fromStdString(text) });
+        shown.push_back({ true, QString::fromStdString(text), QGuiApplication::overrideCursor() != nullptr });
     }
     QStringList Errors() const { return Texts(true); }
     QStringList Plain() const { return Texts(false); }
@@ -90,6 +94,24 @@ inline QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// The user's settings (the chosen transformation method) go to a folder of
+// the test program's own, empty at its start and removed at its end, so that
+// a test never reads or changes the real ones, nor those of a test program
+// running beside it. Call before the application object exists.
+class OwnSettingsFolder {
+public:
+    OwnSettingsFolder()
+    {
+        if (!folder_.isValid())
+            qFatal("no temporary folder for the settings");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_.path()));
+    }
+    QString Path() const { return folder_.path(); }
+
+private:
+    QTemporaryDir folder_;
+};
+
 } // namespace prevod::testing
 
 // A test program runs under the program's own application object, so an
@@ -97,6 +119,7 @@ inline QString Q(const std::string& text)
 #define PREVOD_GUI_TEST_MAIN(TestClass)                                                                      \
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \
+        prevod::testing::OwnSettingsFolder settings;                                                         \
         prevod::Application application(argc, argv, prevod::testing::Recorded());                            \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \

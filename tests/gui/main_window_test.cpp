@@ -148,10 +148,12 @@ private slots:
         QVERIFY(Recorded().shown.empty());
     }
 
-    void aboutButtonDoesNothing()
+    // It opens no dialog; it shows the About box alone.
+    void aboutButtonShowsOnlyTheAboutBox()
     {
         QVERIFY(Press("BVerze").isEmpty());
-        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(Recorded().shown.size(), std::size_t(1));
+        QVERIFY(Recorded().Plain().constFirst().startsWith("prevod"));
         QVERIFY(windows->MainForm.isVisible());
     }
 

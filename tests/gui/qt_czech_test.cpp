@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     qputenv("LANG", "en_US.UTF-8");
     qputenv("LC_ALL", "en_US.UTF-8");
     qputenv("LANGUAGE", "en");
+    prevod::testing::OwnSettingsFolder settings;
     prevod::Application application(argc, argv, prevod::testing::Recorded());
     QtCzechTest test;
     return QTest::qExec(&test, argc, argv);

@@ -382,7 +382,7 @@ private slots:
                 ExpectedOutputs(Transformed(TransformState.Longitude, TransformState.Latitude, 0)));
         }
         // The degrees row shows the new point either way.
-        const DegreeParts parts = SplitDegrees(TransformState.Latitude, false);
+        const DegreeParts parts = SplitDegrees(TransformState.Latitude, SecondsRounding::Unrounded);
         QCOMPARE(EditText(form.get(), "fis"), Q(RealToText(static_cast<long double>(parts.Degrees))));
     }
 

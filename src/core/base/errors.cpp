@@ -44,6 +44,21 @@ double StoreDouble(long double value)
     return stored;
 }
 
+std::string QuotedText(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('\'');
+    for (const char c : text) {
+        if (c == '\0')
+            quoted.append("\\0");
+        else
+            quoted.push_back(c);
+    }
+    quoted.push_back('\'');
+    return quoted;
+}
+
 std::string WithFullStop(const std::string& message)
 {
     if (message.empty() || static_cast<unsigned char>(message.back()) <= '.')

@@ -2,11 +2,11 @@
 // How failures travel, and why there are four ways:
 //
 // 1. Exceptions (the classes below) for what ends an action: a text that is
-//    not a number, a floating-point failure, a file that cannot be opened,
-//    read or written. The action stops where the error arises, what it wrote
-//    stays, and one handler shows the text with a full stop appended: the
-//    windowed program's application object, prevod-cli's command loop, a
-//    test's EXPECT_THROW.
+//    not a number, a number that is no position, a floating-point failure, a
+//    file that cannot be opened, read or written. The action stops where the
+//    error arises, what it wrote stays, and one handler shows the text with a
+//    full stop appended: the windowed program's application object,
+//    prevod-cli's command loop, a test's EXPECT_THROW.
 // 2. cdbf's false result and English text in LastError: the dBASE table
 //    reports its own refusals (a held file, a damaged header) to its caller,
 //    which decides whether they end the action; they are turned into the
@@ -23,6 +23,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace prevod {
 
@@ -57,6 +58,13 @@ public:
     using Error::Error;
 };
 
+// A latitude beyond the poles or a longitude beyond the antimeridian: a
+// number that is no position, which no transformation is given.
+class PositionError : public Error {
+public:
+    using Error::Error;
+};
+
 // A data file the program ships (a grid of ČÚZK) that is missing or damaged.
 class DataFileError : public Error {
 public:
@@ -78,6 +86,12 @@ void CheckFloatingPointFlags();
 // Rounds an extended value to the double it is stored as. Overflow of that
 // rounding, and any failure of the step that computed the value, throws.
 double StoreDouble(long double value);
+
+// A text of the user's or of a file as a message quotes it: between
+// apostrophes, a NUL byte written as \0. Every message reaches the user as a
+// C string (what(), the error box, the standard error), which would end at
+// the NUL and hide the rest of the text.
+std::string QuotedText(std::string_view text);
 
 // The message as the application's error box shows it: a full stop is
 // appended unless the text is empty or ends in a character at or below '.'.

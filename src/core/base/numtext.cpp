@@ -40,12 +40,12 @@ bool IsDigit(char c)
 
 [[noreturn]] void ThrowNotReal(std::string_view text)
 {
-    throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw ConvertError(QuotedText(text) + " is not a valid floating point value");
 }
 
 [[noreturn]] void ThrowNotInteger(std::string_view text)
 {
-    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConvertError(QuotedText(text) + " is not a valid integer value");
 }
 
 // Powers of ten that a long double holds exactly (5^27 < 2^64).
@@ -423,15 +423,23 @@ std::int64_t RoundToInteger(long double value)
     return static_cast<std::int64_t>(nearest);
 }
 
-DegreeParts SplitDegrees(long double angle, bool roundSeconds)
+long double RoundSeconds(long double seconds)
+{
+    constexpr long double kStepsPerSecond = 100000.0L; // 0.00001"
+    // rint rounds to nearest with ties to even under the default rounding
+    // mode, which nothing in the program changes.
+    return std::rint(seconds * kStepsPerSecond) / kStepsPerSecond;
+}
+
+DegreeParts SplitDegrees(long double angle, SecondsRounding rounding)
 {
     DegreeParts parts;
     parts.Degrees = TruncToInteger(angle);
     parts.MinutesValue = (angle - static_cast<long double>(parts.Degrees)) * 60.0L;
     parts.Minutes = TruncToInteger(parts.MinutesValue);
     parts.Seconds = (parts.MinutesValue - static_cast<long double>(parts.Minutes)) * 60.0L;
-    if (roundSeconds)
-        parts.Seconds = static_cast<long double>(RoundToInteger(parts.Seconds * 100000.0L)) / 100000.0L;
+    if (rounding == SecondsRounding::ToHundredThousandths)
+        parts.Seconds = RoundSeconds(parts.Seconds);
     return parts;
 }
 

@@ -35,9 +35,17 @@ struct DegreeParts {
     long double Seconds; // (minutes value - minutes) * 60
 };
 
-// Splits decimal degrees; with roundSeconds the seconds go to 0.00001 (ties to
-// even) and may reach 60 without carrying into the minutes.
-DegreeParts SplitDegrees(long double angle, bool roundSeconds);
+// Seconds of arc to 0.00001", ties to even: the seconds every dialog shows
+// and the record stores. A NaN or an infinity passes through unchanged.
+long double RoundSeconds(long double seconds);
+
+enum class SecondsRounding {
+    Unrounded, // every digit, a typed 49,2 shows the double's tiny remainder
+    ToHundredThousandths, // RoundSeconds; may reach 60 without carrying into the minutes
+};
+
+// Splits decimal degrees into signed parts.
+DegreeParts SplitDegrees(long double angle, SecondsRounding rounding);
 
 // degrees + minutes / 60 + seconds / 3600; each part keeps its own sign.
 // Converted in the order degrees, minutes, seconds: the first bad text throws.

@@ -4,23 +4,35 @@
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/exchange/class_dbf.h"
+#include "core/exchange/gpx.h"
 #include "core/exchange/shapefile.h"
 #include "core/exchange/text_encoding.h"
 #include "core/exchange/waypoint_csv.h"
+#include "core/geo/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace prevod {
 
 namespace {
+
+// Where a table's own failure text (cdbf::LastError) becomes the user's
+// message.
+void ShowTableFailure(const cdbf& table, Notifier& messages)
+{
+    messages.ShowMessage(table.LastError);
+}
 
 // The coordinate systems of the two layers in the ESRI form that shapefile
 // readers expect beside a layer: WGS 84 (EPSG:4326) and S-JTSK / Krovak East
@@ -162,7 +174,7 @@ bool CreateTable(
         table.Fields[i].Define(fields[i].Name, fields[i].Type, fields[i].Length, fields[i].Decimals);
     ok = ok && table.CreateFile(path) && table.OpenFile(path);
     if (!ok) {
-        messages.ShowMessage(table.LastError);
+        ShowTableFailure(table, messages);
         table.CloseFile();
     }
     return ok;
@@ -216,6 +228,38 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
     return box;
 }
 
+// The waypoints of the file the user chose: a GPX file when its content
+// says so (a gpx root element, whatever the file is called), else a waypoint
+// CSV file. Everything after the reader is shared.
+class WaypointSource {
+public:
+    explicit WaypointSource(const std::string& path)
+    {
+        if (LooksLikeGpx(path))
+            gpx_.emplace(path);
+        else
+            csv_.emplace(path);
+        // GPX is XML, whose text the reader gives in UTF-8 whatever encoding
+        // the file declares; a CSV file is in UTF-8 only when its bytes say so.
+        utf8_ = gpx_.has_value() || FileLooksLikeUtf8Names(path);
+    }
+
+    bool NamesInUtf8() const { return utf8_; }
+    bool Next(Waypoint& w) { return gpx_ ? gpx_->Next(w) : csv_->Next(w); }
+    void Close()
+    {
+        if (gpx_)
+            gpx_->Close();
+        else
+            csv_->Close();
+    }
+
+private:
+    std::optional<WaypointReader> csv_;
+    std::optional<GpxReader> gpx_;
+    bool utf8_ = false;
+};
+
 // The waypoint file to two layers, step by step.
 class CsvToShpRun {
 public:
@@ -223,6 +267,7 @@ public:
         const ConversionProgress& progress, int threads)
         : threads_(threads)
         , csvPath_(paths.Csv)
+        , method_(paths.Method)
         , wgs_(LayerFiles(paths.WgsLayer))
         , jtsk_(LayerFiles(paths.JtskLayer))
         , dbfWgs_(dbfWgs)
@@ -234,15 +279,15 @@ public:
 
     ConversionResult Run()
     {
-        WaypointReader csv(csvPath_);
-        const bool utf8 = FileIsUtf8WithNonAscii(csvPath_);
+        WaypointSource source(csvPath_);
+        const bool utf8 = source.NamesInUtf8();
         try {
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
                 return ConversionResult::TableFailed;
             }
-            ConvertWaypoints(csv, utf8);
-            csv.Close();
+            points_ = ConvertWaypoints(source, utf8);
+            source.Close();
             Finish();
         } catch (...) {
             MakeOutputsAgree();
@@ -251,9 +296,13 @@ public:
         return ConversionResult::Done;
     }
 
+    std::int64_t Points() const { return points_; }
+
 private:
     bool CreateOutputs(bool utf8)
     {
+        if (!CheckOutputs())
+            return false;
         created_ = true;
         CreateLayerPair(wgs_.Main, wgs_.Index);
         CreateLayerPair(jtsk_.Main, jtsk_.Index);
@@ -271,6 +320,47 @@ private:
         return true;
     }
 
+    // Every output is opened for writing, and made where it is missing,
+    // before the first one is emptied, in the order they are created: a file
+    // that cannot be written refuses the run while the user's layers are
+    // still whole. The files made here go again when one is refused.
+    bool CheckOutputs()
+    {
+        std::vector<std::string> made;
+        const auto removeMade = [&made] {
+            for (const std::string& path : made)
+                ::unlink(path.c_str());
+        };
+        const auto open = [&made](const std::string& path) {
+            const bool existed = ::access(path.c_str(), F_OK) == 0;
+            if (HasReadOnlyMode(path))
+                return FileDescriptor();
+            FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+            if (fd.IsValid() && !existed)
+                made.push_back(path);
+            return fd;
+        };
+        for (const std::string* path : { &wgs_.Main, &wgs_.Index, &jtsk_.Main, &jtsk_.Index, &wgs_.Projection,
+                 &wgs_.CodePage, &jtsk_.Projection, &jtsk_.CodePage }) {
+            errno = 0;
+            if (!open(*path).IsValid()) {
+                const int failure = errno != 0 ? errno : EACCES;
+                removeMade();
+                ThrowInOutError(failure);
+            }
+        }
+        // A table another program holds is refused as creating it would be.
+        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
+            const FileDescriptor fd = open(*path);
+            if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+                removeMade();
+                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
+                return false;
+            }
+        }
+        return true;
+    }
+
     // What a waypoint becomes, made apart from the writing.
     struct Converted {
         double X = 0, Y = 0;
@@ -278,10 +368,11 @@ private:
     };
 
     // Transforms a waypoint through `r` and makes the texts of its records.
-    static void ConvertWaypoint(struct TransformState& r, const Waypoint& w, bool utf8, Converted& c)
+    void ConvertWaypoint(struct TransformState& r, const Waypoint& w, bool utf8, Converted& c) const
     {
+        CheckPosition(w.Latitude, w.Longitude);
         r.InputHeight = w.Height;
-        WgsToJtsk(r, w.Longitude, w.Latitude, w.Height);
+        WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
         c.Y = r.JtskY;
         c.Name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
@@ -308,13 +399,25 @@ private:
             progress_(recordNumber_);
     }
 
-    void ConvertWaypoints(WaypointReader& csv, bool utf8)
+    std::int64_t ConvertWaypoints(WaypointSource& source, bool utf8)
+    {
+        try {
+            ConvertWaypointsInOrder(source, utf8);
+        } catch (const OutsideTableError& e) {
+            // Without its number the user could not find the point among
+            // thousands; the points before it are written, so it is the next.
+            throw OutsideTableError(std::to_string(recordNumber_ + 1) + ". bod: " + e.what());
+        }
+        return recordNumber_;
+    }
+
+    void ConvertWaypointsInOrder(WaypointSource& source, bool utf8)
     {
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
             Waypoint w;
             Converted c;
-            while (csv.Next(w)) {
+            while (source.Next(w)) {
                 ConvertWaypoint(TransformState, w, utf8, c);
                 WriteWaypoint(w, c);
             }
@@ -328,7 +431,7 @@ private:
             [&](Block& block) {
                 block.count = 0;
                 while (block.count < kBlockPoints) {
-                    if (!csv.Next(block.NextSlot()))
+                    if (!source.Next(block.NextSlot()))
                         return false;
                     ++block.count;
                 }
@@ -390,6 +493,7 @@ private:
 
     const int threads_;
     const std::string& csvPath_;
+    const TransformMethod method_;
     const LayerNames wgs_;
     const LayerNames jtsk_;
     cdbf& dbfWgs_;
@@ -398,6 +502,7 @@ private:
     const ConversionProgress& progress_;
 
     bool created_ = false;
+    std::int64_t points_ = 0;
     std::optional<LayerPairAppender> wgsPair_;
     std::optional<LayerPairAppender> jtskPair_;
     BoundingBox wgsBox_;
@@ -406,43 +511,170 @@ private:
     std::int32_t indexOffset_ = kFirstRecordOffsetWords;
 };
 
-// Drops a last line that an error left without its line end.
-void CutToWholeLines(const std::string& path) noexcept
+// How a table's names are written, as the .cpg beside it says.
+enum class NameCoding { Unknown, Utf8, Other };
+
+NameCoding CodingOfTable(const std::string& table)
 {
+    const std::size_t dot = table.rfind('.');
+    const std::size_t slash = table.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return NameCoding::Unknown;
+    std::string text;
     try {
-        BinaryFile file(path, FileMode::ReadWrite);
-        std::int64_t end = file.Size();
-        char tail[512];
-        while (end > 0) {
-            const std::int64_t start
-                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
-            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
-            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
-            const std::size_t lineFeed = piece.rfind('\n');
-            if (lineFeed != std::string_view::npos) {
-                end = start + static_cast<std::int64_t>(lineFeed) + 1;
-                break;
-            }
-            end = start;
-        }
-        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
-            return;
+        BinaryFile file(
+            table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg"), FileMode::Read);
+        char bytes[32];
+        text.assign(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
         file.Close();
-    } catch (...) {
+    } catch (const Error&) {
+        return NameCoding::Unknown;
     }
+    std::string word;
+    for (const char c : text) {
+        if (c != '-' && c != '_' && static_cast<unsigned char>(c) > ' ')
+            word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return word.empty() ? NameCoding::Unknown : word == "UTF8" ? NameCoding::Utf8 : NameCoding::Other;
 }
 
-// The name of a waypoint from a table field: without leading and trailing
-// spaces and control characters, at most 10 characters.
-std::string WaypointName(std::string_view field)
+// A table field without leading and trailing spaces and control characters.
+std::string_view Trimmed(std::string_view field)
 {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!field.empty() && isBlank(field.front()))
         field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back()))
         field.remove_suffix(1);
-    return std::string(field.substr(0, kNameLength));
+    return field;
 }
+
+// The name a waypoint file keeps: at most 10 bytes, a UTF-8 name (by the
+// table's .cpg, or without one by its bytes) cut where a character ends.
+std::string WaypointName(std::string_view name, NameCoding coding)
+{
+    const bool utf8
+        = coding == NameCoding::Utf8 || (coding == NameCoding::Unknown && IsUtf8WithNonAscii(name));
+    return utf8 ? Utf8Prefix(name, kNameLength) : std::string(name.substr(0, kNameLength));
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::string_view end = text.substr(text.size() - suffix.size());
+    return std::equal(
+        end.begin(), end.end(), suffix.begin(), [&lower](char a, char b) { return lower(a) == lower(b); });
+}
+
+// The code page of a table's names, as the .cpg beside it says: UTF-8 when
+// it names UTF-8, else the program's own 1250, which a table without a .cpg
+// is taken to hold too, as the names of the region's GPS software are.
+NameEncoding TableNameEncoding(const std::string& tablePath)
+{
+    std::string codePagePath = tablePath;
+    const std::size_t slash = codePagePath.rfind('/');
+    const std::size_t dot = codePagePath.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        codePagePath.resize(dot);
+    codePagePath += ".cpg";
+    std::string text;
+    try {
+        BinaryFile file(codePagePath, FileMode::Read);
+        text.resize(static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), 64)));
+        file.ReadAt(0, text.data(), text.size());
+        file.Close();
+    } catch (const InOutError&) {
+        return NameEncoding::Cp1250;
+    }
+    const std::string_view name = Trimmed(text);
+    for (const std::string_view utf8 : { "UTF-8", "UTF8", "65001" }) {
+        if (name.size() == utf8.size() && EndsWithIgnoringCase(name, utf8))
+            return NameEncoding::Utf8;
+    }
+    return NameEncoding::Cp1250;
+}
+
+// The file the waypoints are written to: a GPX file when its name ends with
+// ".gpx" in any case, else a waypoint CSV file.
+class WaypointSink {
+public:
+    WaypointSink(const std::string& path, NameEncoding tableNames, NameCoding coding)
+        : coding_(coding)
+        , isGpx_(EndsWithIgnoringCase(path, ".gpx"))
+    {
+        if (EndsWithIgnoringCase(path, ".gpx"))
+            gpx_.emplace(path, tableNames);
+        else
+            csv_.emplace(path);
+    }
+
+    void WriteHeader()
+    {
+        if (gpx_)
+            gpx_->WriteHeader();
+        else
+            csv_->WriteHeader();
+    }
+
+    // The name as the table field holds it. A waypoint file keeps the 10
+    // bytes a GPS receiver shows; GPX has no such limit and keeps it whole.
+    void Write(std::string_view field, long double latitude, long double longitude)
+    {
+        if (gpx_)
+            gpx_->Write(field, latitude, longitude);
+        else
+            csv_->Write(WaypointName(field, coding_), latitude, longitude);
+    }
+
+    // What Write writes, made apart from the writing (on a worker thread):
+    // the line of a waypoint file. A GPX file makes its own as it writes.
+    std::string MadeLine(std::string_view field, long double latitude, long double longitude) const
+    {
+        return isGpx_ ? std::string() : WaypointLine(WaypointName(field, coding_), latitude, longitude);
+    }
+
+    // Write, with the line MadeLine made.
+    void WriteMade(
+        std::string_view field, long double latitude, long double longitude, const std::string& line)
+    {
+        if (gpx_)
+            gpx_->Write(field, latitude, longitude);
+        else
+            csv_->WriteMadeLine(line);
+    }
+
+    void Close()
+    {
+        if (gpx_)
+            gpx_->Close();
+        else
+            csv_->Close();
+    }
+
+    // After an error: the waypoints written so far stay readable, the lines
+    // of a waypoint file whole, a GPX file ended with its closing tag.
+    void KeepWhatIsWritten() noexcept
+    {
+        if (gpx_) {
+            try {
+                gpx_->Close();
+            } catch (...) {
+            }
+            gpx_.reset();
+        } else {
+            csv_->Abandon();
+            csv_.reset();
+        }
+    }
+
+private:
+    NameCoding coding_;
+    const bool isGpx_; // read by workers while the calling thread writes
+    std::optional<WaypointWriter> csv_;
+    std::optional<GpxWriter> gpx_;
+};
 
 // The S-JTSK layer to a waypoint file, step by step.
 class ShpToCsvRun {
@@ -477,40 +709,46 @@ public:
             return ConversionResult::NotPointLayer;
         }
         tableTouched_ = true;
-        if (!table_.OpenFile(paths_.Table)) {
-            messages_.ShowMessage(table_.LastError);
+        if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
-        }
+        coding_ = CodingOfTable(paths_.Table);
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
     }
 
+    std::int64_t Points() const { return points_; }
+
 private:
     void WriteWaypointFile()
     {
-        std::optional<WaypointWriter> csv(std::in_place, paths_.Csv);
+        WaypointSink out(paths_.Csv, TableNameEncoding(paths_.Table), coding_);
         try {
-            csv->WriteHeader();
-            const std::string emptyNames = ConvertPoints(*csv);
+            out.WriteHeader();
+            const std::string emptyNames = ConvertPoints(out);
             if (!emptyNames.empty())
                 messages_.ShowMessage("V záznamech " + emptyNames
                     + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
             table_.CloseFile();
-            csv->Close();
+            out.Close();
         } catch (...) {
-            // The waypoints converted so far stay, each on a whole line, so
-            // that GPS software can still import the file.
-            csv.reset();
-            CutToWholeLines(paths_.Csv);
+            // The waypoints converted so far stay, so that GPS software can
+            // still import the file.
+            out.KeepWhatIsWritten();
             throw;
         }
     }
 
     // A table record's name and its point, as read in record order.
     struct Record {
-        std::string Name;
+        std::string Name; // the field, trimmed
         ShapePoint Point;
+    };
+
+    // What a record's point becomes, made apart from the writing.
+    struct Converted {
+        double Latitude = 0, Longitude = 0;
+        std::string Line;
     };
 
     // The next table record and its point.
@@ -518,45 +756,60 @@ private:
     {
         table_.ReadRecord();
         table_.Next();
-        record.Name = WaypointName(table_.GetFieldValue(nameField_));
+        record.Name = Trimmed(table_.GetFieldValue(nameField_));
         record.Point = layer_.Point(r - 1);
     }
 
-    // The waypoint line of a record's point, transformed through `r`.
-    static void ConvertRecord(struct TransformState& r, const Record& record, std::string& line)
+    // A record's point transformed through `r`, and its waypoint line.
+    void ConvertRecord(
+        struct TransformState& r, const WaypointSink& out, const Record& record, Converted& c) const
     {
-        ConvertPoint(r, record.Point);
-        line = WaypointLine(record.Name, r.Latitude, r.Longitude);
+        ConvertPoint(r, record.Point, paths_.Method);
+        c.Latitude = r.Latitude;
+        c.Longitude = r.Longitude;
+        c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
 
-    void WriteRecord(WaypointWriter& csv, const Record& record, const std::string& line)
+    void WriteRecord(WaypointSink& out, const Record& record, const Converted& c)
     {
         ++written_;
         if (record.Name.empty())
             emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(written_);
-        csv.WriteMadeLine(line);
+        out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line);
+        points_ = written_;
         if (progress_ && written_ % kProgressEvery == 0)
             progress_(written_);
     }
 
     // One waypoint per table record; the numbers of the records with an
     // empty name, separated by commas.
-    std::string ConvertPoints(WaypointWriter& csv)
+    std::string ConvertPoints(WaypointSink& out)
+    {
+        try {
+            ConvertPointsInOrder(out);
+        } catch (const OutsideTableError& e) {
+            // The records before it are written, so it is the next.
+            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+        }
+        return emptyNames_;
+    }
+
+    void ConvertPointsInOrder(WaypointSink& out)
     {
         const std::int32_t records = table_.RecordCount;
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
             Record record;
-            std::string line;
+            Converted converted;
             for (std::int32_t r = 1; r <= records; ++r) {
                 ReadRecord(r, record);
-                ConvertRecord(TransformState, record, line);
-                WriteRecord(csv, record, line);
+                ConvertRecord(TransformState, out, record, converted);
+                WriteRecord(out, record, converted);
             }
-            return emptyNames_;
+            return;
         }
         // The next block is transformed while the one before it is written.
-        using Block = PointBlock<Record, std::string>;
+        using Block = PointBlock<Record, Converted>;
         std::vector<struct TransformState> states(static_cast<std::size_t>(workers) + 1); // + the caller
         std::int32_t read = 0;
         RunInOrder<Block>(
@@ -574,24 +827,21 @@ private:
             },
             [&](int worker, Block& block) {
                 struct TransformState& r = states[static_cast<std::size_t>(worker)];
-                block.Convert(
-                    [&](const Record& record, std::string& line) { ConvertRecord(r, record, line); });
+                block.Convert([&](const Record& record, Converted& c) { ConvertRecord(r, out, record, c); });
             },
             [&](Block& block) {
-                block.Write(
-                    [&](const Record& record, const std::string& line) { WriteRecord(csv, record, line); });
+                block.Write([&](const Record& record, const Converted& c) { WriteRecord(out, record, c); });
             });
-        return emptyNames_;
     }
 
-    static void ConvertPoint(struct TransformState& r, const ShapePoint& p)
+    static void ConvertPoint(struct TransformState& r, const ShapePoint& p, TransformMethod method)
     {
         // A damaged layer's NaN or infinity would pass through every step
         // unnoticed and reach the waypoint file as text.
         if (!std::isfinite(p.X) || !std::isfinite(p.Y))
             throw MathError(kInvalidOperation);
         r.InputHeight = kShpToCsvHeight;
-        JtskToWgs(r, p.X, p.Y, kShpToCsvHeight);
+        JtskToWgs(r, method, p.X, p.Y, kShpToCsvHeight);
     }
 
     const int threads_;
@@ -602,7 +852,9 @@ private:
     const ConversionProgress& progress_;
     PointLayerReader layer_;
     bool tableTouched_ = false;
+    NameCoding coding_ = NameCoding::Unknown;
     std::int32_t written_ = 0;
+    std::int64_t points_ = 0;
     std::string emptyNames_;
 };
 
@@ -614,17 +866,25 @@ LayerNames LayerFiles(const std::string& base)
 }
 
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress, int threads)
+    const ConversionProgress& progress, std::int64_t* points, int threads)
 {
     DecimalSeparator = '.'; // before any worker starts: they only read it
-    return CsvToShpRun(paths, DbfWgs, DbfJtsk, messages, progress, threads).Run();
+    CsvToShpRun run(paths, DbfWgs, DbfJtsk, messages, progress, threads);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress, int threads)
+    const ConversionProgress& progress, std::int64_t* points, int threads)
 {
-    DecimalSeparator = '.';
-    return ShpToCsvRun(paths, nameField, DbfJtsk, messages, progress, threads).Run();
+    DecimalSeparator = '.'; // before any worker starts: they only read it
+    ShpToCsvRun run(paths, nameField, DbfJtsk, messages, progress, threads);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 OutputName ProposedOutput(std::string_view source)
@@ -640,7 +900,7 @@ OutputName ProposedOutput(std::string_view source)
 CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output)
 {
     const std::string base = output.Folder + output.BaseName;
-    return { csv, base + "_wgs", base + "_jtsk" };
+    return { csv, base + "_wgs", base + "_jtsk", TransformMethod::Own };
 }
 
 std::string CsvOutputPath(const OutputName& output)
@@ -648,24 +908,47 @@ std::string CsvOutputPath(const OutputName& output)
     return output.Folder + output.BaseName + ".csv";
 }
 
-std::string TableOfLayer(const OutputName& output)
+bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
 {
-    return output.Folder + output.BaseName + ".dbf";
+    if (table.OpenFile(path))
+        return true;
+    ShowTableFailure(table, messages);
+    return false;
+}
+
+std::string TableOfLayer(std::string_view layer)
+{
+    const std::size_t slash = layer.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = layer.rfind('.');
+    // A dot that starts the name (a hidden file) is no suffix.
+    const bool hasSuffix = dot != std::string_view::npos && dot > nameStart;
+    const std::string_view suffix = hasSuffix ? layer.substr(dot + 1) : std::string_view();
+    const bool upper = !suffix.empty()
+        && std::all_of(suffix.begin(), suffix.end(), [](char c) { return c < 'a' || c > 'z'; });
+    return std::string(layer.substr(0, hasSuffix ? dot : layer.size())) + (upper ? ".DBF" : ".dbf");
 }
 
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress)
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress, std::int64_t* points)
 {
     DecimalSeparator = '.';
     if (texts.Source.empty() || texts.Folder.empty() || texts.BaseName.empty()) {
         messages.ShowMessage(kMissingInformation);
         return ConversionResult::MissingInformation;
     }
-    const OutputName output = texts.Output();
-    if (direction == ConversionDirection::CsvToShp)
-        return CsvToShp(CsvToShpPathsFor(texts.Source, output), DbfWgs, DbfJtsk, messages, progress);
-    return ShpToCsv({ texts.Source, TableOfLayer(output), CsvOutputPath(output) }, nameField, DbfJtsk,
-        messages, progress);
+    OutputName output = texts.Output();
+    // A folder typed without its final '/' would put the files beside it.
+    struct stat info { };
+    if (output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        output.Folder += '/';
+    if (direction == ConversionDirection::CsvToShp) {
+        CsvToShpPaths paths = CsvToShpPathsFor(texts.Source, output);
+        paths.Method = texts.Method;
+        return CsvToShp(paths, DbfWgs, DbfJtsk, messages, progress, points);
+    }
+    return ShpToCsv({ texts.Source, TableOfLayer(texts.Source), CsvOutputPath(output), texts.Method },
+        nameField, DbfJtsk, messages, progress, points);
 }
 
 } // namespace prevod

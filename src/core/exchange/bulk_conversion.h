@@ -1,6 +1,6 @@
 #pragma once
-// The two bulk conversions: a waypoint CSV file into a WGS84 and an S-JTSK
-// point layer, and an S-JTSK point layer back into a waypoint CSV file. They
+// The two bulk conversions: a waypoint file (CSV or GPX) into a WGS84 and an
+// S-JTSK point layer, and an S-JTSK point layer back into a waypoint file. They
 // are given the files they read and write, and report to the user only
 // through Notifier; the platform's errors (files, numbers, floating point)
 // leave them as exceptions once every file is closed and the outputs agree
@@ -11,6 +11,7 @@
 // propose and join those names live here too, so that both name them alike.
 
 #include "core/base/notifier.h"
+#include "core/geo/transform.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,19 +42,28 @@ struct LayerNames {
 // The layer whose files are `base` + ".shp", ".shx", ".dbf", ".prj", ".cpg".
 LayerNames LayerFiles(const std::string& base);
 
-// Waypoint CSV -> two point layers.
+// Waypoint CSV or GPX -> two point layers.
 struct CsvToShpPaths {
-    std::string Csv; // the waypoint file read
+    std::string Csv; // the waypoint file read: CSV, or GPX by its content
     std::string WgsLayer; // the layers written, as paths without a suffix
     std::string JtskLayer;
+    // The S-JTSK layer's coordinates and its "vyska" come from this method:
+    // with the official one, S-JTSK and the normal height H(Bpv).
+    TransformMethod Method = TransformMethod::Own;
 };
 
-// S-JTSK point layer -> waypoint CSV.
+// S-JTSK point layer -> waypoint CSV or GPX.
 struct ShpToCsvPaths {
     std::string Layer; // the layer's main file (.shp)
     std::string Table; // the layer's table (.dbf), which holds the names
-    std::string Csv; // the waypoint file written
+    std::string Csv; // the waypoint file written: GPX when it ends with ".gpx"
+    TransformMethod Method = TransformMethod::Own;
 };
+
+// Opens an existing table. A table that does not open is reported with its
+// own text: every front end and conversion that opens a table does it here,
+// so that a table's failure becomes the user's message in one place.
+bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 
 // Both set the decimal mark to '.', the one the files use. `threads` 1 runs
 // them as a single loop; more (by default, 0, as many as there are cores)
@@ -61,16 +71,34 @@ struct ShpToCsvPaths {
 // writes the one before: the same files to the byte, the same messages,
 // notifications and progress, all on the calling thread.
 
-// Points outside the country are converted without a word.
+// Where given, `points` receives the number of points a conversion that ran
+// to its end wrote (into each layer, or into the waypoint file); it is left
+// alone otherwise.
+
+// Points outside the country are converted without a word; a latitude or
+// longitude that is no position ends the conversion with PositionError. A file whose
+// root element is gpx is read as GPX whatever its name: its waypoints, route
+// points and track points in file order (see GpxReader for the names of
+// unnamed route and track points), the names in UTF-8 with a .cpg that says
+// so. A fault of either file ends the run with its error, the layers holding
+// the points before it. The official method refuses a point outside ČÚZK's
+// table: its OutsideTableError, with the point's number ("3. bod: ..."), ends
+// the run alike.
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {}, int threads = 0);
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 
 // The names are taken from field `nameField` of the table, one waypoint per
-// table record. A layer that is not a point layer, or a table that does not
-// open, is refused before the CSV file is created, so a refused run never
+// table record. A waypoint file keeps the first 10 bytes of a name; a GPX
+// file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
+// page the .cpg beside the table names (UTF-8, else 1250, which is also
+// taken without a .cpg). With the official method the fixed height of the
+// points is taken as H(Bpv), and a point outside ČÚZK's table ends the run,
+// the waypoints before it staying in the file. A layer that is not a point
+// layer, or a table that does not open, is refused before the waypoint file
+// is created, so a refused run never
 // costs the user a file of that name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {}, int threads = 0);
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 
 // ---------------------------------------------------------------------------
 // Naming the files from the user's choice.
@@ -91,15 +119,17 @@ OutputName ProposedOutput(std::string_view source);
 CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output);
 // The waypoint file "<name>.csv".
 std::string CsvOutputPath(const OutputName& output);
-// The table of an S-JTSK layer the user converts: "<name>.dbf" in the output
-// folder, which the dialog proposes from the layer, so normally beside it.
-std::string TableOfLayer(const OutputName& output);
+// The table of a layer: the ".dbf" beside its main file with the same name,
+// whatever the output is called ("moje.body_jtsk.shp" has
+// "moje.body_jtsk.dbf", never "moje.dbf"). An upper-case suffix gives ".DBF".
+std::string TableOfLayer(std::string_view layer);
 
 // The dialog's three texts: the source and the output folder and name.
 struct ConversionTexts {
     std::string Source; // the CSV file, or the S-JTSK layer's main file
     std::string Folder;
     std::string BaseName;
+    TransformMethod Method = TransformMethod::Own;
 
     OutputName Output() const { return { Folder, BaseName }; }
 };
@@ -110,6 +140,7 @@ enum class ConversionDirection { CsvToShp, ShpToCsv };
 // an empty text is refused with kMissingInformation, then the chosen
 // conversion runs on the files named by the texts.
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
-    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {});
+    cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress = {},
+    std::int64_t* points = nullptr);
 
 } // namespace prevod

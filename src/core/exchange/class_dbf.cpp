@@ -94,6 +94,72 @@ bool cdbf::InitFields(std::int32_t count)
     return true;
 }
 
+namespace {
+
+// The length of a record of these fields, deletion flag included; 0 when a
+// dBASE III file cannot hold them.
+std::uint32_t RecordLengthOf(const std::vector<cfield>& fields)
+{
+    std::uint32_t recordLength = 1;
+    for (const cfield& field : fields) {
+        if (field.Length < 1 || field.Length > kMaxFieldLength)
+            return 0;
+        recordLength += field.Length;
+    }
+    if (fields.empty() || fields.size() > kMaxFieldCount || recordLength > UINT16_MAX)
+        return 0;
+    return recordLength;
+}
+
+// The file of a new table, created or emptied, locked; not valid when it
+// cannot be had.
+FileDescriptor CreateLocked(const std::string& name)
+{
+    // Replacing a file with the read-only attribute is refused as it would be
+    // for any user; root would otherwise pass.
+    if (HasReadOnlyMode(name))
+        return FileDescriptor();
+    // Truncate only once the lock is ours, so a table another program holds
+    // is left alone.
+    FileDescriptor file(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!file.IsValid() || !LockExclusively(file.Get()) || ::ftruncate(file.Get(), 0) != 0)
+        return FileDescriptor();
+    return file;
+}
+
+// Header, descriptors, terminator and end mark of a table without records;
+// the zero bytes are the reserved and unused ones.
+std::vector<std::uint8_t> EmptyTableBytes(const std::tm& today, const std::vector<cfield>& fields,
+    std::uint16_t headerLength, std::uint16_t recordLength)
+{
+    std::vector<std::uint8_t> bytes(headerLength + 1, 0);
+    bytes[0] = kVersion;
+    // Years since 1900, as dBASE counts them and GIS software reads them: a
+    // year's last two digits would read as 1926 in 2026.
+    bytes[kYearAt] = static_cast<std::uint8_t>(today.tm_year);
+    bytes[kMonthAt] = static_cast<std::uint8_t>(today.tm_mon + 1);
+    bytes[kDayAt] = static_cast<std::uint8_t>(today.tm_mday);
+    PutLittleEndian32(&bytes[kRecordCountAt], 0);
+    PutLittleEndian16(&bytes[kHeaderLengthAt], headerLength);
+    PutLittleEndian16(&bytes[kRecordLengthAt], recordLength);
+    std::uint32_t displacement = 1;
+    std::uint8_t* descriptor = &bytes[kHeaderSize];
+    for (const cfield& field : fields) {
+        std::memcpy(descriptor, field.Name.data(), std::min(field.Name.size(), kNameWidth));
+        descriptor[kTypeAt] = static_cast<std::uint8_t>(field.FieldType);
+        PutLittleEndian32(descriptor + kDisplacementAt, displacement);
+        descriptor[kLengthAt] = static_cast<std::uint8_t>(field.Length);
+        descriptor[kDecimalsAt] = field.Decimals;
+        displacement += field.Length;
+        descriptor += kDescriptorSize;
+    }
+    bytes[headerLength - 1] = kTerminator;
+    bytes[headerLength] = kEndMark;
+    return bytes;
+}
+
+} // namespace
+
 bool cdbf::CreateFile(const std::string& name)
 {
     const std::tm today = Today();
@@ -101,26 +167,13 @@ bool cdbf::CreateFile(const std::string& name)
         return Fail(kDbfCantCreate);
 
     // What the file cannot hold is refused before anything is replaced.
-    std::uint32_t recordLength = 1;
-    for (const cfield& field : Fields) {
-        if (field.Length < 1 || field.Length > kMaxFieldLength)
-            return Fail(kDbfIncorrectFieldDefinition);
-        recordLength += field.Length;
-    }
-    if (Fields.empty() || Fields.size() > kMaxFieldCount || recordLength > UINT16_MAX)
+    const std::uint32_t recordLength = RecordLengthOf(Fields);
+    if (recordLength == 0)
         return Fail(kDbfIncorrectFieldDefinition);
 
     const std::string cantCreate = std::string(kDbfCantCreateFile) + '"' + name + '"';
-    // Replacing a file with the read-only attribute is refused as it would be
-    // for any user; root would otherwise pass.
-    if (HasReadOnlyMode(name)) {
-        LastError = cantCreate;
-        return false;
-    }
-    // Truncate only once the lock is ours, so a table another program holds
-    // is left alone.
-    FileDescriptor file(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (!file.IsValid() || !LockExclusively(file.Get()) || ::ftruncate(file.Get(), 0) != 0) {
+    FileDescriptor file = CreateLocked(name);
+    if (!file.IsValid()) {
         LastError = cantCreate;
         return false;
     }
@@ -130,33 +183,7 @@ bool cdbf::CreateFile(const std::string& name)
     RecordCount = 0;
     HeaderLength = static_cast<std::uint16_t>(kDescriptorSize * Fields.size() + kHeaderSize + 1);
     RecordLength = static_cast<std::uint16_t>(recordLength);
-
-    // Header, descriptors, terminator and end mark; the zero bytes are the
-    // reserved and unused ones.
-    std::vector<std::uint8_t> bytes(HeaderLength + 1, 0);
-    bytes[0] = kVersion;
-    // Years since 1900, as dBASE counts them and GIS software reads them: a
-    // year's last two digits would read as 1926 in 2026.
-    bytes[kYearAt] = static_cast<std::uint8_t>(today.tm_year);
-    bytes[kMonthAt] = static_cast<std::uint8_t>(today.tm_mon + 1);
-    bytes[kDayAt] = static_cast<std::uint8_t>(today.tm_mday);
-    PutLittleEndian32(&bytes[kRecordCountAt], static_cast<std::uint32_t>(RecordCount));
-    PutLittleEndian16(&bytes[kHeaderLengthAt], HeaderLength);
-    PutLittleEndian16(&bytes[kRecordLengthAt], RecordLength);
-    std::uint32_t displacement = 1;
-    std::uint8_t* descriptor = &bytes[kHeaderSize];
-    for (const cfield& field : Fields) {
-        std::memcpy(descriptor, field.Name.data(), std::min(field.Name.size(), kNameWidth));
-        descriptor[kTypeAt] = static_cast<std::uint8_t>(field.FieldType);
-        PutLittleEndian32(descriptor + kDisplacementAt, displacement);
-        descriptor[kLengthAt] = static_cast<std::uint8_t>(field.Length);
-        descriptor[kDecimalsAt] = field.Decimals;
-        displacement += field.Length;
-        descriptor += kDescriptorSize;
-    }
-    bytes[HeaderLength - 1] = kTerminator;
-    bytes[HeaderLength] = kEndMark;
-
+    const std::vector<std::uint8_t> bytes = EmptyTableBytes(today, Fields, HeaderLength, RecordLength);
     if (!WriteAll(Handle.Get(), 0, bytes.data(), bytes.size())) {
         // Closed again, descriptors kept, as when the file cannot be created.
         Handle.Close();
@@ -178,7 +205,7 @@ bool cdbf::OpenFile(const std::string& name)
     struct stat info { };
     if (::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return Fail(kDbfFileNotFound);
-    if ((info.st_mode & 0222) == 0)
+    if (IsReadOnlyMode(info.st_mode))
         return Fail(kDbfReadOnly);
 
     FileDescriptor file(::open(name.c_str(), O_RDWR | O_CLOEXEC));
@@ -203,8 +230,7 @@ bool cdbf::OpenFile(const std::string& name)
     RecordBuffer.assign(RecordLength, kBlank);
 
     // In 64 bits, so that no record count can wrap around to a matching size.
-    const std::int64_t expected
-        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount + 1;
+    const std::int64_t expected = EndOfRecords(RecordCount) + 1;
     if (expected != FileSize) {
         LastError = kDbfIncorrectFileSize + std::to_string(expected);
         return false;
@@ -363,7 +389,7 @@ bool cdbf::KeepRecords(std::int32_t count)
         RecordCount = keptCount;
         return Fail(kDbfCantWriteCount);
     }
-    const std::int64_t endMark = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+    const std::int64_t endMark = EndOfRecords(count);
     RollBackAppend(endMark);
     FileSize = static_cast<std::int32_t>(endMark + 1);
     First();
@@ -391,12 +417,18 @@ void cdbf::RollBackAppend(std::int64_t endMark)
     }
 }
 
+// Where the end mark of a table of `count` records stands: the offset just
+// past its last record. In 64 bits, so that no count wraps around.
+std::int64_t cdbf::EndOfRecords(std::int64_t count) const
+{
+    return std::int64_t { HeaderLength } + std::int64_t { RecordLength } * count;
+}
+
 // Whether the current position is the start of one of the table's records,
 // so that reading or writing there stays inside them.
 bool cdbf::OnRecord() const
 {
-    const std::int64_t recordsEnd
-        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    const std::int64_t recordsEnd = EndOfRecords(RecordCount);
     return position_ >= HeaderLength && position_ + RecordLength <= recordsEnd
         && RecordBuffer.size() == RecordLength;
 }
@@ -507,8 +539,7 @@ bool cdbf::AtEnd()
     }
     // The end mark ends a walk, and so does the end of the records even when
     // the byte there is something else or the file ends early.
-    const std::int64_t recordsEnd
-        = std::int64_t { HeaderLength } + std::int64_t { RecordLength } * RecordCount;
+    const std::int64_t recordsEnd = EndOfRecords(RecordCount);
     std::uint8_t byte = 0;
     if (position_ >= recordsEnd || ReadUpTo(Handle.Get(), position_, &byte, 1) != 1 || byte == kEndMark) {
         LastError = kDbfEndOfFile;

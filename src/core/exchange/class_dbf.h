@@ -103,6 +103,7 @@ public:
 
 private:
     bool Fail(const char* text);
+    std::int64_t EndOfRecords(std::int64_t count) const;
     bool OnRecord() const;
     bool ReadStructure();
     bool WriteRecordCount();

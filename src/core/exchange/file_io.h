@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace prevod {
 
@@ -23,17 +26,20 @@ std::string InOutErrorText(int errorNumber);
 [[noreturn]] void ThrowInOutError(int errorNumber);
 [[noreturn]] void ThrowReadBeyondEndOfFile();
 
-// True when the file exists and its mode carries no write bit at all: the
-// read-only attribute. Write access is refused to such a file even for root,
-// who would otherwise pass every permission check.
+// True when a mode carries no write bit at all: the read-only attribute.
+// Write access is refused to such a file even for root, who would otherwise
+// pass every permission check.
+bool IsReadOnlyMode(mode_t mode);
+// True when the file exists and its mode is read-only.
 bool HasReadOnlyMode(const std::string& path);
 
 // Deletes a file; a failure is the input/output error.
 void RemoveFile(const std::string& path);
 
 // pread/pwrite to the end, across interrupted and partial transfers, without
-// throwing. ReadUpTo gives the number of bytes read (fewer at the end of the
-// file) or -1 with errno set; WriteAll gives false with errno set.
+// throwing. A descriptor that cannot seek (a pipe, a terminal) is written in
+// sequence, the offset then being where the stream stands. ReadUpTo gives the number of bytes read (fewer at
+// the end of the file) or -1 with errno set; WriteAll gives false with errno set.
 std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count);
 bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count);
 
@@ -92,6 +98,11 @@ class BinaryFile {
 public:
     BinaryFile() = default;
     BinaryFile(const std::string& path, FileMode mode);
+    // Takes a descriptor already open.
+    explicit BinaryFile(FileDescriptor fd)
+        : fd_(std::move(fd))
+    {
+    }
 
     bool IsOpen() const { return fd_.IsValid(); }
     int Descriptor() const { return fd_.Get(); }
@@ -105,6 +116,57 @@ public:
 
 private:
     FileDescriptor fd_;
+};
+
+// A file that a conversion writes whole, in place of what the user may have
+// under that name; the dialog and prevod-cli name it, this class decides how
+// it is written. A symbolic link is followed to the file it names. A regular
+// file is written under a temporary name beside it, given the earlier file's
+// mode and owner, and takes its place only at Commit, so that a conversion
+// that fails half-way leaves the earlier file as it was. An earlier file with
+// more than one name (hard links), or whose owner we cannot give away, keeps
+// its inode: at Commit the finished bytes are copied into it. Anything that is
+// not a regular file (a device, a pipe, a terminal, the standard output named
+// as /dev/stdout) is written straight, as is a file whose folder does not let
+// us create the temporary file.
+class OutputFile {
+public:
+    // Opens the file to write into. Throws InOutError: a missing folder, a
+    // folder, a target with the read-only attribute or without write access.
+    explicit OutputFile(const std::string& path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // Without Commit the temporary file is removed.
+    ~OutputFile() { Discard(); }
+
+    // The open file, handed over once; whoever takes it closes it before
+    // Commit.
+    BinaryFile TakeFile() { return std::move(file_); }
+    // The path the bytes go to: the temporary file, or the target itself.
+    const std::string& WrittenPath() const { return written_; }
+    // True when the bytes go to a temporary file and the user had an earlier
+    // file under the name, which stays untouched until Commit.
+    bool KeepsEarlierFile() const { return way_ != Way::Straight && targetExisted_; }
+    // True when the bytes go to a regular file (the temporary one included).
+    bool WritesRegularFile() const { return regular_; }
+
+    // The written file takes the target's place. Throws InOutError.
+    void Commit();
+    // The temporary file is removed; the target stays as it was.
+    void Discard() noexcept;
+
+private:
+    enum class Way { Straight, Rename, CopyBack };
+
+    void OpenStraight(const std::string& path);
+
+    std::string target_;
+    std::string written_;
+    Way way_ = Way::Straight;
+    bool targetExisted_ = false;
+    bool regular_ = true;
+    bool done_ = false;
+    BinaryFile file_;
 };
 
 // Writes a file sequentially from a given position through a buffer, so that
@@ -153,6 +215,9 @@ public:
     // The next line whose first byte is `first`; the others are passed over
     // without being collected, however long they are.
     bool NextLineStartingWith(char first, std::string_view& line);
+    // Passes over `bytes` when the stream begins with them, such as a
+    // byte-order mark; true when it did. Called before the first line.
+    bool SkipAtStart(std::string_view bytes);
     // The errno of the read that failed, 0 while none has.
     int Error() const { return error_; }
     void Close();

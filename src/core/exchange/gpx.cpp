@@ -1,6 +1,7 @@
 #include "core/exchange/gpx.h"
 
 #include "core/exchange/text_encoding.h"
+#include "core/geo/position.h"
 
 #include <expat.h>
 
@@ -219,8 +220,10 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
 {
     text = TrimXmlSpace(text);
     std::size_t i = 0;
-    // A run of exactly `width` digits (at least `width` when `orMore`).
-    const auto number = [&](std::size_t width, std::int64_t& value, bool orMore = false) {
+    // A run of `width` digits, exactly or at least that many.
+    enum class Digits { Exactly, AtLeast };
+    const auto number = [&](std::size_t width, std::int64_t& value, Digits digits = Digits::Exactly) {
+        const bool orMore = digits == Digits::AtLeast;
         const std::size_t start = i;
         value = 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9' && (orMore || i - start < width)) {
@@ -239,7 +242,8 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
         return false;
     };
     std::int64_t year, month, day, hour, minute, second;
-    if (!number(4, year, true) || !expect('-') || !number(2, month) || !expect('-') || !number(2, day))
+    if (!number(4, year, Digits::AtLeast) || !expect('-') || !number(2, month) || !expect('-')
+        || !number(2, day))
         return false;
     if (!(expect('T') || expect('t') || expect(' ')))
         return false;
@@ -523,13 +527,13 @@ private:
         const std::optional<double> lat = GpxNumber(latText);
         if (!lat)
             return Fail(NotANumber("lat", latText));
-        if (std::fabs(*lat) > 90.0)
-            return Fail("lat " + Quoted(latText) + " lies outside -90 to 90");
+        if (!IsLatitude(*lat))
+            return Fail(LatitudeOutside("lat " + Quoted(latText)));
         const std::optional<double> lon = GpxNumber(lonText);
         if (!lon)
             return Fail(NotANumber("lon", lonText));
-        if (std::fabs(*lon) > 180.0)
-            return Fail("lon " + Quoted(lonText) + " lies outside -180 to 180");
+        if (!IsLongitude(*lon))
+            return Fail(LongitudeOutside("lon " + Quoted(lonText)));
 
         inPoint_ = true;
         pointDepth_ = depth_;

@@ -2,6 +2,7 @@
 
 #include "core/exchange/file_io.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,76 +11,98 @@ namespace prevod {
 
 namespace {
 
-// Validates UTF-8 across piece boundaries: `pending` counts the continuation
-// bytes the last lead byte still waits for, `lower`/`upper` bound the first of
-// them (to refuse overlong forms, surrogates and values above U+10FFFF).
-class Utf8Validator {
+// The bytes of the UTF-8 character a lead byte begins, as NextUtf8 decodes
+// it when the lead is valid. An invalid lead is refused by NextUtf8, which
+// then moves a single byte.
+std::size_t CharacterLength(char lead)
+{
+    const auto c = static_cast<unsigned char>(lead);
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+}
+
+// Judges UTF-8 text read in pieces: a character cut by the end of a piece
+// waits in `carry_` for the rest. The text passes while it is valid and
+// `accepts` takes each of its characters above U+007F.
+class Utf8Judge {
 public:
-    void Feed(const unsigned char* data, std::size_t size)
+    explicit Utf8Judge(bool (*accepts)(char32_t))
+        : accepts_(accepts)
     {
+    }
+
+    void Feed(std::string_view piece)
+    {
+        if (!carry_.empty()) {
+            const std::size_t length = CharacterLength(carry_[0]);
+            const std::size_t take = std::min(piece.size(), length - carry_.size());
+            carry_.append(piece.substr(0, take));
+            piece.remove_prefix(take);
+            if (carry_.size() < length)
+                return;
+            Judge(carry_, 0);
+            carry_.clear();
+        }
         std::size_t i = 0;
-        while (i < size && valid_) {
-            if (pending_ == 0) {
-                // Runs of ASCII go eight bytes at a time.
-                while (i + 8 <= size) {
-                    std::uint64_t word;
-                    std::memcpy(&word, data + i, 8);
-                    if (word & 0x8080808080808080ULL)
-                        break;
-                    i += 8;
-                }
-                if (i >= size)
+        while (i < piece.size() && passes_) {
+            // Runs of ASCII go eight bytes at a time.
+            while (i + 8 <= piece.size()) {
+                std::uint64_t word;
+                std::memcpy(&word, piece.data() + i, 8);
+                if (word & 0x8080808080808080ULL)
                     break;
-                const unsigned char c = data[i++];
-                if (c < 0x80)
-                    continue;
-                sawNonAscii_ = true;
-                Lead(c);
-            } else {
-                const unsigned char c = data[i++];
-                if (c < lower_ || c > upper_) {
-                    valid_ = false;
-                    break;
-                }
-                lower_ = 0x80;
-                upper_ = 0xBF;
-                --pending_;
+                i += 8;
             }
+            if (i >= piece.size())
+                break;
+            if (static_cast<unsigned char>(piece[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            if (piece.size() - i < CharacterLength(piece[i])) {
+                carry_.assign(piece.substr(i));
+                break;
+            }
+            i = Judge(piece, i);
         }
     }
 
-    bool Utf8WithNonAscii() const { return valid_ && pending_ == 0 && sawNonAscii_; }
+    bool Passes() const { return passes_ && carry_.empty() && sawNonAscii_; }
 
 private:
-    void Lead(unsigned char c)
+    // The character at `at`, whose bytes are all in `text`; where it ends.
+    std::size_t Judge(std::string_view text, std::size_t at)
     {
-        lower_ = 0x80;
-        upper_ = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            pending_ = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            pending_ = 2;
-            if (c == 0xE0)
-                lower_ = 0xA0;
-            else if (c == 0xED)
-                upper_ = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            pending_ = 3;
-            if (c == 0xF0)
-                lower_ = 0x90;
-            else if (c == 0xF4)
-                upper_ = 0x8F;
-        } else {
-            valid_ = false;
-        }
+        const std::size_t start = at;
+        const char32_t c = NextUtf8(text, at);
+        sawNonAscii_ = true;
+        // A refused sequence moves a single byte (its U+FFFD is no
+        // character of the text).
+        if (at - start != CharacterLength(text[start]) || !accepts_(c))
+            passes_ = false;
+        return at;
     }
 
-    int pending_ = 0;
-    unsigned char lower_ = 0x80;
-    unsigned char upper_ = 0xBF;
-    bool valid_ = true;
+    bool (*accepts_)(char32_t);
+    std::string carry_;
+    bool passes_ = true;
     bool sawNonAscii_ = false;
 };
+
+bool AnyCharacter(char32_t)
+{
+    return true;
+}
+
+// The characters of names of the region: every character of code page 1250
+// and the rest of the Latin letters.
+bool UsedInNames(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x24F) // Latin-1 Supplement, Latin Extended-A and -B
+        || (c >= 0x2C7 && c <= 0x2DD) // accents alone: caron, breve, dot above, ogonek, double acute
+        || (c >= 0x2000 && c <= 0x206F) // dashes, quotation marks, ellipsis, bullet, per mille
+        || c == 0x20AC // euro sign
+        || c == 0x2122; // trade mark sign
+}
 
 // Code page 1250 from 0x80 on; below that it is ASCII.
 // clang-format off
@@ -107,26 +130,40 @@ constexpr char16_t kCp1250High[128] = {
 
 bool IsUtf8WithNonAscii(std::string_view text)
 {
-    Utf8Validator v;
-    v.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    return v.Utf8WithNonAscii();
+    Utf8Judge judge(AnyCharacter);
+    judge.Feed(text);
+    return judge.Passes();
 }
 
-bool FileIsUtf8WithNonAscii(const std::string& path)
+bool LooksLikeUtf8Names(std::string_view text)
+{
+    if (text.starts_with(kUtf8ByteOrderMark))
+        return true;
+    Utf8Judge judge(UsedInNames);
+    judge.Feed(text);
+    return judge.Passes();
+}
+
+bool FileLooksLikeUtf8Names(const std::string& path)
 {
     BinaryFile file(path, FileMode::Read);
-    std::vector<unsigned char> buffer(1 << 20);
-    Utf8Validator v;
+    std::vector<char> buffer(1 << 20);
+    Utf8Judge judge(UsedInNames);
     std::int64_t offset = 0;
     for (;;) {
         const std::size_t got = file.ReadSomeAt(offset, buffer.data(), buffer.size());
         if (got == 0)
             break;
-        v.Feed(buffer.data(), got);
+        const std::string_view piece(buffer.data(), got);
+        if (offset == 0 && piece.starts_with(kUtf8ByteOrderMark)) {
+            file.Close();
+            return true;
+        }
+        judge.Feed(piece);
         offset += static_cast<std::int64_t>(got);
     }
     file.Close();
-    return v.Utf8WithNonAscii();
+    return judge.Passes();
 }
 
 std::string Utf8Prefix(std::string_view text, std::size_t maxBytes)

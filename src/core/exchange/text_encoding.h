@@ -10,10 +10,22 @@
 namespace prevod {
 
 // True when the text is valid UTF-8 and holds at least one byte above 127.
-// Pure ASCII is left to the program's own code page.
 bool IsUtf8WithNonAscii(std::string_view text);
+
+// The UTF-8 byte-order mark, which some software writes at the start of a
+// file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// True when a waypoint file's names are UTF-8, false when they are code page
+// 1250: the file begins with a byte-order mark, or it is valid UTF-8 holding
+// a character above U+007F, and every such character is one names of the
+// region use: Latin (U+0080 to U+024F), the accents and punctuation of code
+// page 1250. Code page 1250 bytes can form valid UTF-8 by chance ("Ú" and
+// "Ž" make an Arabic letter), which the names never hold. Pure ASCII is left
+// to the program's own code page.
+bool LooksLikeUtf8Names(std::string_view text);
 // The same for a whole file, read in pieces. Throws InOutError.
-bool FileIsUtf8WithNonAscii(const std::string& path);
+bool FileLooksLikeUtf8Names(const std::string& path);
 
 // The longest prefix of at most maxBytes bytes that ends on a character
 // boundary of UTF-8 text.

@@ -2,12 +2,40 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/exchange/text_encoding.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace prevod {
 
 namespace {
+
+// Drops a last line that an error left without its line end.
+void CutToWholeLines(const std::string& path) noexcept
+{
+    try {
+        BinaryFile file(path, FileMode::ReadWrite);
+        std::int64_t end = file.Size();
+        char tail[512];
+        while (end > 0) {
+            const std::int64_t start
+                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
+            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
+            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
+            const std::size_t lineFeed = piece.rfind('\n');
+            if (lineFeed != std::string_view::npos) {
+                end = start + static_cast<std::int64_t>(lineFeed) + 1;
+                break;
+            }
+            end = start;
+        }
+        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
+            return;
+        file.Close();
+    } catch (...) {
+    }
+}
 
 // The fields of a waypoint line, taken from the front: a field is the text
 // before the next comma, and taking it removes it with its comma. Where no
@@ -101,6 +129,9 @@ std::string WaypointLine(std::string_view name, long double latitude, long doubl
 WaypointReader::WaypointReader(const std::string& path)
     : lines_(path)
 {
+    // Software that writes UTF-8 may begin the file with a byte-order mark,
+    // which would hide the "W" of a waypoint on the first line.
+    lines_.SkipAtStart(kUtf8ByteOrderMark);
 }
 
 bool WaypointReader::Next(Waypoint& waypoint)
@@ -124,7 +155,8 @@ void WaypointReader::Close()
 }
 
 WaypointWriter::WaypointWriter(const std::string& path)
-    : out_(BinaryFile(path, FileMode::Create), 0)
+    : target_(path)
+    , out_(target_.TakeFile(), 0)
 {
 }
 
@@ -150,6 +182,26 @@ void WaypointWriter::Write(std::string_view name, long double latitude, long dou
 void WaypointWriter::Close()
 {
     out_.Close();
+    target_.Commit();
+}
+
+void WaypointWriter::Abandon() noexcept
+{
+    try {
+        out_.Close(); // what the buffer still holds, where it can be written
+    } catch (...) {
+    }
+    if (target_.KeepsEarlierFile()) {
+        target_.Discard();
+        return;
+    }
+    if (target_.WritesRegularFile())
+        CutToWholeLines(target_.WrittenPath());
+    try {
+        target_.Commit();
+    } catch (...) {
+        target_.Discard();
+    }
 }
 
 } // namespace prevod

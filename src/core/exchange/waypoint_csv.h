@@ -68,7 +68,8 @@ std::string CoordinateText(long double value);
 std::string WaypointLine(std::string_view name, long double latitude, long double longitude);
 
 // Reads the waypoints of a file in file order, one line in memory at a time.
-// Lines that do not begin with a capital "W" are skipped without a message.
+// A UTF-8 byte-order mark at the start of the file is passed over; lines
+// that do not begin with a capital "W" are skipped without a message.
 class WaypointReader {
 public:
     // Throws InOutError when the file cannot be opened.
@@ -83,10 +84,11 @@ private:
 };
 
 // Writes a waypoint file: create it, write the header lines, one line per
-// point, close. Lines end with CR LF.
+// point, close. Lines end with CR LF. The file is an OutputFile: an earlier
+// file of the name is replaced only by Close.
 class WaypointWriter {
 public:
-    // Creates the file; an existing file is overwritten. Throws InOutError.
+    // Throws InOutError when the file cannot be written.
     explicit WaypointWriter(const std::string& path);
 
     void WriteHeader();
@@ -94,12 +96,18 @@ public:
     // A line that WaypointLine made, for a writer whose lines are made
     // elsewhere (on worker threads).
     void WriteMadeLine(std::string_view line) { WriteLine(line); }
-    // Writes what is pending and closes; a failure throws InOutError.
+    // Writes what is pending, closes, and puts the file in place; a failure
+    // throws InOutError and leaves an earlier file as it was.
     void Close();
+    // After a failure: an earlier file of the name stays as it was; without
+    // one, the waypoints written so far become the file, each on a whole
+    // line, so that GPS software can still import them. Never throws.
+    void Abandon() noexcept;
 
 private:
     void WriteLine(std::string_view line);
 
+    OutputFile target_;
     BufferedWriter out_;
 };
 

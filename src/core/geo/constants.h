@@ -162,7 +162,7 @@ inline constexpr double kAreaEast = 19.417;
 // ---------------------------------------------------------------------------
 // Rounding steps: a value v becomes nearest(v * step) / step, ties to even.
 inline constexpr long double kMillimetresPerMetre = 1000.0L; // 0.001 m
-inline constexpr long double kSecondsRoundingSteps = 100000.0L; // 0.00001"
+// Seconds of arc go to 0.00001" through RoundSeconds (core/base/numtext.h).
 // Minutes in a degree, and seconds in a minute.
 inline constexpr long double kMinutesPerDegree = 60.0L;
 

@@ -209,7 +209,7 @@ void StoreBesselPosition(struct TransformState& r, const Geodetic& bessel)
 {
     r.BesselLatitude = bessel.phi / kDegree;
     r.BesselLongitude = bessel.lambda / kDegree;
-    StoreBesselMinutesAndSeconds(r, FieldStore(false));
+    StoreBesselMinutesAndSeconds(r, FieldStore(FlagCheck::AfterTheSteps));
 }
 
 // A floating-point failure before a grid is consulted ends the call with
@@ -337,20 +337,30 @@ double Millimetres(double value)
 
 void OfficialWgsToJtsk(double Longitude, double Latitude, double Height)
 {
-    struct TransformState work = TransformState;
-    geo::OfficialForward(work, Latitude, Longitude, Height);
-    work.JtskX = Millimetres(work.JtskX);
-    work.JtskY = Millimetres(work.JtskY);
-    work.OutputHeight = Millimetres(work.OutputHeight);
-    TransformState = work;
+    OfficialWgsToJtsk(TransformState, Longitude, Latitude, Height);
 }
 
 void OfficialJtskToWgs(double X, double Y, double Height)
 {
-    struct TransformState work = TransformState;
+    OfficialJtskToWgs(TransformState, X, Y, Height);
+}
+
+void OfficialWgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height)
+{
+    struct TransformState work = record;
+    geo::OfficialForward(work, Latitude, Longitude, Height);
+    work.JtskX = Millimetres(work.JtskX);
+    work.JtskY = Millimetres(work.JtskY);
+    work.OutputHeight = Millimetres(work.OutputHeight);
+    record = work;
+}
+
+void OfficialJtskToWgs(struct TransformState& record, double X, double Y, double Height)
+{
+    struct TransformState work = record;
     geo::OfficialBackward(work, X, Y, Height);
     work.OutputHeight = Millimetres(work.OutputHeight);
-    TransformState = work;
+    record = work;
 }
 
 } // namespace prevod

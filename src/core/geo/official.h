@@ -55,6 +55,11 @@ void OfficialWgsToJtsk(double Longitude, double Latitude, double Height);
 // = the ETRS89 ellipsoidal height (m, rounded to 0.001).
 void OfficialJtskToWgs(double X, double Y, double Height);
 
+// The same two, rounded alike, into a record of the caller's (a worker
+// thread's own); a throw leaves the record as it was.
+void OfficialWgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height);
+void OfficialJtskToWgs(struct TransformState& record, double X, double Y, double Height);
+
 namespace geo {
 
 // The same steps into a record of the caller's, for callers that keep their

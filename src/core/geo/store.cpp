@@ -1,5 +1,6 @@
 #include "core/geo/store.h"
 
+#include "core/base/numtext.h"
 #include "core/geo/ellipsoid.h"
 
 namespace prevod::geo {
@@ -10,8 +11,8 @@ void StoreBesselMinutesAndSeconds(struct TransformState& r, const FieldStore& st
     store(r.BesselLonMinutes, FractionTimesSixty(r.BesselLongitude));
     store(r.BesselLatSeconds, FractionTimesSixty(r.BesselLatMinutes));
     store(r.BesselLonSeconds, FractionTimesSixty(r.BesselLonMinutes));
-    store(r.BesselLatSeconds, RoundToStep(r.BesselLatSeconds, kSecondsRoundingSteps));
-    store(r.BesselLonSeconds, RoundToStep(r.BesselLonSeconds, kSecondsRoundingSteps));
+    store(r.BesselLatSeconds, RoundSeconds(r.BesselLatSeconds));
+    store(r.BesselLonSeconds, RoundSeconds(r.BesselLonSeconds));
 }
 
 } // namespace prevod::geo

@@ -16,10 +16,14 @@
 
 namespace prevod::geo {
 
+// When a run looks at the floating-point flags: once after its last step,
+// or before every field it stores.
+enum class FlagCheck { AfterTheSteps, EveryField };
+
 class FieldStore {
 public:
-    explicit FieldStore(bool checked)
-        : checked_(checked)
+    explicit FieldStore(FlagCheck check)
+        : checked_(check == FlagCheck::EveryField)
     {
     }
 
@@ -41,12 +45,12 @@ template <class Steps> void RunSteps(struct TransformState& record, const Steps&
 {
     ClearFloatingPointFlags();
     struct TransformState work = record;
-    steps(work, FieldStore(false));
+    steps(work, FieldStore(FlagCheck::AfterTheSteps));
     try {
         CheckFloatingPointFlags();
     } catch (const MathError&) {
         ClearFloatingPointFlags();
-        steps(record, FieldStore(true));
+        steps(record, FieldStore(FlagCheck::EveryField));
         return;
     }
     record = work;

@@ -33,5 +33,31 @@ void JtskToWgs(double X, double Y, double Height);
 // The same into `record`, without the area box.
 void WgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height);
 void JtskToWgs(struct TransformState& record, double X, double Y, double Height);
+// Which transformation a front end runs: the program's own (above, the
+// default) or ČÚZK's official chain (official.h: ETRS89 in, S-JTSK and normal
+// heights in the Baltic system Bpv out, about 3 cm; it refuses a point outside
+// ČÚZK's table with OutsideTableError and needs ČÚZK's grids).
+enum class TransformMethod { Own, Official };
+
+// The chosen method's transformation, writing TransformState as that method
+// does. The official method has no area box: `refusal` is the own method's
+// alone, ČÚZK's table decides where the official one works.
+void WgsToJtsk(
+    TransformMethod method, double Longitude, double Latitude, double Height, AreaRefusal* refusal = nullptr);
+void JtskToWgs(TransformMethod method, double X, double Y, double Height);
+
+// The chosen method's transformation into `record` (a worker thread's own),
+// without the own method's area box.
+void WgsToJtsk(
+    struct TransformState& record, TransformMethod method, double Longitude, double Latitude, double Height);
+void JtskToWgs(struct TransformState& record, TransformMethod method, double X, double Y, double Height);
+
+// Whether the height that the method writes into OutputHeight of WgsToJtsk
+// (and takes as the height of JtskToWgs) is a normal height in the Baltic
+// system Bpv, not a height above the Bessel ellipsoid.
+constexpr bool HeightIsBpv(TransformMethod method)
+{
+    return method == TransformMethod::Official;
+}
 
 } // namespace prevod

@@ -5,6 +5,8 @@
 // Angles that callers read are decimal degrees (north and east positive,
 // longitudes from Greenwich); working angles are radians; lengths are metres.
 
+#include <span>
+
 namespace prevod {
 
 struct TransformState {
@@ -53,5 +55,21 @@ struct TransformState {
 // is the instance, `struct TransformState` the type, and `TransformState::`
 // still names the type's members.
 extern struct TransformState TransformState;
+
+// A field of the record by its name, as prevod-cli --fields prints it.
+struct TransformStateField {
+    const char* Name;
+    double TransformState::*Member;
+};
+
+// Every field of the record, in the order the record declares them.
+extern const std::span<const TransformStateField> kTransformStateFields;
+// The fields each transformation writes, in the order it writes them.
+extern const std::span<const TransformStateField> kWgsToJtskFields;
+extern const std::span<const TransformStateField> kJtskToWgsFields;
+// Those of ČÚZK's official chain (official.h): the table's correction in both
+// directions, not the own method's sphere latitude series.
+extern const std::span<const TransformStateField> kOfficialWgsToJtskFields;
+extern const std::span<const TransformStateField> kOfficialJtskToWgsFields;
 
 } // namespace prevod

@@ -7,12 +7,15 @@
 // tangent reduce the argument themselves and evaluate a table-driven kernel
 // in twice the extended precision: the C library reduces every angle above
 // pi/4 by its general (and slow) method, and nearly all of ours are above.
-// The arc tangent likewise takes a table point and a short series up to 8,
-// and the C library beyond. Their results are within an ulp of the true
-// value (nearly always the nearest extended value), and mostly the same as
-// the C library's to the last bit; exponential and logarithm are the C
-// library's. With another long double format the C library's functions run
-// unchanged.
+// The arc tangent (up to 8, the C library beyond), atan2 right of the axis,
+// the exponential and the logarithm over the arguments of the
+// transformations likewise take a table point and a short series, in
+// pairs of doubles: the SSE arithmetic runs several times faster than the
+// x87 instructions the C library uses for them, and faster than the x87
+// arithmetic of the trigonometric kernel. Their results are within an ulp
+// of the true value (nearly always the nearest extended value), and mostly
+// the same as the C library's to the last bit. With another long double
+// format the C library's functions run unchanged.
 //
 // The functions are compiled apart from their callers, so the compiler never
 // folds a call on a constant argument with a rounding of its own.

@@ -1,0 +1,44 @@
+#include "gui/method_choice.h"
+
+#include <QSettings>
+
+namespace prevod {
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("transformation");
+const QString kOfficialValue = QStringLiteral("official");
+const QString kOwnValue = QStringLiteral("own");
+
+QSettings UserSettings()
+{
+    return QSettings(QStringLiteral("prevod"), QStringLiteral("prevod"));
+}
+
+} // namespace
+
+MethodChoice::MethodChoice()
+{
+    if (UserSettings().value(kSettingsKey).toString() == kOfficialValue)
+        method_ = TransformMethod::Official;
+}
+
+void MethodChoice::Choose(TransformMethod method)
+{
+    method_ = method;
+    UserSettings().setValue(kSettingsKey, method == TransformMethod::Official ? kOfficialValue : kOwnValue);
+}
+
+QString CaptionFor(const QString& caption, TransformMethod method)
+{
+    if (method == TransformMethod::Official)
+        return caption + QStringLiteral(" (oficiální transformace ČÚZK)");
+    return caption;
+}
+
+QString JtskHeightCaption(TransformMethod method)
+{
+    return HeightIsBpv(method) ? QStringLiteral("H (Bpv)") : QStringLiteral("H");
+}
+
+} // namespace prevod

@@ -1,0 +1,40 @@
+#pragma once
+// Which transformation the three dialogs run: the program's own or ČÚZK's
+// official one. The user chooses it once, with the check box on the main
+// window, for all three dialogs, and it is remembered between runs in the
+// user's settings (prevod/prevod.conf in the configuration folder).
+
+#include "core/geo/transform.h"
+
+#include <QString>
+
+namespace prevod {
+
+class MethodChoice {
+public:
+    // The remembered choice; the own method when there is none.
+    MethodChoice();
+
+    TransformMethod Method() const { return method_; }
+    // Chooses and remembers.
+    void Choose(TransformMethod method);
+
+private:
+    TransformMethod method_ = TransformMethod::Own;
+};
+
+// The method a dialog runs: the choice it was given, the own one without.
+inline TransformMethod MethodOf(const MethodChoice* choice)
+{
+    return choice != nullptr ? choice->Method() : TransformMethod::Own;
+}
+
+// A dialog's caption naming the method: "WGS -> JTSK", or with the official
+// method "WGS -> JTSK (oficiální transformace ČÚZK)".
+QString CaptionFor(const QString& caption, TransformMethod method);
+
+// The S-JTSK height's caption: "H", or "H (Bpv)" when the method's height is
+// a normal height in the Baltic system.
+QString JtskHeightCaption(TransformMethod method);
+
+} // namespace prevod

@@ -1,0 +1,123 @@
+// prevod-cli --official: ČÚZK's official transformation for the point
+// commands and the bulk ones, its refusals and its exit status.
+
+#include "core/exchange/bulk_conversion.h"
+#include "core/geo/cuzk_grids.h"
+#include "support/exchange_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace prevod::testing;
+
+struct CliRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+class PrevodCliOfficial : public ::testing::Test {
+protected:
+    // Runs the program in the test's folder with `input` on its standard input.
+    CliRun Cli(
+        const std::string& arguments, const std::string& input = "", const std::string& environment = "")
+    {
+        WriteText(dir / "stdin.txt", input);
+        const CommandResult result = RunCommand("cd " + dir.Path().string() + " && " + environment + " "
+            + PREVOD_CLI + " " + arguments + " < stdin.txt 2> stderr.txt");
+        const int status = WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1;
+        return { result.output, ReadText(dir / "stderr.txt"), status };
+    }
+
+    TempFolder dir;
+};
+
+// ČÚZK's published example: 50 N, 15 E, 100 m is X -703011.900, Y -1058147.294, H 55.562 (Bpv).
+TEST_F(PrevodCliOfficial, CuzkExampleBothWays)
+{
+    CliRun run = Cli("--official wgs2jtsk", "50 15 100\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.err, "");
+
+    run = Cli("--official jtsk2wgs -", "-703011.900 -1058147.294 55.562\n");
+    EXPECT_EQ(run.status, 0);
+    double lat = 0, lon = 0, h = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%lf %lf %lf", &lat, &lon, &h), 3) << run.out;
+    EXPECT_NEAR(lat, 50.0, 1e-8); // about a millimetre
+    EXPECT_NEAR(lon, 15.0, 1e-8);
+    EXPECT_NEAR(h, 100.0, 0.001);
+
+    // Without the option the own method, as before.
+    EXPECT_EQ(Cli("wgs2jtsk", "50 15 100\n").out, "-703011.904 -1058147.285 54.995\n");
+}
+
+TEST_F(PrevodCliOfficial, PointOutsideTheTableIsALineThatFailed)
+{
+    const CliRun run = Cli("--official wgs2jtsk", "48.2080 16.3730 171\n50 15 100\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
+
+    const CliRun back = Cli("--official jtsk2wgs", "-300000 -1000000\n");
+    EXPECT_EQ(back.status, 1);
+    EXPECT_EQ(back.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
+}
+
+// A missing grid ends the run at once, naming the file, with status 2.
+TEST_F(PrevodCliOfficial, MissingGridEndsTheRun)
+{
+    const CliRun run
+        = Cli("--official wgs2jtsk", "50 15 100\n50 15 100\n", "PREVOD_DATA=" + dir.Path().string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(prevod::kCuzkTableFile), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("line 2"), std::string::npos) << run.err;
+}
+
+TEST_F(PrevodCliOfficial, FieldsShowTheOfficialChain)
+{
+    CliRun run = Cli("--official --fields wgs2jtsk", "50 15 100\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(" TabDx=0.0334"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" OutputHeight=55.56"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" JtskX=-703011.9"), std::string::npos) << run.out;
+
+    run = Cli("--official --fields jtsk2wgs", "-703011.900 -1058147.294 55.562\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("TabDx=0.0334", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(" TabDy=0.0588"), std::string::npos) << run.out;
+    // The own method's sphere series is not the official chain's.
+    EXPECT_EQ(run.out.find("SphereLatitudeOffset"), std::string::npos) << run.out;
+}
+
+TEST_F(PrevodCliOfficial, BulkConversionsBothWays)
+{
+    const std::string csv
+        = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
+          "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
+          "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
+          "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n"
+          "W,Cuzk,50,15,6,15,99,9,5,7,,18,Default Color,S+N,100,0\r\n";
+    WriteText(dir / "body.csv", csv);
+    CliRun run = Cli("--official csv2shp body.csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    ASSERT_EQ(shp.size(), 128u);
+    EXPECT_NEAR(DoubleAt(shp, 112), -703011.900, 0.0005);
+    EXPECT_NEAR(DoubleAt(shp, 120), -1058147.294, 0.0005);
+
+    run = Cli("--official shp2csv body_jtsk.shp zpet.csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto points = CsvPoints(dir / "zpet.csv");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].lat, 50.0, 2e-7);
+    EXPECT_NEAR(points[0].lon, 15.0, 2e-7);
+}
+
+} // namespace
