@@ -33,36 +33,6 @@ std::string WaypointLine(const std::string& name, const std::string& lat, const 
         + ",0\r\n";
 }
 
-struct Point {
-    double x, y;
-};
-
-std::vector<Point> MainFilePoints(const std::string& path)
-{
-    const Bytes bytes = ReadBytes(path);
-    std::vector<Point> points;
-    for (std::size_t at = 100; at + 28 <= bytes.size(); at += 28)
-        points.push_back({ DoubleAt(bytes, at + 12), DoubleAt(bytes, at + 20) });
-    return points;
-}
-
-std::vector<std::vector<std::string>> TableRows(const std::string& path)
-{
-    cdbf table;
-    EXPECT_TRUE(table.OpenFile(path)) << table.LastError;
-    std::vector<std::vector<std::string>> rows;
-    for (std::int32_t r = 0; r < table.RecordCount; ++r) {
-        table.ReadRecord();
-        table.Next();
-        std::vector<std::string> row;
-        for (std::int32_t f = 0; f < table.FieldCount; ++f)
-            row.push_back(table.GetFieldValue(f));
-        rows.push_back(row);
-    }
-    table.CloseFile();
-    return rows;
-}
-
 class BulkConversion : public ::testing::Test {
 protected:
     ConversionTexts CsvTexts(const std::string& csvName = "body.csv")
@@ -153,7 +123,7 @@ TEST_F(BulkConversion, LayersAreFinishedWithLengthsAndTheirOwnRanges)
     const Bytes jtsk = ReadBytes(dir / "body_jtsk.shp");
     const auto points = MainFilePoints(dir / "body_jtsk.shp");
     double xmin = points[0].x, xmax = points[0].x;
-    for (const Point& p : points) {
+    for (const LayerPoint& p : points) {
         xmin = std::min(xmin, p.x);
         xmax = std::max(xmax, p.x);
     }

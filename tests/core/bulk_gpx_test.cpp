@@ -36,36 +36,6 @@ const std::string kGpxStart
     = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
 
-struct Point {
-    double x, y;
-};
-
-std::vector<Point> MainFilePoints(const std::string& path)
-{
-    const Bytes bytes = ReadBytes(path);
-    std::vector<Point> points;
-    for (std::size_t at = 100; at + 28 <= bytes.size(); at += 28)
-        points.push_back({ DoubleAt(bytes, at + 12), DoubleAt(bytes, at + 20) });
-    return points;
-}
-
-std::vector<std::vector<std::string>> TableRows(const std::string& path)
-{
-    cdbf table;
-    EXPECT_TRUE(table.OpenFile(path)) << table.LastError;
-    std::vector<std::vector<std::string>> rows;
-    for (std::int32_t r = 0; r < table.RecordCount; ++r) {
-        table.ReadRecord();
-        table.Next();
-        std::vector<std::string> row;
-        for (std::int32_t f = 0; f < table.FieldCount; ++f)
-            row.push_back(table.GetFieldValue(f));
-        rows.push_back(row);
-    }
-    table.CloseFile();
-    return rows;
-}
-
 struct ReadPoint {
     std::string name;
     double lat, lon;

@@ -35,19 +35,6 @@ std::string WaypointLine(
         + ",0\r\n";
 }
 
-struct Point {
-    double x, y;
-};
-
-std::vector<Point> MainFilePoints(const std::string& path)
-{
-    const Bytes bytes = ReadBytes(path);
-    std::vector<Point> points;
-    for (std::size_t at = 100; at + 28 <= bytes.size(); at += 28)
-        points.push_back({ DoubleAt(bytes, at + 12), DoubleAt(bytes, at + 20) });
-    return points;
-}
-
 std::vector<std::string> TableColumn(const std::string& path, int field)
 {
     cdbf table;

@@ -107,6 +107,38 @@ inline double DoubleAt(const Bytes& bytes, std::size_t at)
     return value;
 }
 
+// The points of a point layer's main file, read straight from its bytes.
+struct LayerPoint {
+    double x, y;
+};
+
+inline std::vector<LayerPoint> MainFilePoints(const std::string& path)
+{
+    const Bytes bytes = ReadBytes(path);
+    std::vector<LayerPoint> points;
+    for (std::size_t at = 100; at + 28 <= bytes.size(); at += 28)
+        points.push_back({ DoubleAt(bytes, at + 12), DoubleAt(bytes, at + 20) });
+    return points;
+}
+
+// Every record of a table as its field texts.
+inline std::vector<std::vector<std::string>> TableRows(const std::string& path)
+{
+    cdbf table;
+    EXPECT_TRUE(table.OpenFile(path)) << table.LastError;
+    std::vector<std::vector<std::string>> rows;
+    for (std::int32_t r = 0; r < table.RecordCount; ++r) {
+        table.ReadRecord();
+        table.Next();
+        std::vector<std::string> row;
+        for (std::int32_t f = 0; f < table.FieldCount; ++f)
+            row.push_back(table.GetFieldValue(f));
+        rows.push_back(row);
+    }
+    table.CloseFile();
+    return rows;
+}
+
 // While it lives, a write that would make a file larger than `bytes` fails
 // with EFBIG, which the program reports like a full disk.
 class FileSizeLimit {
