@@ -535,7 +535,9 @@ NameCoding CodingOfTable(const std::string& table)
         if (c != '-' && c != '_' && static_cast<unsigned char>(c) > ' ')
             word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    return word.empty() ? NameCoding::Unknown : word == "UTF8" ? NameCoding::Utf8 : NameCoding::Other;
+    if (word.empty())
+        return NameCoding::Unknown;
+    return word == "UTF8" || word == "65001" ? NameCoding::Utf8 : NameCoding::Other;
 }
 
 // A table field without leading and trailing spaces and control characters.
@@ -568,44 +570,18 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
         end.begin(), end.end(), suffix.begin(), [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The code page of a table's names, as the .cpg beside it says: UTF-8 when
-// it names UTF-8, else the program's own 1250, which a table without a .cpg
-// is taken to hold too, as the names of the region's GPS software are.
-NameEncoding TableNameEncoding(const std::string& tablePath)
-{
-    std::string codePagePath = tablePath;
-    const std::size_t slash = codePagePath.rfind('/');
-    const std::size_t dot = codePagePath.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        codePagePath.resize(dot);
-    codePagePath += ".cpg";
-    std::string text;
-    try {
-        BinaryFile file(codePagePath, FileMode::Read);
-        text.resize(static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), 64)));
-        file.ReadAt(0, text.data(), text.size());
-        file.Close();
-    } catch (const InOutError&) {
-        return NameEncoding::Cp1250;
-    }
-    const std::string_view name = Trimmed(text);
-    for (const std::string_view utf8 : { "UTF-8", "UTF8", "65001" }) {
-        if (name.size() == utf8.size() && EndsWithIgnoringCase(name, utf8))
-            return NameEncoding::Utf8;
-    }
-    return NameEncoding::Cp1250;
-}
-
 // The file the waypoints are written to: a GPX file when its name ends with
 // ".gpx" in any case, else a waypoint CSV file.
 class WaypointSink {
 public:
-    WaypointSink(const std::string& path, NameEncoding tableNames, NameCoding coding)
+    // A table without a .cpg, or with another code page, holds 1250, the
+    // program's own, as the names of the region's GPS software do.
+    WaypointSink(const std::string& path, NameCoding coding)
         : coding_(coding)
         , isGpx_(EndsWithIgnoringCase(path, ".gpx"))
     {
-        if (EndsWithIgnoringCase(path, ".gpx"))
-            gpx_.emplace(path, tableNames);
+        if (isGpx_)
+            gpx_.emplace(path, coding == NameCoding::Utf8 ? NameEncoding::Utf8 : NameEncoding::Cp1250);
         else
             csv_.emplace(path);
     }
@@ -722,7 +698,7 @@ public:
 private:
     void WriteWaypointFile()
     {
-        WaypointSink out(paths_.Csv, TableNameEncoding(paths_.Table), coding_);
+        WaypointSink out(paths_.Csv, coding_);
         try {
             out.WriteHeader();
             const std::string emptyNames = ConvertPoints(out);
