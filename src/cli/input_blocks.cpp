@@ -1,5 +1,7 @@
 #include "cli/input_blocks.h"
 
+#include "core/exchange/text_encoding.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -42,6 +44,12 @@ bool BlockReader::Next(InputBlock& block)
     // Read until a line feed ends a block of at least blockBytes_ (or the input).
     std::size_t searched = 0;
     std::size_t lastFeed = std::string::npos;
+    if (!started_) {
+        started_ = true;
+        Read(text, kUtf8ByteOrderMark.size());
+        if (text == kUtf8ByteOrderMark)
+            text.clear();
+    }
     while (!ended_) {
         Read(text, blockBytes_);
         const auto* found

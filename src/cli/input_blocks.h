@@ -38,7 +38,8 @@ private:
 };
 
 // Reads a descriptor in blocks of about `blockBytes`; a line longer than
-// that makes its block longer.
+// that makes its block longer. A UTF-8 byte-order mark at the start of the
+// input is passed over, as LineReader::SkipAtStart does for the single loop.
 class BlockReader {
 public:
     BlockReader(int descriptor, std::size_t blockBytes);
@@ -57,6 +58,7 @@ private:
     std::size_t blockBytes_;
     std::string carried_; // the start of a line the last block cut
     bool ended_ = false;
+    bool started_ = false;
     int error_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/exchange/file_io.h"
+#include "core/exchange/text_encoding.h"
 #include "core/geo/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
@@ -226,6 +227,7 @@ void ReportLine(unsigned long long number, const std::string& reason)
 bool ConvertLinesInOneThread(int input, const PointOptions& options, Output& out, int& readError)
 {
     LineReader reader(input);
+    reader.SkipAtStart(kUtf8ByteOrderMark); // Notepad and others write one
     bool anyFailed = false;
     unsigned long long number = 0;
     std::string_view line;

@@ -169,6 +169,13 @@ TEST_F(PrevodCliThreads, EdgesAndFailuresAreTheSameOnAnyNumberOfThreads)
     WriteText(dir / "one.txt", "50 15");
     WriteText(dir / "crlf.txt", "50 15\r\n49.5 16.5 300\r\n");
     WriteText(dir / "bad.txt", "50 15\nx\n");
+    WriteText(dir / "bom.txt",
+        "\xEF\xBB\xBF"
+        "50 15\n# \xEF\xBB\xBF stays\n");
+    WriteText(dir / "bom-only.txt", "\xEF\xBB\xBF");
+    WriteText(dir / "bom-late.txt",
+        "50 15\n\xEF\xBB\xBF"
+        "50 15\n");
     fs::create_directory(dir / "folder");
     const char* runs[] = {
         "$CLI {} wgs2jtsk empty.txt",
@@ -176,6 +183,10 @@ TEST_F(PrevodCliThreads, EdgesAndFailuresAreTheSameOnAnyNumberOfThreads)
         "$CLI {} wgs2jtsk one.txt",
         "$CLI {} wgs2jtsk crlf.txt",
         "$CLI {} wgs2jtsk bad.txt",
+        "$CLI {} wgs2jtsk bom.txt",
+        "cat bom.txt | $CLI {} wgs2jtsk",
+        "$CLI {} wgs2jtsk bom-only.txt",
+        "$CLI {} wgs2jtsk bom-late.txt",
         "$CLI {} wgs2jtsk folder", // opens, but every read fails
         "$CLI {} wgs2jtsk missing.txt",
         "$CLI {} wgs2jtsk crlf.txt > /dev/full",
@@ -197,6 +208,12 @@ TEST_F(PrevodCliThreads, EdgesAndFailuresAreTheSameOnAnyNumberOfThreads)
     }
     EXPECT_EQ(Shell("$CLI --threads 2 wgs2jtsk folder").err, "prevod-cli: read error: Is a directory\n");
     EXPECT_EQ(Shell("$CLI --threads 2 wgs2jtsk one.txt").out, "-703011.903 -1058147.284 -45.004\n");
+    // A byte-order mark is passed over at the start of the input only.
+    const ShellRun bom = Shell("$CLI --threads 2 wgs2jtsk bom.txt");
+    EXPECT_EQ(bom.status, 0);
+    EXPECT_EQ(bom.out, "-703011.903 -1058147.284 -45.004\n# \xEF\xBB\xBF stays\n");
+    EXPECT_EQ(Shell("$CLI wgs2jtsk bom-only.txt").out, "");
+    EXPECT_EQ(Shell("$CLI --threads 1 wgs2jtsk bom-late.txt").status, 1);
 }
 
 TEST_F(PrevodCliThreads, ThreadCountIsCheckedLikeAnyOption)
