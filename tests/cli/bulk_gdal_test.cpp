@@ -4,16 +4,15 @@
 // turned into waypoints. Skipped where GDAL's or PROJ's tools are missing.
 
 #include "support/exchange_test_support.h"
+#include "support/gis_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace prevod {
@@ -21,13 +20,6 @@ namespace {
 
 using namespace prevod::testing;
 
-// S-JTSK as PROJ defines it; its output is the system's X and Y directly
-// (both negative).
-constexpr const char* kProjKrovak
-    = "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 "
-      "+x_0=0 +y_0=0 +ellps=bessel "
-      "+towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs";
-constexpr const char* kProjWgs84 = "+proj=longlat +datum=WGS84";
 // The same datum shift as a 3D pipeline, for the height above Bessel that
 // cs2cs leaves alone: WGS84 longitude, latitude and height to Bessel ones.
 constexpr const char* kProjWgsToBessel3d
@@ -41,11 +33,6 @@ const std::string kCsvHeader
       "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
       "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
       "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
-
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
 
 struct Waypoint {
     std::string name;
@@ -89,65 +76,14 @@ std::string CsvOf(const std::vector<Waypoint>& points)
     return csv;
 }
 
-// One feature as ogrinfo prints it: its field values as text and its point.
-struct Feature {
-    std::map<std::string, std::string> values;
-    double x = NAN, y = NAN;
-};
-
-std::vector<Feature> Features(const std::string& info)
-{
-    std::vector<Feature> features;
-    std::istringstream lines(info);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("OGRFeature(", 0) == 0) {
-            features.emplace_back();
-        } else if (!features.empty() && line.rfind("  POINT (", 0) == 0) {
-            std::sscanf(line.c_str(), "  POINT (%lf %lf)", &features.back().x, &features.back().y);
-        } else if (!features.empty() && line.rfind("  ", 0) == 0) {
-            const std::size_t type = line.find(" (");
-            const std::size_t equals = line.find(") = ");
-            if (type != std::string::npos && equals != std::string::npos)
-                features.back().values[line.substr(2, type - 2)] = line.substr(equals + 4);
-        }
-    }
-    return features;
-}
-
-class BulkGdal : public ::testing::Test {
+class BulkGdal : public ToolsFixture {
 protected:
     void SetUp() override
     {
-        for (const char* tool : { "ogrinfo", "ogr2ogr", "gdalsrsinfo", "cs2cs", "cct" }) {
-            if (!HaveTool(tool))
-                GTEST_SKIP() << tool << " (GDAL or PROJ) is not installed";
-        }
-    }
-
-    // prevod-cli in the test's folder; its standard error, and its exit status.
-    int Cli(const std::string& arguments, std::string* err = nullptr)
-    {
-        const std::string errPath = dir / "stderr.txt";
-        const std::string command = "cd " + Quoted(dir.Path().string()) + " && " + PREVOD_CLI + " "
-            + arguments + " </dev/null >/dev/null 2>" + Quoted(errPath);
-        const int raw = std::system(command.c_str());
-        if (err != nullptr)
-            *err = ReadText(errPath);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    std::string Tool(const std::string& command)
-    {
-        const CommandResult result
-            = RunCommand("cd " + Quoted(dir.Path().string()) + " && " + command + " 2>&1");
-        EXPECT_TRUE(result.ok && result.status == 0) << command << "\n" << result.output;
-        return result.output;
+        SkipWithout({ "ogrinfo", "ogr2ogr", "gdalsrsinfo", "cs2cs", "cct" }, "GDAL or PROJ");
     }
 
     std::string OgrInfo(const std::string& file) { return Tool("ogrinfo -ro -al -nomd " + Quoted(file)); }
-
-    TempFolder dir;
 };
 
 TEST_F(BulkGdal, WaypointsBecomeLayersThatGdalReadsWithTheirPointsAndValues)

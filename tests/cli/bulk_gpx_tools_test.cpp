@@ -4,34 +4,20 @@
 // GPSBabel with every point and name. Skipped where a tool is missing.
 
 #include "support/exchange_test_support.h"
+#include "support/gis_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <utility>
 #include <vector>
 
 namespace prevod {
 namespace {
 
 using namespace prevod::testing;
-
-constexpr const char* kProjKrovak
-    = "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 "
-      "+x_0=0 +y_0=0 +ellps=bessel "
-      "+towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs";
-constexpr const char* kProjWgs84 = "+proj=longlat +datum=WGS84";
-
-std::string Quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
 
 struct Place {
     std::string name;
@@ -56,59 +42,11 @@ std::vector<Place> CountryPlaces(int count)
     return places;
 }
 
-// One feature as ogrinfo prints it: its field values as text and its point.
-struct Feature {
-    std::map<std::string, std::string> values;
-    double x = NAN, y = NAN;
-};
-
-std::vector<Feature> Features(const std::string& info)
-{
-    std::vector<Feature> features;
-    std::istringstream lines(info);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("OGRFeature(", 0) == 0) {
-            features.emplace_back();
-        } else if (!features.empty() && line.rfind("  POINT ", 0) == 0) {
-            std::sscanf(line.c_str() + line.find('('), "(%lf %lf", &features.back().x, &features.back().y);
-        } else if (!features.empty() && line.rfind("  ", 0) == 0) {
-            const std::size_t type = line.find(" (");
-            const std::size_t equals = line.find(") = ");
-            if (type != std::string::npos && equals != std::string::npos)
-                features.back().values[line.substr(2, type - 2)] = line.substr(equals + 4);
-        }
-    }
-    return features;
-}
-
-class GpxTools : public ::testing::Test {
+class GpxTools : public ToolsFixture {
 protected:
     void SetUp() override
     {
-        for (const char* tool : { "ogrinfo", "ogr2ogr", "cs2cs", "gpsbabel" }) {
-            if (!HaveTool(tool))
-                GTEST_SKIP() << tool << " (GDAL, PROJ or GPSBabel) is not installed";
-        }
-    }
-
-    int Cli(const std::string& arguments, std::string* err = nullptr)
-    {
-        const std::string errPath = dir / "stderr.txt";
-        const std::string command = "cd " + Quoted(dir.Path().string()) + " && " + PREVOD_CLI + " "
-            + arguments + " </dev/null >/dev/null 2>" + Quoted(errPath);
-        const int raw = std::system(command.c_str());
-        if (err != nullptr)
-            *err = ReadText(errPath);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    std::string Tool(const std::string& command)
-    {
-        const CommandResult result
-            = RunCommand("cd " + Quoted(dir.Path().string()) + " && " + command + " 2>&1");
-        EXPECT_TRUE(result.ok && result.status == 0) << command << "\n" << result.output;
-        return result.output;
+        SkipWithout({ "ogrinfo", "ogr2ogr", "cs2cs", "gpsbabel" }, "GDAL, PROJ or GPSBabel");
     }
 
     // The layers made from `gpx` hold the places: the WGS84 one exactly, the
@@ -141,8 +79,6 @@ protected:
             EXPECT_GE(name.size(), std::min<std::size_t>(places[i].name.size(), 9));
         }
     }
-
-    TempFolder dir;
 };
 
 TEST_F(GpxTools, GpxWrittenByOgr2ogrBecomesLayersThatCs2csConfirms)

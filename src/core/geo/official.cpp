@@ -219,17 +219,25 @@ void CheckBeforeGrid()
     CheckFloatingPointFlags();
 }
 
+// The start of either direction: the grids (loaded on first use, or the
+// error that they cannot be), clear flags, the input height, no Jung step.
+const CuzkGrids& Begin(struct TransformState& r, double height)
+{
+    const CuzkGrids& grids = OfficialGrids();
+    ClearFloatingPointFlags();
+    r.InputHeight = height;
+    r.JungDx = 0; // no Jung step in the official chain: see official.h
+    r.JungDy = 0;
+    return grids;
+}
+
 } // namespace
 
 void Forward(struct TransformState& r, double latitude, double longitude, double height)
 {
-    const CuzkGrids& grids = OfficialGrids();
-    ClearFloatingPointFlags();
+    const CuzkGrids& grids = Begin(r, height);
     r.Latitude = latitude;
     r.Longitude = longitude;
-    r.InputHeight = height;
-    r.JungDx = 0; // no Jung step in the official chain: see official.h
-    r.JungDy = 0;
 
     const Geodetic etrs { latitude * kDegree, longitude * kDegree, height };
     const Geocentric w = ToGeocentric(kGrs80, etrs, r.NormalRadius);
@@ -269,13 +277,9 @@ void Forward(struct TransformState& r, double latitude, double longitude, double
 
 void Backward(struct TransformState& r, double X, double Y, double height)
 {
-    const CuzkGrids& grids = OfficialGrids();
-    ClearFloatingPointFlags();
+    const CuzkGrids& grids = Begin(r, height);
     r.JtskX = X;
     r.JtskY = Y;
-    r.InputHeight = height;
-    r.JungDx = 0; // no Jung step in the official chain: see official.h
-    r.JungDy = 0;
     CheckBeforeGrid();
 
     const TableCorrection c = grids.Table.At(X, Y);
