@@ -173,9 +173,7 @@ void TJtsk_wgs_Form::AdoptMethod()
     if (chosen == method_)
         return;
     method_ = chosen;
-    setWindowTitle(CaptionFor(QStringLiteral("JTSK -> WGS"), method_));
-    LabelHq->setText(JtskHeightCaption(method_));
-    LabelHq->resize(std::max(LabelHq->width(), LabelHq->sizeHint().width()), LabelHq->height());
+    ShowMethod(*this, QStringLiteral("JTSK -> WGS"), *LabelHq, method_);
     for (QLabel* output : { dytab, dxtab, dyJung, dxJung })
         ShowOutput(output, "");
     intermediate_.Clear();

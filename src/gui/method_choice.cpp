@@ -1,6 +1,10 @@
 #include "gui/method_choice.h"
 
+#include <QLabel>
 #include <QSettings>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace prevod {
 
@@ -39,6 +43,13 @@ QString CaptionFor(const QString& caption, TransformMethod method)
 QString JtskHeightCaption(TransformMethod method)
 {
     return HeightIsBpv(method) ? QStringLiteral("H (Bpv)") : QStringLiteral("H");
+}
+
+void ShowMethod(QWidget& dialog, const QString& caption, QLabel& heightLabel, TransformMethod method)
+{
+    dialog.setWindowTitle(CaptionFor(caption, method));
+    heightLabel.setText(JtskHeightCaption(method));
+    heightLabel.resize(std::max(heightLabel.width(), heightLabel.sizeHint().width()), heightLabel.height());
 }
 
 } // namespace prevod

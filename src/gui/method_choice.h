@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace prevod {
 
 class MethodChoice {
@@ -36,5 +39,10 @@ QString CaptionFor(const QString& caption, TransformMethod method);
 // The S-JTSK height's caption: "H", or "H (Bpv)" when the method's height is
 // a normal height in the Baltic system.
 QString JtskHeightCaption(TransformMethod method);
+
+// Names the method in a point dialog: in its caption, and in the label of
+// its S-JTSK height, which widens for "H (Bpv)" and never narrows (the form
+// placed it).
+void ShowMethod(QWidget& dialog, const QString& caption, QLabel& heightLabel, TransformMethod method);
 
 } // namespace prevod

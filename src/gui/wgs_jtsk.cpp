@@ -190,9 +190,7 @@ void TWgs_jtsk_Form::AdoptMethod()
     if (chosen == method_)
         return;
     method_ = chosen;
-    setWindowTitle(CaptionFor(QStringLiteral("WGS -> JTSK"), method_));
-    Label7->setText(JtskHeightCaption(method_));
-    Label7->resize(std::max(Label7->width(), Label7->sizeHint().width()), Label7->height());
+    ShowMethod(*this, QStringLiteral("WGS -> JTSK"), *Label7, method_);
     intermediate_.Clear();
     for (QLineEdit* edit : { Edit_x, Edit_y, Edit_h })
         edit->clear();
