@@ -28,12 +28,6 @@ constexpr const char* kProjWgsToBessel3d
       "+s=3.5623 +convention=position_vector +step +inv +proj=cart +ellps=bessel "
       "+step +proj=unitconvert +xy_in=rad +xy_out=deg";
 
-const std::string kCsvHeader
-    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
-      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
-      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
-      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
-
 struct Waypoint {
     std::string name;
     std::string lat, lon, altitude; // as written in the CSV

@@ -20,19 +20,8 @@ namespace {
 using namespace prevod::testing;
 namespace fs = std::filesystem;
 
-const std::string kCsvHeader
-    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
-      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
-      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
-      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
-
-std::string Waypoint(const std::string& name, const std::string& lat, const std::string& lon)
-{
-    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n";
-}
-
-const std::string kThreeWaypoints = kCsvHeader + Waypoint("Kostel", "50.0755", "14.4378")
-    + Waypoint("Most", "49.1951", "16.6068") + Waypoint("Vrch", "50.7361", "15.7398");
+const std::string kThreeWaypoints = kCsvHeader + WaypointLine("Kostel", "50.0755", "14.4378")
+    + WaypointLine("Most", "49.1951", "16.6068") + WaypointLine("Vrch", "50.7361", "15.7398");
 
 struct CliRun {
     int status = -1;
@@ -248,8 +237,8 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
     multipoint[32] = 8;
     WriteBytes(dir / "multi.shp", multipoint);
     fs::copy_file(dir / "good_jtsk.dbf", dir / "multi.dbf");
-    WriteText(
-        dir / "bad.csv", kThreeWaypoints + Waypoint("Chyba", "50.1", "14.4x") + Waypoint("Dal", "50", "15"));
+    WriteText(dir / "bad.csv",
+        kThreeWaypoints + WaypointLine("Chyba", "50.1", "14.4x") + WaypointLine("Dal", "50", "15"));
     WriteText(dir / "nodot", kThreeWaypoints);
 
     struct Case {
@@ -283,8 +272,8 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
 
 TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
 {
-    WriteText(
-        dir / "pole.csv", kThreeWaypoints + Waypoint("Sever", "91", "15") + Waypoint("Dal", "50", "15"));
+    WriteText(dir / "pole.csv",
+        kThreeWaypoints + WaypointLine("Sever", "91", "15") + WaypointLine("Dal", "50", "15"));
     const CliRun run = Cli("csv2shp pole.csv");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "prevod-cli: Latitude 91 lies outside -90 to 90\n");
@@ -298,8 +287,8 @@ TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
 TEST_F(PrevodCliBulk, EmptyNamesAreReportedAndTheRunStillSucceeds)
 {
     WriteText(dir / "body.csv",
-        kCsvHeader + Waypoint("A", "50", "15") + Waypoint("", "50.1", "15") + Waypoint("C", "50.2", "15")
-            + Waypoint("  ", "50.3", "15"));
+        kCsvHeader + WaypointLine("A", "50", "15") + WaypointLine("", "50.1", "15")
+            + WaypointLine("C", "50.2", "15") + WaypointLine("  ", "50.3", "15"));
     ASSERT_EQ(Cli("csv2shp body.csv").status, 0);
     const CliRun run = Cli("shp2csv body_jtsk.shp");
     EXPECT_EQ(run.status, 0);
@@ -336,7 +325,7 @@ std::string ManyWaypoints(int count)
 {
     std::string csv = kCsvHeader;
     for (int i = 0; i < count; ++i)
-        csv += Waypoint("P" + std::to_string(i), "50." + std::to_string(i), "15." + std::to_string(i));
+        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(i), "15." + std::to_string(i));
     return csv;
 }
 

@@ -227,12 +227,6 @@ TEST_F(PrevodCliThreads, ThreadCountIsCheckedLikeAnyOption)
     EXPECT_EQ(Shell("$CLI wgs2jtsk --threads").status, 2);
 }
 
-const std::string kCsvHeader
-    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
-      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
-      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
-      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
-
 // `count` waypoints over the country, some with an empty name or an unknown
 // altitude, with track lines between them; the waypoint `bad` (from 0) has
 // a longitude that is not a number.

@@ -21,17 +21,6 @@ namespace {
 
 using namespace prevod::testing;
 
-const std::string kCsvHeader
-    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
-      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
-      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
-      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
-
-std::string CsvLine(const std::string& name, const std::string& lat, const std::string& lon)
-{
-    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N,0,0\r\n";
-}
-
 const std::string kGpxStart
     = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
@@ -123,7 +112,7 @@ TEST_F(GpxConversion, WaypointsAndTrackBecomeTwoLayersWithUtf8Names)
 TEST_F(GpxConversion, TheContentDecidesNotTheName)
 {
     const std::string gpx = kGpxStart + "<wpt lat=\"50.1\" lon=\"14.1\"><name>G</name></wpt></gpx>\n";
-    const std::string csv = kCsvHeader + CsvLine("C", "50.2", "14.2");
+    const std::string csv = kCsvHeader + WaypointLine("C", "50.2", "14.2", "0");
     struct Case {
         const char* file;
         std::string text;
@@ -197,7 +186,8 @@ TEST_F(GpxConversion, LayerBecomesGpxWaypointsWithNamesFromTheTablesCodePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
         ASSERT_EQ(ToLayers("body.csv",
-                      kCsvHeader + CsvLine(c.name, "50.38", "14.3") + CsvLine("Most", "49.2", "16.6")),
+                      kCsvHeader + WaypointLine(c.name, "50.38", "14.3", "0")
+                          + WaypointLine("Most", "49.2", "16.6", "0")),
             ConversionResult::Done);
         ASSERT_EQ(ReadText(dir / "body_jtsk.cpg"), c.codePage);
         ASSERT_EQ(ToWaypoints("zpet.GPX"), ConversionResult::Done);
@@ -228,7 +218,8 @@ TEST_F(GpxConversion, LayerBecomesGpxWaypointsWithNamesFromTheTablesCodePage)
 
 TEST_F(GpxConversion, GpxKeepsTheWholeNameOfAWideFieldAndTheCsvStaysAsItWas)
 {
-    ASSERT_EQ(ToLayers("body.csv", kCsvHeader + CsvLine("A", "50.1", "14.1")), ConversionResult::Done);
+    ASSERT_EQ(
+        ToLayers("body.csv", kCsvHeader + WaypointLine("A", "50.1", "14.1", "0")), ConversionResult::Done);
     cdbf table;
     ASSERT_TRUE(table.InitFields(1));
     table.Fields[0].Define("nazev", 'C', 30, 0);
@@ -248,7 +239,9 @@ TEST_F(GpxConversion, GpxKeepsTheWholeNameOfAWideFieldAndTheCsvStaysAsItWas)
 
 TEST_F(GpxConversion, AFaultLeavesAWellFormedGpxWithThePointsBefore)
 {
-    ASSERT_EQ(ToLayers("body.csv", kCsvHeader + CsvLine("A", "50.1", "14.1") + CsvLine("B", "50.2", "14.2")),
+    ASSERT_EQ(
+        ToLayers("body.csv",
+            kCsvHeader + WaypointLine("A", "50.1", "14.1", "0") + WaypointLine("B", "50.2", "14.2", "0")),
         ConversionResult::Done);
     Bytes shp = ReadBytes(dir / "body_jtsk.shp");
     const Bytes nan = { 0, 0, 0, 0, 0, 0, 0xF8, 0x7F };

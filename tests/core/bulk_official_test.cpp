@@ -22,19 +22,6 @@ namespace {
 
 using namespace prevod::testing;
 
-const std::string kCsvHeader
-    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
-      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
-      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
-      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
-
-std::string WaypointLine(
-    const std::string& name, const std::string& lat, const std::string& lon, const std::string& altitude)
-{
-    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N," + altitude
-        + ",0\r\n";
-}
-
 std::vector<std::string> TableColumn(const std::string& path, int field)
 {
     cdbf table;

@@ -186,6 +186,21 @@ inline CommandResult RunCommand(const std::string& command)
     return result;
 }
 
+// The three lines and the column line that start a waypoint file.
+inline const std::string kCsvHeader
+    = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
+      "\"Type\",\"Name\",\"Lat\",\"Long\",\"Month#\",\"Day#\",\"Year\",\"Hour\",\"Min\","
+      "\"Sec\",\"Comment\",\"Symbol#\",\"SymbolColor\",\"SymbolDisplay\","
+      "\"Altitude (Meters)\",\"Depth (Meters)\"\r\n";
+
+// A waypoint line with the file's fixed date and symbol.
+inline std::string WaypointLine(const std::string& name, const std::string& lat, const std::string& lon,
+    const std::string& altitude = "245")
+{
+    return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N," + altitude
+        + ",0\r\n";
+}
+
 // The waypoint lines of a CSV file as name, latitude and longitude.
 struct CsvPoint {
     std::string name;
