@@ -22,20 +22,20 @@ struct Pair {
     double lo;
 };
 
-Pair PairSum(double a, double b)
+[[gnu::always_inline]] inline Pair PairSum(double a, double b)
 {
     const double sum = a + b;
     const double bPart = sum - a;
     return { sum, (a - (sum - bPart)) + (b - bPart) };
 }
 
-Pair FastPairSum(double a, double b) // |a| >= |b| or a zero
+[[gnu::always_inline]] inline Pair FastPairSum(double a, double b) // |a| >= |b| or a zero
 {
     const double sum = a + b;
     return { sum, b - (sum - a) };
 }
 
-Pair PairProduct(double a, double b) // Dekker: halves of 26 and 27 bits
+[[gnu::always_inline]] inline Pair PairProduct(double a, double b) // Dekker: halves of 26 and 27 bits
 {
     constexpr double kSplitter = 134217729.0; // 2^27 + 1
     const double ta = kSplitter * a;
@@ -49,13 +49,13 @@ Pair PairProduct(double a, double b) // Dekker: halves of 26 and 27 bits
 }
 
 // An extended value as a pair, exactly: 64 bits are 53 and 11.
-Pair PairOf(long double x)
+[[gnu::always_inline]] inline Pair PairOf(long double x)
 {
     const double hi = static_cast<double>(x);
     return { hi, static_cast<double>(x - hi) };
 }
 
-long double ExtendedOf(double hi, double lo)
+[[gnu::always_inline]] inline long double ExtendedOf(double hi, double lo)
 {
     return static_cast<long double>(hi) + static_cast<long double>(lo);
 }
@@ -326,7 +326,7 @@ struct Expansion {
     // below everything kept.
     const double sinRest = l * l2 * (kSin3 + l2 * (kSin5 + l2 * kSin7)) - 0.5 * a.lo * l2;
     const double cosRest
-        = l2 * l2 * (kCos4 + l2 * (kCos6 + l2 * kCos8)) - 0.5 * square.lo - l * a.lo * (1.0 - l2 / 6);
+        = l2 * l2 * (kCos4 + l2 * (kCos6 + l2 * kCos8)) - 0.5 * square.lo - l * a.lo * (1.0 + kSin3 * l2);
     return { &kSinCosTable[k], l, a.lo, square, sinRest, cosRest };
 }
 
@@ -394,7 +394,7 @@ struct Reduced {
     return true;
 }
 
-long double ExtendedOf(const Pair& p)
+[[gnu::always_inline]] inline long double ExtendedOf(const Pair& p)
 {
     return ExtendedOf(p.hi, p.lo);
 }
