@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cfenv>
@@ -234,6 +235,35 @@ bool SpecialText(long double value, std::string& text)
 
 #if LDBL_MANT_DIG == 64 && defined(__SIZEOF_INT128__)
 
+// 10^0 to 10^19, all below 2^64.
+constexpr auto kPowersOfTenInteger = [] {
+    std::array<std::uint64_t, 20> p {};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// "00" to "99": two digits a step, half the divisions of one at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs {};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The nine digits of a value below 10^9, leading zeros written.
+void NineDigits(std::uint32_t value, char* out)
+{
+    for (int k = 7; k >= 1; k -= 2) {
+        std::memcpy(out + k, &kDigitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    out[0] = static_cast<char>('0' + value);
+}
+
 // The 18 digits of a normal x87 value from 0.01 to 10^18 (every number the
 // program shows lies there) in integer arithmetic: the significand times a
 // power of ten fits 128 bits, and one shift with ties to even rounds it
@@ -259,10 +289,7 @@ bool ExactDigits(long double magnitude, Decimal& out)
         const int scale = 17 - tens; // digits = magnitude x 10^scale, rounded
         if (scale < 0 || scale > 19)
             return false;
-        Wide power = 1;
-        for (int i = 0; i < scale; ++i)
-            power *= 10;
-        const Wide product = static_cast<Wide>(significand) * power;
+        const Wide product = static_cast<Wide>(significand) * kPowersOfTenInteger[scale];
         const int shift = 63 - binaryExponent;
         std::uint64_t digits = static_cast<std::uint64_t>(product >> shift);
         if (digits >= kBeyond) {
@@ -277,10 +304,9 @@ bool ExactDigits(long double magnitude, Decimal& out)
             digits = kLowest;
             ++tens;
         }
-        for (int k = 17; k >= 0; --k) {
-            out.digits[k] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
-        }
+        constexpr std::uint64_t kHalfDigits = 1000000000u; // 10^9
+        NineDigits(static_cast<std::uint32_t>(digits / kHalfDigits), out.digits);
+        NineDigits(static_cast<std::uint32_t>(digits % kHalfDigits), out.digits + 9);
         out.exponent = tens + 1;
         return true;
     }
@@ -349,52 +375,57 @@ int RoundToFifteen(Decimal& d)
     return count;
 }
 
-void AppendFixed(std::string& text, const Decimal& d, int count)
+// The texts are built in a buffer and copied into the string once: most are
+// short enough for the string's own storage, and need no allocation.
+char* AppendFixed(char* text, const Decimal& d, int count)
 {
     const int exponent = d.exponent;
     if (exponent <= 0) {
-        text += '0';
-        text += DecimalSeparator;
-        text.append(static_cast<std::size_t>(-exponent), '0');
-        text.append(d.digits, static_cast<std::size_t>(count));
+        *text++ = '0';
+        *text++ = DecimalSeparator;
+        text = std::fill_n(text, -exponent, '0');
+        text = std::copy_n(d.digits, count, text);
     } else if (count <= exponent) {
-        text.append(d.digits, static_cast<std::size_t>(count));
-        text.append(static_cast<std::size_t>(exponent - count), '0');
+        text = std::copy_n(d.digits, count, text);
+        text = std::fill_n(text, exponent - count, '0');
     } else {
-        text.append(d.digits, static_cast<std::size_t>(exponent));
-        text += DecimalSeparator;
-        text.append(d.digits + exponent, static_cast<std::size_t>(count - exponent));
+        text = std::copy_n(d.digits, exponent, text);
+        *text++ = DecimalSeparator;
+        text = std::copy_n(d.digits + exponent, count - exponent, text);
     }
+    return text;
 }
 
-void AppendScientific(std::string& text, const Decimal& d, int count)
+char* AppendScientific(char* text, const Decimal& d, int count)
 {
-    text += d.digits[0];
+    *text++ = d.digits[0];
     if (count > 1) {
-        text += DecimalSeparator;
-        text.append(d.digits + 1, static_cast<std::size_t>(count - 1));
+        *text++ = DecimalSeparator;
+        text = std::copy_n(d.digits + 1, count - 1, text);
     }
-    text += 'E';
-    text += std::to_string(d.exponent - 1);
+    *text++ = 'E';
+    return std::to_chars(text, text + 8, d.exponent - 1).ptr;
 }
 
 } // namespace
 
 std::string RealToText(long double value)
 {
-    std::string text;
-    if (SpecialText(value, text))
-        return text;
+    std::string special;
+    if (SpecialText(value, special))
+        return special;
     Decimal d = EighteenDigits(std::fabs(value));
     const int count = RoundToFifteen(d);
-    text.reserve(24);
+    // A sign, "0.000" and 15 digits, or 15 digits and "E-4951".
+    char buffer[32];
+    char* end = buffer;
     if (value < 0.0L)
-        text += '-';
+        *end++ = '-';
     if (d.exponent >= -3 && d.exponent <= 15)
-        AppendFixed(text, d, count);
+        end = AppendFixed(end, d, count);
     else
-        AppendScientific(text, d, count);
-    return text;
+        end = AppendScientific(end, d, count);
+    return std::string(buffer, end);
 }
 
 namespace {

@@ -1241,7 +1241,7 @@ struct ScaledPair {
     double high, middle, low;
 };
 
-ScaledPair Scaled(double c, const Pair& p)
+[[gnu::always_inline]] inline ScaledPair Scaled(double c, const Pair& p)
 {
     constexpr double kSplitter = 134217729.0; // 2^27 + 1
     const double t = kSplitter * p.hi;
@@ -1251,7 +1251,7 @@ ScaledPair Scaled(double c, const Pair& p)
 
 // atan(n / d), 0 <= n <= 8 d, n and d pairs: atan(k/32) from the table and
 // atan((n - c d) / (d + c n)), c = k/32, at most 1/64, from a short series.
-Pair AtanOfQuotient(const Pair& n, const Pair& d)
+[[gnu::always_inline]] inline Pair AtanOfQuotient(const Pair& n, const Pair& d)
 {
     const int k = static_cast<int>(n.hi / d.hi * 32.0 + 0.5);
     const double c = k / 32.0;
