@@ -59,29 +59,11 @@ constexpr auto kPowersOfTen = [] {
     return p;
 }();
 
-// digits x 10^scale, correctly rounded to extended precision. Most texts have
-// few digits and a small scale: the integer and the power are then both exact,
-// so one multiplication or division rounds once, as the full conversion would.
-// Returns false on overflow.
+// digits x 10^scale, correctly rounded to extended precision, by the C
+// library's exact conversion, without leaving its status flags behind for
+// the caller's next step. Returns false on overflow.
 bool ScaleDigits(std::string_view digits, long scale, long double& result)
 {
-    std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) {
-        result = 0.0L;
-        return true;
-    }
-    digits.remove_prefix(first);
-    if (digits.size() <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
-        std::uint64_t integer = 0;
-        for (char c : digits)
-            integer = integer * 10 + static_cast<unsigned>(c - '0');
-        const long double exact = static_cast<long double>(integer);
-        result = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
-        return true;
-    }
-
-    // The general case: let the C library's exact conversion round, without
-    // leaving its status flags behind for the caller's next step.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     std::string literal(digits);
     literal += 'e';
@@ -93,6 +75,16 @@ bool ScaleDigits(std::string_view digits, long scale, long double& result)
     const bool overflow = std::isinf(result);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
     return !overflow;
+}
+
+// The digits of a number as the text has them, the decimal mark left out.
+std::string DigitsOf(std::string_view mantissa)
+{
+    std::string digits;
+    for (char c : mantissa)
+        if (IsDigit(c))
+            digits += c;
+    return digits;
 }
 
 } // namespace
@@ -110,21 +102,30 @@ long double TextToReal(std::string_view text)
         ++i;
     }
 
-    // The digits before and after the separator form one integer.
-    std::string digits;
+    // The digits before and after the separator form one integer; up to 19
+    // of them after the leading zeros are taken as they come.
+    std::uint64_t integer = 0;
+    int significant = 0;
     long fractionDigits = 0;
+    const auto take = [&](char c) {
+        if (significant == 0 && c == '0')
+            return;
+        integer = integer * 10 + static_cast<unsigned>(c - '0'); // wraps beyond 19, then unused
+        ++significant;
+    };
     const std::size_t mantissaStart = i;
     while (i < n && IsDigit(text[i]))
-        digits += text[i++];
+        take(text[i++]);
     if (i < n && text[i] == DecimalSeparator) {
         ++i;
         while (i < n && IsDigit(text[i])) {
-            digits += text[i++];
+            take(text[i++]);
             ++fractionDigits;
         }
     }
     if (i == mantissaStart)
         ThrowNotReal(text);
+    const std::size_t mantissaEnd = i;
 
     long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
@@ -147,9 +148,20 @@ long double TextToReal(std::string_view text)
     if (i != n)
         ThrowNotReal(text);
 
+    // Most texts have few digits and a small scale: the integer and the
+    // power are then both exact, so one multiplication or division rounds
+    // once, as the full conversion would.
+    const long scale = exponent - fractionDigits;
     long double magnitude;
-    if (!ScaleDigits(digits, exponent - fractionDigits, magnitude))
+    if (significant == 0) {
+        magnitude = 0.0L;
+    } else if (significant <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
+        const long double exact = static_cast<long double>(integer);
+        magnitude = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
+    } else if (!ScaleDigits(
+                   DigitsOf(text.substr(mantissaStart, mantissaEnd - mantissaStart)), scale, magnitude)) {
         ThrowNotReal(text);
+    }
     return negative ? -magnitude : magnitude;
 }
 
