@@ -3,6 +3,7 @@
 
     python3 tests/reference/xmath_reference.py > tests/core/data/xmath_cases.txt
     python3 tests/reference/xmath_reference.py --table   (the table in xmath.cpp)
+    python3 tests/reference/xmath_reference.py --hard > tests/core/data/xmath_hard_cases.txt
 
 The cases are the arguments the transformations pass: latitudes of the
 country (0.8 to 0.95 rad), the sphere and cone angles, the small longitude
@@ -182,6 +183,54 @@ def arguments():
         cases.append(("atan2", (y, x)))
     for y, x in ((8, 1), (-8, 1), (1, 8), (1e-30, 1), (1, 1e-30), (-1, -1), (1, -3)):
         cases.append(("atan2", (_round64(mpf(y)), _round64(mpf(x)))))
+
+    # The pair kernel of sine, cosine and tangent: halfway between rows of its
+    # table (k/256), where the row changes, and its last rows; every quadrant
+    # count up to the limit of the reduction, and the limit itself; reduced
+    # angles just above the smallest the reduction keeps (2^-10), and just
+    # below, where the C library answers; arguments so small that their
+    # second double nears the bottom of the normal range.
+    for f in ("sin", "cos", "tan"):
+        for k in (0, 1, 57, 128, 200, 201):
+            around(f, mpf(2 * k + 1) / 512, 1)
+        spread(f, -64.0, 64.0, 40)
+        around(f, mpf(64), 1)
+        around(f, 7 * pi / 2 + mpf(0.0011), 1)
+        around(f, -13 * pi / 2 - mpf(0.0011), 1)
+        around(f, 25 * pi / 2 + mpf(0.0009), 1)
+        for e in (-40, -400, -950, -970):
+            cases.append((f, _round64(mpf(2) ** e * (1 + mpf(rng.random())))))
+            cases.append((f, -_round64(mpf(2) ** e * (1 + mpf(rng.random())))))
+    return cases
+
+
+def hard_cases():
+    """Sines, cosines and tangents whose true value lies between 2^-14 and
+    2^-12 of an ulp from the midpoint of two extended values: a kernel that
+    is off by more than about 2^-14 ulp rounds some of them the wrong way.
+    Only arguments that the own kernel takes (the reduced angle not near
+    2^-10)."""
+    rng = random.Random(20270105)
+    pi = mpmath.pi
+    ranges = ((0.80, 0.95), (1.30, 1.45), (-0.2, 0.2), (1.18, 1.26), (1.43, 1.51), (-64.0, 64.0), (-0.8, 0.8))
+    functions = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan}
+    cases = []
+    for name, function in functions.items():
+        found = 0
+        tries = 0
+        while found < 42:
+            low, high = ranges[tries % len(ranges)]
+            tries += 1
+            x = _round64(mpf(low) + (mpf(high) - mpf(low)) * mpf(rng.random()) + mpf(rng.random()) * mpf(2) ** -60)
+            if abs(x) > pi / 4 and abs(x - mpmath.nint(x * 2 / pi) * pi / 2) < mpf(2) ** -9:
+                continue
+            v = function(x)
+            m, e = mpmath.frexp(abs(v))
+            scaled = mpmath.ldexp(m, 64)  # 2^63 <= scaled < 2^64: the ulp is 1
+            distance = abs(scaled - mpmath.floor(scaled) - mpf(0.5))
+            if mpf(2) ** -14 <= distance <= mpf(2) ** -12:
+                cases.append((name, x))
+                found += 1
     return cases
 
 
@@ -197,9 +246,10 @@ def main():
     if sys.argv[1:] == ["--table"]:
         table()
         return
+    hard = sys.argv[1:] == ["--hard"]
     print("# function argument true-value (40 significant digits); written by")
-    print("# tests/reference/xmath_reference.py")
-    for function, x in arguments():
+    print("# tests/reference/xmath_reference.py" + (" --hard" if hard else ""))
+    for function, x in hard_cases() if hard else arguments():
         shown = " ".join(hex_literal(a) for a in x) if function == "atan2" else hex_literal(x)
         print(function, shown, mpmath.nstr(true_value(function, x), 40, min_fixed=1, max_fixed=0))
 
