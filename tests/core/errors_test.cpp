@@ -47,6 +47,56 @@ TEST(FloatingPointFlags, EachFailureBecomesItsOwnMessage)
     }
 }
 
+volatile double zero = 0.0;
+volatile double big = 1e300;
+volatile long double zeroExtended = 0.0L;
+volatile double sink;
+volatile long double sinkExtended;
+
+// The elementary functions fail in double (SSE) arithmetic, the steps in
+// long double (x87): a failure of either unit is seen, named by the worst
+// flag of both, and cleared in both.
+TEST(FloatingPointFlags, FailuresOfBothUnitsAreSeenAndCleared)
+{
+    struct Case {
+        const char* name;
+        void (*compute)();
+        const char* message;
+    };
+    const Case cases[] = {
+        { "double zero by zero", [] { sink = zero / zero; }, kInvalidOperation },
+        { "double one by zero", [] { sink = 1.0 / zero; }, kDivisionByZero },
+        { "double beyond its range", [] { sink = big * big; }, kOverflow },
+        { "double by zero, extended zero by zero",
+            [] {
+                sink = 1.0 / zero;
+                sinkExtended = zeroExtended / zeroExtended;
+            },
+            kInvalidOperation },
+        { "double beyond its range, extended by zero",
+            [] {
+                sink = big * big;
+                sinkExtended = 1.0L / zeroExtended;
+            },
+            kDivisionByZero },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearFloatingPointFlags();
+        c.compute();
+        try {
+            CheckFloatingPointFlags();
+            ADD_FAILURE() << "no error";
+        } catch (const MathError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_NO_THROW(CheckFloatingPointFlags());
+        c.compute();
+        ClearFloatingPointFlags();
+        EXPECT_NO_THROW(CheckFloatingPointFlags());
+    }
+}
+
 TEST(FloatingPointFlags, StoringBeyondTheDoubleRangeOverflows)
 {
     ClearFloatingPointFlags();

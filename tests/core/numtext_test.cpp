@@ -61,7 +61,10 @@ TEST(TextToReal, RoundsLikeTheExactDecimalValue)
     // Each must equal the C library's correctly rounded conversion.
     const char* texts[] = { "0.1", "49.2", "16.6", "50.0833333333333", "1234567.891",
         "0.000123456789012345678", "9999999999999999999", "18446744073709551615",
-        "123456789012345678901234567890", "1e27", "3e-27", "7.0000000000000000001" };
+        "123456789012345678901234567890", "1e27", "3e-27", "7.0000000000000000001",
+        // Leading zeros count for neither way: 19 digits after them, and 20.
+        "000000000000000000000000001234567890123456789", "0.00000000000000000000012345678901234567890",
+        "0000000000000000000000000.5e-28", "1000000000000000000.0" };
     Separator sep('.');
     for (const char* t : texts) {
         SCOPED_TRACE(t);

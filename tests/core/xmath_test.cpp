@@ -25,9 +25,9 @@ struct Case {
     long double expected; // the true value rounded to extended precision
 };
 
-std::vector<Case> ReadCases()
+std::vector<Case> ReadCases(const char* path)
 {
-    std::ifstream in(PREVOD_XMATH_CASES);
+    std::ifstream in(path);
     std::vector<Case> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -63,7 +63,7 @@ bool WithinOneUlp(long double got, long double expected)
 
 TEST(Xmath, EveryFixtureValueWithinAnUlpOfTheTrueOne)
 {
-    const std::vector<Case> cases = ReadCases();
+    const std::vector<Case> cases = ReadCases(PREVOD_XMATH_CASES);
     ASSERT_GT(cases.size(), 500u) << "fixture " << PREVOD_XMATH_CASES;
     int exact = 0;
     for (const Case& c : cases) {
@@ -95,6 +95,32 @@ TEST(Xmath, EveryFixtureValueWithinAnUlpOfTheTrueOne)
     // The kernel rounds once from twice the extended precision, so nearly
     // every result is the nearest one.
     EXPECT_GT(exact, static_cast<int>(cases.size()) * 99 / 100);
+}
+
+// Sines, cosines and tangents whose true value lies within 2^-12 of an ulp
+// of the midpoint between two extended values: the kernel keeps well over
+// the extended precision until its one rounding, so it rounds each of them
+// to the nearest, where a kernel off by more than some 2^-14 ulp would
+// round some of them the wrong way.
+TEST(Xmath, SineCosineAndTangentRoundToTheNearestNextToAMidpoint)
+{
+    const std::vector<Case> cases = ReadCases(PREVOD_XMATH_HARD_CASES);
+    ASSERT_GT(cases.size(), 100u) << "fixture " << PREVOD_XMATH_HARD_CASES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function + " " + c.argumentText);
+        long double sine = 0, cosine = 0;
+        xmath::SinCos(c.argument, sine, cosine);
+        if (c.function == "sin") {
+            EXPECT_EQ(xmath::Sin(c.argument), c.expected);
+            EXPECT_EQ(sine, c.expected);
+        } else if (c.function == "cos") {
+            EXPECT_EQ(xmath::Cos(c.argument), c.expected);
+            EXPECT_EQ(cosine, c.expected);
+        } else {
+            ASSERT_EQ(c.function, "tan");
+            EXPECT_EQ(xmath::Tan(c.argument), c.expected);
+        }
+    }
 }
 
 TEST(Xmath, KeepsTheSignOfZeroAndTheFailuresOfTheCLibrary)

@@ -4,29 +4,75 @@
 
 namespace prevod {
 
-void ClearFloatingPointFlags()
-{
 #if defined(__x86_64__)
-    // feclearexcept rewrites the whole x87 environment (fnstenv and fldenv),
-    // which costs as much as a step of a transformation. fnclex clears the
-    // x87 flags in one instruction, also inexact, underflow and denormal,
-    // which nothing reads; the SSE flags are written only when one is up.
-    asm volatile("fnclex" ::: "memory");
-    constexpr unsigned kSseFailures = 0x1 | 0x4 | 0x8; // invalid, division by zero, overflow
+
+namespace {
+
+// Invalid, division by zero, overflow: the same bits in the x87 status word
+// and in MXCSR.
+constexpr unsigned kFailures = 0x1 | 0x4 | 0x8;
+static_assert(kFailures == (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
+
+unsigned short X87Status()
+{
+    unsigned short status;
+    asm volatile("fnstsw %0" : "=am"(status)::"memory");
+    return status;
+}
+
+unsigned SseStatus()
+{
     unsigned csr;
     asm volatile("stmxcsr %0" : "=m"(csr)::"memory");
-    if ((csr & kSseFailures) != 0) {
-        csr &= ~kSseFailures;
+    return csr;
+}
+
+// What fetestexcept reads, without the call into the C library: every
+// number read and every stored field of a failing step comes here.
+int RaisedFailures()
+{
+    return static_cast<int>((X87Status() | SseStatus()) & kFailures);
+}
+
+} // namespace
+
+void ClearFloatingPointFlags()
+{
+    // feclearexcept rewrites the whole x87 environment (fnstenv and fldenv),
+    // which costs as much as a step of a transformation; even fnclex takes
+    // longer than reading the flags. So each unit's flags are cleared only
+    // when a failure is up: fnclex clears the x87 flags in one instruction,
+    // also inexact, underflow and denormal, which nothing reads.
+    if ((X87Status() & kFailures) != 0)
+        asm volatile("fnclex" ::: "memory");
+    unsigned csr = SseStatus();
+    if ((csr & kFailures) != 0) {
+        csr &= ~kFailures;
         asm volatile("ldmxcsr %0" ::"m"(csr) : "memory");
     }
-#else
-    std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-#endif
 }
+
+#else
+
+void ClearFloatingPointFlags()
+{
+    std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+namespace {
+
+int RaisedFailures()
+{
+    return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+} // namespace
+
+#endif
 
 void CheckFloatingPointFlags()
 {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int raised = RaisedFailures();
     if (raised == 0)
         return;
     ClearFloatingPointFlags();

@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cfenv>
@@ -58,29 +59,11 @@ constexpr auto kPowersOfTen = [] {
     return p;
 }();
 
-// digits x 10^scale, correctly rounded to extended precision. Most texts have
-// few digits and a small scale: the integer and the power are then both exact,
-// so one multiplication or division rounds once, as the full conversion would.
-// Returns false on overflow.
+// digits x 10^scale, correctly rounded to extended precision, by the C
+// library's exact conversion, without leaving its status flags behind for
+// the caller's next step. Returns false on overflow.
 bool ScaleDigits(std::string_view digits, long scale, long double& result)
 {
-    std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) {
-        result = 0.0L;
-        return true;
-    }
-    digits.remove_prefix(first);
-    if (digits.size() <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
-        std::uint64_t integer = 0;
-        for (char c : digits)
-            integer = integer * 10 + static_cast<unsigned>(c - '0');
-        const long double exact = static_cast<long double>(integer);
-        result = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
-        return true;
-    }
-
-    // The general case: let the C library's exact conversion round, without
-    // leaving its status flags behind for the caller's next step.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     std::string literal(digits);
     literal += 'e';
@@ -92,6 +75,16 @@ bool ScaleDigits(std::string_view digits, long scale, long double& result)
     const bool overflow = std::isinf(result);
     std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
     return !overflow;
+}
+
+// The digits of a number as the text has them, the decimal mark left out.
+std::string DigitsOf(std::string_view mantissa)
+{
+    std::string digits;
+    for (char c : mantissa)
+        if (IsDigit(c))
+            digits += c;
+    return digits;
 }
 
 } // namespace
@@ -109,21 +102,30 @@ long double TextToReal(std::string_view text)
         ++i;
     }
 
-    // The digits before and after the separator form one integer.
-    std::string digits;
+    // The digits before and after the separator form one integer; up to 19
+    // of them after the leading zeros are taken as they come.
+    std::uint64_t integer = 0;
+    int significant = 0;
     long fractionDigits = 0;
+    const auto take = [&](char c) {
+        if (significant == 0 && c == '0')
+            return;
+        integer = integer * 10 + static_cast<unsigned>(c - '0'); // wraps beyond 19, then unused
+        ++significant;
+    };
     const std::size_t mantissaStart = i;
     while (i < n && IsDigit(text[i]))
-        digits += text[i++];
+        take(text[i++]);
     if (i < n && text[i] == DecimalSeparator) {
         ++i;
         while (i < n && IsDigit(text[i])) {
-            digits += text[i++];
+            take(text[i++]);
             ++fractionDigits;
         }
     }
     if (i == mantissaStart)
         ThrowNotReal(text);
+    const std::size_t mantissaEnd = i;
 
     long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
@@ -146,9 +148,20 @@ long double TextToReal(std::string_view text)
     if (i != n)
         ThrowNotReal(text);
 
+    // Most texts have few digits and a small scale: the integer and the
+    // power are then both exact, so one multiplication or division rounds
+    // once, as the full conversion would.
+    const long scale = exponent - fractionDigits;
     long double magnitude;
-    if (!ScaleDigits(digits, exponent - fractionDigits, magnitude))
+    if (significant == 0) {
+        magnitude = 0.0L;
+    } else if (significant <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
+        const long double exact = static_cast<long double>(integer);
+        magnitude = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
+    } else if (!ScaleDigits(
+                   DigitsOf(text.substr(mantissaStart, mantissaEnd - mantissaStart)), scale, magnitude)) {
         ThrowNotReal(text);
+    }
     return negative ? -magnitude : magnitude;
 }
 
@@ -234,6 +247,35 @@ bool SpecialText(long double value, std::string& text)
 
 #if LDBL_MANT_DIG == 64 && defined(__SIZEOF_INT128__)
 
+// 10^0 to 10^19, all below 2^64.
+constexpr auto kPowersOfTenInteger = [] {
+    std::array<std::uint64_t, 20> p {};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// "00" to "99": two digits a step, half the divisions of one at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs {};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The nine digits of a value below 10^9, leading zeros written.
+void NineDigits(std::uint32_t value, char* out)
+{
+    for (int k = 7; k >= 1; k -= 2) {
+        std::memcpy(out + k, &kDigitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    out[0] = static_cast<char>('0' + value);
+}
+
 // The 18 digits of a normal x87 value from 0.01 to 10^18 (every number the
 // program shows lies there) in integer arithmetic: the significand times a
 // power of ten fits 128 bits, and one shift with ties to even rounds it
@@ -259,10 +301,7 @@ bool ExactDigits(long double magnitude, Decimal& out)
         const int scale = 17 - tens; // digits = magnitude x 10^scale, rounded
         if (scale < 0 || scale > 19)
             return false;
-        Wide power = 1;
-        for (int i = 0; i < scale; ++i)
-            power *= 10;
-        const Wide product = static_cast<Wide>(significand) * power;
+        const Wide product = static_cast<Wide>(significand) * kPowersOfTenInteger[scale];
         const int shift = 63 - binaryExponent;
         std::uint64_t digits = static_cast<std::uint64_t>(product >> shift);
         if (digits >= kBeyond) {
@@ -277,10 +316,9 @@ bool ExactDigits(long double magnitude, Decimal& out)
             digits = kLowest;
             ++tens;
         }
-        for (int k = 17; k >= 0; --k) {
-            out.digits[k] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
-        }
+        constexpr std::uint64_t kHalfDigits = 1000000000u; // 10^9
+        NineDigits(static_cast<std::uint32_t>(digits / kHalfDigits), out.digits);
+        NineDigits(static_cast<std::uint32_t>(digits % kHalfDigits), out.digits + 9);
         out.exponent = tens + 1;
         return true;
     }
@@ -349,52 +387,57 @@ int RoundToFifteen(Decimal& d)
     return count;
 }
 
-void AppendFixed(std::string& text, const Decimal& d, int count)
+// The texts are built in a buffer and copied into the string once: most are
+// short enough for the string's own storage, and need no allocation.
+char* AppendFixed(char* text, const Decimal& d, int count)
 {
     const int exponent = d.exponent;
     if (exponent <= 0) {
-        text += '0';
-        text += DecimalSeparator;
-        text.append(static_cast<std::size_t>(-exponent), '0');
-        text.append(d.digits, static_cast<std::size_t>(count));
+        *text++ = '0';
+        *text++ = DecimalSeparator;
+        text = std::fill_n(text, -exponent, '0');
+        text = std::copy_n(d.digits, count, text);
     } else if (count <= exponent) {
-        text.append(d.digits, static_cast<std::size_t>(count));
-        text.append(static_cast<std::size_t>(exponent - count), '0');
+        text = std::copy_n(d.digits, count, text);
+        text = std::fill_n(text, exponent - count, '0');
     } else {
-        text.append(d.digits, static_cast<std::size_t>(exponent));
-        text += DecimalSeparator;
-        text.append(d.digits + exponent, static_cast<std::size_t>(count - exponent));
+        text = std::copy_n(d.digits, exponent, text);
+        *text++ = DecimalSeparator;
+        text = std::copy_n(d.digits + exponent, count - exponent, text);
     }
+    return text;
 }
 
-void AppendScientific(std::string& text, const Decimal& d, int count)
+char* AppendScientific(char* text, const Decimal& d, int count)
 {
-    text += d.digits[0];
+    *text++ = d.digits[0];
     if (count > 1) {
-        text += DecimalSeparator;
-        text.append(d.digits + 1, static_cast<std::size_t>(count - 1));
+        *text++ = DecimalSeparator;
+        text = std::copy_n(d.digits + 1, count - 1, text);
     }
-    text += 'E';
-    text += std::to_string(d.exponent - 1);
+    *text++ = 'E';
+    return std::to_chars(text, text + 8, d.exponent - 1).ptr;
 }
 
 } // namespace
 
 std::string RealToText(long double value)
 {
-    std::string text;
-    if (SpecialText(value, text))
-        return text;
+    std::string special;
+    if (SpecialText(value, special))
+        return special;
     Decimal d = EighteenDigits(std::fabs(value));
     const int count = RoundToFifteen(d);
-    text.reserve(24);
+    // A sign, "0.000" and 15 digits, or 15 digits and "E-4951".
+    char buffer[32];
+    char* end = buffer;
     if (value < 0.0L)
-        text += '-';
+        *end++ = '-';
     if (d.exponent >= -3 && d.exponent <= 15)
-        AppendFixed(text, d, count);
+        end = AppendFixed(end, d, count);
     else
-        AppendScientific(text, d, count);
-    return text;
+        end = AppendScientific(end, d, count);
+    return std::string(buffer, end);
 }
 
 namespace {

@@ -3,19 +3,20 @@
 //
 // Every step of both transformations takes its sines, cosines, tangents, arc
 // tangents, exponentials and logarithms from here, and from nowhere else.
-// Where long double is the x87 format (64-bit significand), sine, cosine and
-// tangent reduce the argument themselves and evaluate a table-driven kernel
-// in twice the extended precision: the C library reduces every angle above
-// pi/4 by its general (and slow) method, and nearly all of ours are above.
-// The arc tangent (up to 8, the C library beyond), atan2 right of the axis,
-// the exponential and the logarithm over the arguments of the
-// transformations likewise take a table point and a short series, in
-// pairs of doubles: the SSE arithmetic runs several times faster than the
-// x87 instructions the C library uses for them, and faster than the x87
-// arithmetic of the trigonometric kernel. Their results are within an ulp
-// of the true value (nearly always the nearest extended value), and mostly
-// the same as the C library's to the last bit. With another long double
-// format the C library's functions run unchanged.
+// Where long double is the x87 format (64-bit significand), each function
+// takes the arguments of the transformations itself: the C library reduces
+// every angle above pi/4 by its general (and slow) method, and nearly all of
+// ours are above, and it runs the rest on the x87 unit. Sine, cosine and
+// tangent (up to 64, the C library beyond) reduce by pi/2 themselves, the
+// arc tangent (up to 8), atan2 right of the axis, the exponential and the
+// logarithm take their own ranges; each then takes a table point and a
+// short series, in pairs of doubles: the SSE arithmetic runs several times
+// faster than x87 instructions, and a pair carries twice the 53 bits. The
+// extended argument goes in as a pair exactly, and the result comes out of
+// one extended addition, rounded once: within an ulp of the true value and
+// nearly always the nearest extended value, where the C library's own
+// results miss it now and then by an ulp. With another long double format
+// the C library's functions run unchanged.
 //
 // The functions are compiled apart from their callers, so the compiler never
 // folds a call on a constant argument with a rounding of its own.
