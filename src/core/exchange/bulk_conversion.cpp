@@ -146,14 +146,26 @@ template <class Point, class Result> struct PointBlock {
         }
     }
 
-    // Writes the points converted through write(point, result), then
-    // rethrows the failure.
-    template <class WriteOne> void Write(WriteOne&& write)
+    // Writes the points converted through write(point, result), then calls
+    // finish() (also when a write throws: for what the writes before it
+    // left pending; an exception from finish comes first), then rethrows the
+    // failure.
+    template <class WriteOne, class Finish> void Write(WriteOne&& write, Finish&& finish)
     {
-        for (std::size_t i = 0; i < failedAt; ++i)
-            write(points[i], results[i]);
+        try {
+            for (std::size_t i = 0; i < failedAt; ++i)
+                write(points[i], results[i]);
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
         if (error)
             std::rethrow_exception(error);
+    }
+    template <class WriteOne> void Write(WriteOne&& write)
+    {
+        Write(std::forward<WriteOne>(write), [] {});
     }
 };
 
@@ -180,16 +192,11 @@ bool CreateTable(
     return ok;
 }
 
-// One record, filled from the texts.
-void AppendTableRecord(cdbf& table, const std::string (&values)[kFieldCount])
+// What a table that could not take a record reports: the system's reason
+// ("Disk full") where there is one, else the table's own text.
+std::string TableAppendFailure(const cdbf& table, int error)
 {
-    // A table that cannot take the record ends the conversion like any other
-    // failing write, with the system's reason ("Disk full") where there is one.
-    const auto fail
-        = [&table](int error) { throw InOutError(error != 0 ? InOutErrorText(error) : table.LastError); };
-    errno = 0;
-    if (!table.AppendRecordWith(values, kFieldCount))
-        fail(errno);
+    return error != 0 ? InOutErrorText(error) : table.LastError;
 }
 
 // Whole point records in a layer's main file and whole index records in its
@@ -383,6 +390,11 @@ private:
         c.Height = RealToText(r.OutputHeight);
     }
 
+    using Block = PointBlock<Waypoint, Converted>;
+
+    // The layers' records go to their buffered writers at once; the tables'
+    // wait for the end of the block (AppendTableRecords). The texts stay in
+    // the block until then.
     void WriteWaypoint(const Waypoint& w, const Converted& c)
     {
         wgsBox_.Add(w.Longitude, w.Latitude);
@@ -393,10 +405,42 @@ private:
         jtskPair_->Append(recordNumber_, indexOffset_, c.X, c.Y);
         indexOffset_ += kPointRecordWords;
 
-        AppendTableRecord(dbfWgs_, { c.Name, c.Latitude, c.Longitude, w.Date, w.Time, w.Symbol, w.Altitude });
-        AppendTableRecord(dbfJtsk_, { c.Name, c.JtskX, c.JtskY, w.Date, w.Time, w.Symbol, c.Height });
+        wgsValues_.insert(
+            wgsValues_.end(), { c.Name, c.Latitude, c.Longitude, w.Date, w.Time, w.Symbol, w.Altitude });
+        jtskValues_.insert(
+            jtskValues_.end(), { c.Name, c.JtskX, c.JtskY, w.Date, w.Time, w.Symbol, c.Height });
         if (progress_ && recordNumber_ % kProgressEvery == 0)
             progress_(recordNumber_);
+    }
+
+    // The block's points up to a failing one, the tables' records in one
+    // write per table, then the failure. The error and the records left in
+    // the tables are those of appending record by record, first the WGS84
+    // table's, then the S-JTSK table's: a table that cannot take a record
+    // ends the conversion like any other failing write.
+    void WriteBlock(Block& block)
+    {
+        wgsValues_.clear();
+        jtskValues_.clear();
+        block.Write([&](const Waypoint& w, const Converted& c) { WriteWaypoint(w, c); },
+            [&] { AppendTableRecords(); });
+    }
+
+    void AppendTableRecords()
+    {
+        const auto records = static_cast<std::int32_t>(wgsValues_.size() / kFieldCount);
+        const std::int32_t before = dbfWgs_.RecordCount;
+        std::string wgsFailure;
+        errno = 0;
+        if (!dbfWgs_.AppendRecords(wgsValues_.data(), kFieldCount, records))
+            wgsFailure = TableAppendFailure(dbfWgs_, errno);
+        // The S-JTSK table takes the records the WGS84 table took; one it
+        // cannot take came before the WGS84 table's failure.
+        errno = 0;
+        if (!dbfJtsk_.AppendRecords(jtskValues_.data(), kFieldCount, dbfWgs_.RecordCount - before))
+            throw InOutError(TableAppendFailure(dbfJtsk_, errno));
+        if (!wgsFailure.empty())
+            throw InOutError(wgsFailure);
     }
 
     std::int64_t ConvertWaypoints(WaypointSource& source, bool utf8)
@@ -413,37 +457,39 @@ private:
 
     void ConvertWaypointsInOrder(WaypointSource& source, bool utf8)
     {
+        wgsValues_.reserve(kFieldCount * kBlockPoints);
+        jtskValues_.reserve(kFieldCount * kBlockPoints);
+        const auto fill = [&](Block& block) {
+            block.count = 0;
+            while (block.count < kBlockPoints) {
+                if (!source.Next(block.NextSlot()))
+                    return false;
+                ++block.count;
+            }
+            return true;
+        };
+        const auto drain = [&](Block& block) { WriteBlock(block); };
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
-            Waypoint w;
-            Converted c;
-            while (source.Next(w)) {
-                ConvertWaypoint(TransformState, w, utf8, c);
-                WriteWaypoint(w, c);
-            }
+            RunInSequence<Block>(
+                fill,
+                [&](int, Block& block) {
+                    block.Convert([&](const Waypoint& w, Converted& c) {
+                        ConvertWaypoint(TransformState, w, utf8, c);
+                    });
+                },
+                drain);
             return;
         }
         // The next block is transformed while the one before it is written.
-        using Block = PointBlock<Waypoint, Converted>;
         std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
         RunInOrder<Block>(
-            workers, BlocksInFlight(workers),
-            [&](Block& block) {
-                block.count = 0;
-                while (block.count < kBlockPoints) {
-                    if (!source.Next(block.NextSlot()))
-                        return false;
-                    ++block.count;
-                }
-                return true;
-            },
+            workers, BlocksInFlight(workers), fill,
             [&](int worker, Block& block) {
                 struct TransformState& r = records[static_cast<std::size_t>(worker)];
                 block.Convert([&](const Waypoint& w, Converted& c) { ConvertWaypoint(r, w, utf8, c); });
             },
-            [&](Block& block) {
-                block.Write([&](const Waypoint& w, const Converted& c) { WriteWaypoint(w, c); });
-            });
+            drain);
     }
 
     void Finish()
@@ -509,6 +555,9 @@ private:
     BoundingBox jtskBox_;
     std::int32_t recordNumber_ = 0;
     std::int32_t indexOffset_ = kFirstRecordOffsetWords;
+    // The fields of the block's table records, kFieldCount per record.
+    std::vector<std::string_view> wgsValues_;
+    std::vector<std::string_view> jtskValues_;
 };
 
 // How a table's names are written, as the .cpg beside it says.
