@@ -678,15 +678,13 @@ public:
             csv_->Close();
     }
 
-    // After an error: the waypoints written so far stay readable, the lines
-    // of a waypoint file whole, a GPX file ended with its closing tag.
+    // After an error: an earlier file of the name stays as it was; without
+    // one, the waypoints written so far stay readable, the lines of a
+    // waypoint file whole, a GPX file ended with its closing tag.
     void KeepWhatIsWritten() noexcept
     {
         if (gpx_) {
-            try {
-                gpx_->Close();
-            } catch (...) {
-            }
+            gpx_->Abandon();
             gpx_.reset();
         } else {
             csv_->Abandon();
