@@ -235,6 +235,24 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
     return box;
 }
 
+// A waypoint as the reader hands it on: read whole from a GPX file, or
+// from a waypoint file as its line, which the worker that converts the
+// waypoint parses first. The single loop that read, parsed and converted
+// one waypoint after another stopped at the first line or point that
+// failed; in a block the first failure stops it just the same.
+struct WaypointSlot {
+    std::string Line;
+    bool Unparsed = false; // Line holds the waypoint, Point not yet
+    Waypoint Point;
+
+    void Parse()
+    {
+        if (Unparsed)
+            ParseWaypointLine(Line, Point);
+        Unparsed = false;
+    }
+};
+
 // The waypoints of the file the user chose: a GPX file when its content
 // says so (a gpx root element, whatever the file is called), else a waypoint
 // CSV file. Everything after the reader is shared.
@@ -252,7 +270,19 @@ public:
     }
 
     bool NamesInUtf8() const { return utf8_; }
-    bool Next(Waypoint& w) { return gpx_ ? gpx_->Next(w) : csv_->Next(w); }
+    bool Next(WaypointSlot& slot)
+    {
+        if (gpx_) {
+            slot.Unparsed = false;
+            return gpx_->Next(slot.Point);
+        }
+        std::string_view line;
+        if (!csv_->NextLine(line))
+            return false;
+        slot.Line.assign(line);
+        slot.Unparsed = true;
+        return true;
+    }
     void Close()
     {
         if (gpx_)
@@ -390,7 +420,7 @@ private:
         c.Height = RealToText(r.OutputHeight);
     }
 
-    using Block = PointBlock<Waypoint, Converted>;
+    using Block = PointBlock<WaypointSlot, Converted>;
 
     // The layers' records go to their buffered writers at once; the tables'
     // wait for the end of the block (AppendTableRecords). The texts stay in
@@ -422,7 +452,7 @@ private:
     {
         wgsValues_.clear();
         jtskValues_.clear();
-        block.Write([&](const Waypoint& w, const Converted& c) { WriteWaypoint(w, c); },
+        block.Write([&](const WaypointSlot& w, const Converted& c) { WriteWaypoint(w.Point, c); },
             [&] { AppendTableRecords(); });
     }
 
@@ -430,7 +460,7 @@ private:
     {
         const auto records = static_cast<std::int32_t>(wgsValues_.size() / kFieldCount);
         const std::int32_t before = dbfWgs_.RecordCount;
-        std::string wgsFailure;
+        std::optional<std::string> wgsFailure;
         errno = 0;
         if (!dbfWgs_.AppendRecords(wgsValues_.data(), kFieldCount, records))
             wgsFailure = TableAppendFailure(dbfWgs_, errno);
@@ -439,8 +469,8 @@ private:
         errno = 0;
         if (!dbfJtsk_.AppendRecords(jtskValues_.data(), kFieldCount, dbfWgs_.RecordCount - before))
             throw InOutError(TableAppendFailure(dbfJtsk_, errno));
-        if (!wgsFailure.empty())
-            throw InOutError(wgsFailure);
+        if (wgsFailure)
+            throw InOutError(*wgsFailure);
     }
 
     std::int64_t ConvertWaypoints(WaypointSource& source, bool utf8)
@@ -468,28 +498,25 @@ private:
             }
             return true;
         };
+        const auto work = [&](struct TransformState& r, Block& block) {
+            block.Convert([&](WaypointSlot& w, Converted& c) {
+                w.Parse();
+                ConvertWaypoint(r, w.Point, utf8, c);
+            });
+        };
         const auto drain = [&](Block& block) { WriteBlock(block); };
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
             RunInSequence<Block>(
-                fill,
-                [&](int, Block& block) {
-                    block.Convert([&](const Waypoint& w, Converted& c) {
-                        ConvertWaypoint(TransformState, w, utf8, c);
-                    });
-                },
-                drain);
+                fill, [&](int, Block& block) { work(TransformState, block); }, drain);
             return;
         }
-        // The next block is transformed while the one before it is written.
+        // The next block is parsed and transformed while the one before it
+        // is written.
         std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
         RunInOrder<Block>(
             workers, BlocksInFlight(workers), fill,
-            [&](int worker, Block& block) {
-                struct TransformState& r = records[static_cast<std::size_t>(worker)];
-                block.Convert([&](const Waypoint& w, Converted& c) { ConvertWaypoint(r, w, utf8, c); });
-            },
-            drain);
+            [&](int worker, Block& block) { work(records[static_cast<std::size_t>(worker)], block); }, drain);
     }
 
     void Finish()

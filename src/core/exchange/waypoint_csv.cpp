@@ -137,6 +137,14 @@ WaypointReader::WaypointReader(const std::string& path)
 bool WaypointReader::Next(Waypoint& waypoint)
 {
     std::string_view line;
+    if (!NextLine(line))
+        return false;
+    ParseWaypointLine(line, waypoint);
+    return true;
+}
+
+bool WaypointReader::NextLine(std::string_view& line)
+{
     const bool found = lines_.NextLineStartingWith('W', line);
     if (lines_.Error() != 0)
         ThrowInOutError(lines_.Error()); // the line it cut is no waypoint
@@ -145,7 +153,6 @@ bool WaypointReader::Next(Waypoint& waypoint)
     // CR LF and LF alone both end a line.
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    ParseWaypointLine(line, waypoint);
     return true;
 }
 
