@@ -218,15 +218,15 @@ struct Decimal {
     int exponent;
 };
 
-// The text of a value that has no digits.
+// The text of a value that has no digits, appended.
 bool SpecialText(long double value, std::string& text)
 {
     if (value == 0.0L)
-        text = "0";
+        text += "0";
     else if (std::isnan(value)) // no text that the program reads back
-        text = "NAN";
+        text += "NAN";
     else if (std::isinf(value))
-        text = value < 0 ? "-INF" : "INF";
+        text += value < 0 ? "-INF" : "INF";
     else
         return false;
     return true;
@@ -253,16 +253,23 @@ bool ExactDigits(long double magnitude, Decimal& out)
     using Wide = unsigned __int128;
     constexpr std::uint64_t kLowest = 100000000000000000u; // 10^17
     constexpr std::uint64_t kBeyond = 1000000000000000000u; // 10^18
+    // 10^0 to 10^19, each fits 64 bits.
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers {};
+        std::uint64_t power = 1;
+        for (std::uint64_t& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
     // floor(log10 of the magnitude) is this or one more.
     int tens = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
     for (;;) {
         const int scale = 17 - tens; // digits = magnitude x 10^scale, rounded
         if (scale < 0 || scale > 19)
             return false;
-        Wide power = 1;
-        for (int i = 0; i < scale; ++i)
-            power *= 10;
-        const Wide product = static_cast<Wide>(significand) * power;
+        const Wide product = static_cast<Wide>(significand) * kPowers[static_cast<std::size_t>(scale)];
         const int shift = 63 - binaryExponent;
         std::uint64_t digits = static_cast<std::uint64_t>(product >> shift);
         if (digits >= kBeyond) {
@@ -277,9 +284,14 @@ bool ExactDigits(long double magnitude, Decimal& out)
             digits = kLowest;
             ++tens;
         }
-        for (int k = 17; k >= 0; --k) {
-            out.digits[k] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
+        // Two halves of nine digits, each in 32 bits, side by side.
+        auto high = static_cast<std::uint32_t>(digits / 1000000000u);
+        auto low = static_cast<std::uint32_t>(digits % 1000000000u);
+        for (int k = 8; k >= 0; --k) {
+            out.digits[k] = static_cast<char>('0' + high % 10);
+            out.digits[k + 9] = static_cast<char>('0' + low % 10);
+            high /= 10;
+            low /= 10;
         }
         out.exponent = tens + 1;
         return true;
@@ -383,18 +395,23 @@ void AppendScientific(std::string& text, const Decimal& d, int count)
 std::string RealToText(long double value)
 {
     std::string text;
+    text.reserve(24);
+    AppendRealText(text, value);
+    return text;
+}
+
+void AppendRealText(std::string& text, long double value)
+{
     if (SpecialText(value, text))
-        return text;
+        return;
     Decimal d = EighteenDigits(std::fabs(value));
     const int count = RoundToFifteen(d);
-    text.reserve(24);
     if (value < 0.0L)
         text += '-';
     if (d.exponent >= -3 && d.exponent <= 15)
         AppendFixed(text, d, count);
     else
         AppendScientific(text, d, count);
-    return text;
 }
 
 namespace {

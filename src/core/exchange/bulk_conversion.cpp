@@ -412,12 +412,21 @@ private:
         WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
         c.Y = r.JtskY;
-        c.Name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
-        c.Latitude = RealToText(w.Latitude);
-        c.Longitude = RealToText(w.Longitude);
-        c.JtskX = RealToText(c.X);
-        c.JtskY = RealToText(c.Y);
-        c.Height = RealToText(r.OutputHeight);
+        if (utf8)
+            c.Name = Utf8Prefix(w.Name, kNameLength);
+        else
+            c.Name = w.Name;
+        // Into the strings the block keeps: no memory is taken or given back
+        // once the first blocks have been through.
+        const auto setText = [](std::string& text, double value) {
+            text.clear();
+            AppendRealText(text, value);
+        };
+        setText(c.Latitude, w.Latitude);
+        setText(c.Longitude, w.Longitude);
+        setText(c.JtskX, c.X);
+        setText(c.JtskY, c.Y);
+        setText(c.Height, r.OutputHeight);
     }
 
     using Block = PointBlock<WaypointSlot, Converted>;

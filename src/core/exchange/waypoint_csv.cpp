@@ -50,8 +50,12 @@ public:
 
     std::string_view Take()
     {
-        const std::size_t comma = rest_.find(',');
-        if (comma == std::string_view::npos)
+        // A plain loop: the fields are a few bytes long, too short for a
+        // call to memchr to pay.
+        std::size_t comma = 0;
+        while (comma < rest_.size() && rest_[comma] != ',')
+            ++comma;
+        if (comma == rest_.size())
             return {};
         const std::string_view field = rest_.substr(0, comma);
         rest_.remove_prefix(comma + 1);
