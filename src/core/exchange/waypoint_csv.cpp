@@ -5,6 +5,7 @@
 #include "core/exchange/text_encoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unistd.h>
 
 namespace prevod {
@@ -67,11 +68,16 @@ private:
 };
 
 // A number read from the file and kept as a double: the reading may fail as
-// text, the storing as a value beyond the double range.
+// text, the storing as a value beyond the double range. TextToReal gives
+// finite values only, whose rounding to a double raises no flag but
+// overflow, and that exactly when the double is infinite: the value tells
+// what the flags would, without the cost of reading them.
 double StoredNumber(long double value)
 {
-    ClearFloatingPointFlags();
-    return StoreDouble(value);
+    const double stored = static_cast<double>(value);
+    if (std::isinf(stored))
+        throw MathError(kOverflow);
+    return stored;
 }
 
 } // namespace
