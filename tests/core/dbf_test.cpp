@@ -365,6 +365,71 @@ TEST(DbfRead, WrittenRecordsReadBackInTheSystemsCallingOrder)
     table.CloseFile();
 }
 
+TEST(DbfRead, RecordsReadInBlocksAreTheRecordsReadOneByOne)
+{
+    // Five records, one with a NUL inside a field, read in blocks of two,
+    // none, and three, beside a walk with ReadRecord and Next.
+    TempFolder folder;
+    const std::string path = folder / "t.dbf";
+    TableBytes bytes { { { "name", 'C', 6, 0 }, { "n", 'N', 4, 1 } }, {} };
+    for (const char* record : { "Kostel12.5", "Most  -1.0", "A\0B   7.2", "      0   ", "Zed 9 1.0 " })
+        bytes.records.emplace_back(record, 10);
+    WriteBytes(path, bytes.Build());
+    WriteBytes(folder / "copy.dbf", bytes.Build()); // a table is held by one at a time
+    cdbf blocks;
+    cdbf single;
+    ASSERT_TRUE(blocks.OpenFile(path)) << blocks.LastError;
+    ASSERT_TRUE(single.OpenFile(folder / "copy.dbf")) << single.LastError;
+    std::vector<std::uint8_t> records;
+    for (const int count : { 2, 0, 3 }) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(blocks.ReadRecords(count, records)) << blocks.LastError;
+        ASSERT_EQ(records.size(), 11u * static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            ASSERT_TRUE(single.ReadRecord());
+            single.Next();
+            for (int field = -1; field <= 2; ++field)
+                EXPECT_EQ(blocks.FieldValueIn(&records[11 * static_cast<std::size_t>(r)], field),
+                    single.GetFieldValue(field))
+                    << r << "," << field;
+        }
+        if (count > 0) {
+            EXPECT_EQ(blocks.RecordBuffer, single.RecordBuffer) << "the block's last record is current";
+        }
+    }
+    EXPECT_EQ(blocks.FieldValueIn(&records[0], 0), std::string_view("A"));
+    // Past the records: nothing is read, as ReadRecord refuses.
+    EXPECT_FALSE(blocks.ReadRecords(1, records));
+    EXPECT_EQ(blocks.LastError, kDbfNoCurrentRecord);
+    EXPECT_TRUE(records.empty());
+    // A block that runs past the records is refused whole.
+    ASSERT_TRUE(blocks.First());
+    EXPECT_FALSE(blocks.ReadRecords(6, records));
+    EXPECT_TRUE(records.empty());
+    blocks.CloseFile();
+    single.CloseFile();
+}
+
+TEST(DbfRead, RecordsTheFileNoLongerHoldsReadAsSpaces)
+{
+    TempFolder folder;
+    const std::string path = folder / "t.dbf";
+    TableBytes bytes { { { "name", 'C', 6, 0 } }, { "First ", "Second", "Third " } };
+    WriteBytes(path, bytes.Build());
+    cdbf table;
+    ASSERT_TRUE(table.OpenFile(path)) << table.LastError;
+    // Cut inside the second record behind the table's back.
+    ASSERT_EQ(::truncate(path.c_str(), 65 + 7 + 3), 0);
+    std::vector<std::uint8_t> records;
+    EXPECT_FALSE(table.ReadRecords(3, records));
+    EXPECT_EQ(table.LastError, kDbfCantReadRecord);
+    ASSERT_EQ(records.size(), 21u);
+    EXPECT_EQ(table.FieldValueIn(&records[0], 0), "First ");
+    EXPECT_EQ(table.FieldValueIn(&records[7], 0), "      ");
+    EXPECT_EQ(table.FieldValueIn(&records[14], 0), "      ");
+    table.CloseFile();
+}
+
 TEST(DbfRead, EmptyTableIsAtEndAndHasNoLastRecord)
 {
     TempFolder folder;

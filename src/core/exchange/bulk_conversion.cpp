@@ -810,13 +810,27 @@ private:
         std::string Line;
     };
 
-    // The next table record and its point.
-    void ReadRecord(std::int32_t r, Record& record)
+    using Block = PointBlock<Record, Converted>;
+
+    // The block's next `count` table records, from record `first` (from 1)
+    // on, and their points: the table's in one read, as ReadRecord and Next
+    // one by one would read them.
+    void ReadRecords(std::int32_t first, std::int32_t count, Block& block)
     {
-        table_.ReadRecord();
-        table_.Next();
-        record.Name = Trimmed(table_.GetFieldValue(nameField_));
-        record.Point = layer_.Point(r - 1);
+        table_.ReadRecords(count, tableRecords_);
+        const bool read = tableRecords_.size() == std::size_t { table_.RecordLength } * std::size_t(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            Record& record = block.NextSlot();
+            if (read) {
+                const std::uint8_t* bytes
+                    = &tableRecords_[std::size_t { table_.RecordLength } * std::size_t(i)];
+                record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
+            } else {
+                record.Name = Trimmed(table_.GetFieldValue(nameField_));
+            }
+            record.Point = layer_.Point(first - 1 + i);
+            ++block.count;
+        }
     }
 
     // A record's point transformed through `r`, and its waypoint line.
@@ -856,41 +870,32 @@ private:
     void ConvertPointsInOrder(WaypointSink& out)
     {
         const std::int32_t records = table_.RecordCount;
+        std::int32_t read = 0;
+        const auto fill = [&](Block& block) {
+            block.count = 0;
+            const auto count = static_cast<std::int32_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(kBlockPoints), records - read));
+            ReadRecords(read + 1, count, block);
+            read += count;
+            return read < records;
+        };
+        const auto work = [&](struct TransformState& r, Block& block) {
+            block.Convert([&](const Record& record, Converted& c) { ConvertRecord(r, out, record, c); });
+        };
+        const auto drain = [&](Block& block) {
+            block.Write([&](const Record& record, const Converted& c) { WriteRecord(out, record, c); });
+        };
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
-            Record record;
-            Converted converted;
-            for (std::int32_t r = 1; r <= records; ++r) {
-                ReadRecord(r, record);
-                ConvertRecord(TransformState, out, record, converted);
-                WriteRecord(out, record, converted);
-            }
+            RunInSequence<Block>(
+                fill, [&](int, Block& block) { work(TransformState, block); }, drain);
             return;
         }
         // The next block is transformed while the one before it is written.
-        using Block = PointBlock<Record, Converted>;
         std::vector<struct TransformState> states(static_cast<std::size_t>(workers) + 1); // + the caller
-        std::int32_t read = 0;
         RunInOrder<Block>(
-            workers, BlocksInFlight(workers),
-            [&](Block& block) {
-                block.count = 0;
-                while (block.count < kBlockPoints) {
-                    if (read == records)
-                        return false;
-                    ReadRecord(read + 1, block.NextSlot());
-                    ++read;
-                    ++block.count;
-                }
-                return read < records;
-            },
-            [&](int worker, Block& block) {
-                struct TransformState& r = states[static_cast<std::size_t>(worker)];
-                block.Convert([&](const Record& record, Converted& c) { ConvertRecord(r, out, record, c); });
-            },
-            [&](Block& block) {
-                block.Write([&](const Record& record, const Converted& c) { WriteRecord(out, record, c); });
-            });
+            workers, BlocksInFlight(workers), fill,
+            [&](int worker, Block& block) { work(states[static_cast<std::size_t>(worker)], block); }, drain);
     }
 
     static void ConvertPoint(struct TransformState& r, const ShapePoint& p, TransformMethod method)
@@ -915,6 +920,7 @@ private:
     std::int32_t written_ = 0;
     std::int64_t points_ = 0;
     std::string emptyNames_;
+    std::vector<std::uint8_t> tableRecords_; // a block's records, read at once
 };
 
 } // namespace

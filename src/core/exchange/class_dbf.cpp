@@ -546,6 +546,27 @@ bool cdbf::ReadRecord()
     return true;
 }
 
+bool cdbf::ReadRecords(std::int32_t count, std::vector<std::uint8_t>& records)
+{
+    records.clear();
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (count <= 0)
+        return true;
+    const std::int64_t length = RecordLength;
+    if (!OnRecord() || position_ + length * count > EndOfRecords(RecordCount))
+        return Fail(kDbfNoCurrentRecord);
+    records.resize(static_cast<std::size_t>(length * count));
+    const std::int64_t got = ReadUpTo(Handle.Get(), position_, records.data(), records.size());
+    const std::size_t whole = got < 0 ? 0 : static_cast<std::size_t>(got / length * length);
+    std::fill(records.begin() + static_cast<std::ptrdiff_t>(whole), records.end(), kBlank);
+    RecordBuffer.assign(records.end() - length, records.end());
+    position_ += length * count;
+    if (whole < records.size())
+        return Fail(kDbfCantReadRecord);
+    return true;
+}
+
 bool cdbf::WriteRecord()
 {
     if (!IsOpen)
@@ -559,15 +580,27 @@ bool cdbf::WriteRecord()
 
 std::string cdbf::GetFieldValue(std::int32_t index) const
 {
+    return std::string(FieldText(RecordBuffer.data(), RecordBuffer.size(), index));
+}
+
+std::string_view cdbf::FieldValueIn(const std::uint8_t* record, std::int32_t index) const
+{
+    return FieldText(record, RecordLength, index);
+}
+
+// The text of a field in a record of `recordSize` bytes: up to its first
+// NUL, within the field and the record.
+std::string_view cdbf::FieldText(const std::uint8_t* record, std::size_t recordSize, std::int32_t index) const
+{
     if (index < 0 || static_cast<std::size_t>(index) >= Fields.size())
         return {};
     const cfield& field = Fields[static_cast<std::size_t>(index)];
     const std::size_t start = 1 + std::size_t { field.Offset };
-    if (start >= RecordBuffer.size())
+    if (start >= recordSize)
         return {};
-    const std::size_t width = std::min<std::size_t>(field.Length, RecordBuffer.size() - start);
-    const auto* text = reinterpret_cast<const char*>(&RecordBuffer[start]);
-    return std::string(text, ::strnlen(text, width));
+    const std::size_t width = std::min<std::size_t>(field.Length, recordSize - start);
+    const auto* text = reinterpret_cast<const char*>(record + start);
+    return std::string_view(text, ::strnlen(text, width));
 }
 
 void cdbf::SetFieldValue(std::int32_t index, std::string_view text)

@@ -89,8 +89,17 @@ public:
     // conversion ended by an error uses it to make its outputs agree.
     bool KeepRecords(std::int32_t count);
     bool ReadRecord();
+    // ReadRecord and Next for `count` records from the current one on, in
+    // one read, into `records` (RecordLength bytes each, the last of them
+    // also in RecordBuffer); a record the file does not hold whole reads as
+    // spaces, as ReadRecord leaves it. False, with nothing read (`records` empty), when the
+    // table is not open or the records are not all the table's. The bulk
+    // conversion reads its blocks of records this way.
+    bool ReadRecords(std::int32_t count, std::vector<std::uint8_t>& records);
     bool WriteRecord();
     std::string GetFieldValue(std::int32_t index) const;
+    // GetFieldValue of a record that ReadRecords read; valid while it is.
+    std::string_view FieldValueIn(const std::uint8_t* record, std::int32_t index) const;
     void SetFieldValue(std::int32_t index, std::string_view text);
 
     bool First();
@@ -113,6 +122,7 @@ private:
     bool Fail(const char* text);
     std::int64_t EndOfRecords(std::int64_t count) const;
     bool OnRecord() const;
+    std::string_view FieldText(const std::uint8_t* record, std::size_t recordSize, std::int32_t index) const;
     bool ReadStructure();
     bool WriteRecordCount();
     bool PrepareAppend();
