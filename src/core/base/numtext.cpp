@@ -234,6 +234,25 @@ bool SpecialText(long double value, std::string& text)
 
 #if LDBL_MANT_DIG == 64 && defined(__SIZEOF_INT128__)
 
+// The nine decimal digits of a number below 10^9, leading zeros included.
+void NineDigits(std::uint32_t value, char* out)
+{
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs {};
+        for (int i = 0; i < 100; ++i) {
+            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    out[0] = static_cast<char>('0' + value / 100000000u);
+    value %= 100000000u;
+    for (int k = 7; k > 0; k -= 2) {
+        std::memcpy(out + k, &kPairs[2 * (value % 100u)], 2);
+        value /= 100u;
+    }
+}
+
 // The 18 digits of a normal x87 value from 0.01 to 10^18 (every number the
 // program shows lies there) in integer arithmetic: the significand times a
 // power of ten fits 128 bits, and one shift with ties to even rounds it
@@ -284,15 +303,9 @@ bool ExactDigits(long double magnitude, Decimal& out)
             digits = kLowest;
             ++tens;
         }
-        // Two halves of nine digits, each in 32 bits, side by side.
-        auto high = static_cast<std::uint32_t>(digits / 1000000000u);
-        auto low = static_cast<std::uint32_t>(digits % 1000000000u);
-        for (int k = 8; k >= 0; --k) {
-            out.digits[k] = static_cast<char>('0' + high % 10);
-            out.digits[k + 9] = static_cast<char>('0' + low % 10);
-            high /= 10;
-            low /= 10;
-        }
+        // Two halves of nine digits, each in 32 bits, two digits at a time.
+        NineDigits(static_cast<std::uint32_t>(digits / 1000000000u), out.digits);
+        NineDigits(static_cast<std::uint32_t>(digits % 1000000000u), out.digits + 9);
         out.exponent = tens + 1;
         return true;
     }
@@ -331,12 +344,11 @@ Decimal ConvertedDigits(long double magnitude)
     return out;
 }
 
-Decimal EighteenDigits(long double magnitude)
+// Into `out`, which the caller keeps: no copy of the digits just written.
+void EighteenDigits(long double magnitude, Decimal& out)
 {
-    Decimal out;
-    if (ExactDigits(magnitude, out))
-        return out;
-    return ConvertedDigits(magnitude);
+    if (!ExactDigits(magnitude, out))
+        out = ConvertedDigits(magnitude);
 }
 
 // Rounds to 15 digits by the 16th alone and drops trailing zeros; returns
@@ -404,7 +416,8 @@ void AppendRealText(std::string& text, long double value)
 {
     if (SpecialText(value, text))
         return;
-    Decimal d = EighteenDigits(std::fabs(value));
+    Decimal d;
+    EighteenDigits(std::fabs(value), d);
     const int count = RoundToFifteen(d);
     if (value < 0.0L)
         text += '-';
