@@ -817,13 +817,15 @@ private:
     // one by one would read them.
     void ReadRecords(std::int32_t first, std::int32_t count, Block& block)
     {
+        const std::size_t length = table_.RecordLength;
         table_.ReadRecords(count, tableRecords_);
-        const bool read = tableRecords_.size() == std::size_t { table_.RecordLength } * std::size_t(count);
+        // A table that refuses the block (never one we hold open) gives the
+        // record it has, as ReadRecord would.
+        const bool read = tableRecords_.size() == length * static_cast<std::size_t>(count);
         for (std::int32_t i = 0; i < count; ++i) {
             Record& record = block.NextSlot();
             if (read) {
-                const std::uint8_t* bytes
-                    = &tableRecords_[std::size_t { table_.RecordLength } * std::size_t(i)];
+                const std::uint8_t* bytes = &tableRecords_[length * static_cast<std::size_t>(i)];
                 record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
             } else {
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
