@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
@@ -253,19 +254,14 @@ void NineDigits(std::uint32_t value, char* out)
     }
 }
 
-// The 18 digits of a normal x87 value from 0.01 to 10^18 (every number the
-// program shows lies there) in integer arithmetic: the significand times a
-// power of ten fits 128 bits, and one shift with ties to even rounds it
-// exactly as the general conversion does. False outside that range.
-bool ExactDigits(long double magnitude, Decimal& out)
+// The 18 digits of a normal value from 0.01 to 10^18 (every number the
+// program shows lies there), given as its 64-bit significand (the leading
+// bit set, as x87 holds it) and its power of two, in integer arithmetic: the
+// significand times a power of ten fits 128 bits, and one shift with ties to
+// even rounds it exactly as the general conversion does. False outside that
+// range.
+bool DigitsOf(std::uint64_t significand, int binaryExponent, Decimal& out)
 {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &magnitude, sizeof bytes);
-    std::uint64_t significand;
-    std::uint16_t biased;
-    std::memcpy(&significand, bytes, sizeof significand);
-    std::memcpy(&biased, bytes + 8, sizeof biased);
-    const int binaryExponent = (biased & 0x7FFF) - 16383; // magnitude in [2^e, 2^(e+1))
     if ((significand >> 63) == 0 || binaryExponent < -10 || binaryExponent > 59)
         return false;
 
@@ -311,9 +307,41 @@ bool ExactDigits(long double magnitude, Decimal& out)
     }
 }
 
+// DigitsOf an x87 value.
+bool ExactDigits(long double magnitude, Decimal& out)
+{
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    std::uint64_t significand;
+    std::uint16_t biased;
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&biased, bytes + 8, sizeof biased);
+    return DigitsOf(significand, (biased & 0x7FFF) - 16383, out); // magnitude in [2^e, 2^(e+1))
+}
+
+// DigitsOf a double's magnitude, taken from its bits in a register: the
+// same significand and power of two as the x87 value it widens to, without
+// the trip through memory that storing that value costs. False for zero,
+// subnormals, infinities and NaN too.
+bool ExactDigitsOfDouble(double value, Decimal& out)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return false;
+    constexpr std::uint64_t kFraction = (std::uint64_t { 1 } << 52) - 1;
+    const std::uint64_t significand = ((bits & kFraction) | (kFraction + 1)) << 11;
+    return DigitsOf(significand, biased - 1023, out);
+}
+
 #else
 
 bool ExactDigits(long double, Decimal&)
+{
+    return false;
+}
+
+bool ExactDigitsOfDouble(double, Decimal&)
 {
     return false;
 }
@@ -402,6 +430,18 @@ void AppendScientific(std::string& text, const Decimal& d, int count)
     text += std::to_string(d.exponent - 1);
 }
 
+// The text of 18 digits, rounded to 15, with the value's sign.
+void AppendDigits(std::string& text, bool negative, Decimal& d)
+{
+    const int count = RoundToFifteen(d);
+    if (negative)
+        text += '-';
+    if (d.exponent >= -3 && d.exponent <= 15)
+        AppendFixed(text, d, count);
+    else
+        AppendScientific(text, d, count);
+}
+
 } // namespace
 
 std::string RealToText(long double value)
@@ -418,13 +458,17 @@ void AppendRealText(std::string& text, long double value)
         return;
     Decimal d;
     EighteenDigits(std::fabs(value), d);
-    const int count = RoundToFifteen(d);
-    if (value < 0.0L)
-        text += '-';
-    if (d.exponent >= -3 && d.exponent <= 15)
-        AppendFixed(text, d, count);
-    else
-        AppendScientific(text, d, count);
+    AppendDigits(text, value < 0.0L, d);
+}
+
+void AppendRealText(std::string& text, double value)
+{
+    Decimal d;
+    if (!ExactDigitsOfDouble(value, d)) {
+        AppendRealText(text, static_cast<long double>(value));
+        return;
+    }
+    AppendDigits(text, std::signbit(value), d);
 }
 
 namespace {
