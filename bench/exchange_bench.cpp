@@ -10,9 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,29 @@ void BM_AppendFilledRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_AppendFilledRecords)->Unit(benchmark::kMillisecond);
+
+// The same records a block of 4,096 at a time, one write per block, as the
+// CSV conversion appends them now.
+void BM_AppendRecordBlocks(benchmark::State& state)
+{
+    TempFolder folder;
+    const std::string path = folder / "t.dbf";
+    constexpr int kBlock = 4096;
+    const std::string_view record[]
+        = { "Kostel", "50.1234567891234", "14.1234567891234", "15.6.99", "9:5:7", "18", "245.5" };
+    std::vector<std::string_view> values;
+    for (int i = 0; i < kBlock; ++i)
+        values.insert(values.end(), std::begin(record), std::end(record));
+    for (auto _ : state) {
+        cdbf table;
+        CreateWaypointTable(table, path);
+        for (int done = 0; done < kCount; done += kBlock)
+            table.AppendRecords(values.data(), 7, std::min(kBlock, kCount - done));
+        table.CloseFile();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_AppendRecordBlocks)->Unit(benchmark::kMillisecond);
 
 void BM_WriteLayerPair(benchmark::State& state)
 {

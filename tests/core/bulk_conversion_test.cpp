@@ -354,6 +354,50 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
     }
 }
 
+// Lines are parsed where the points are transformed, a block at a time: the
+// first line or point that fails still ends the run, whichever kind of
+// failure comes after it in the same block, on one thread or several.
+TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
+{
+    struct Case {
+        const char* name;
+        std::string third; // the third waypoint's line
+        std::string fourth;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "a bad number before an impossible position", WaypointLine("Bad", "50.3", "14.x5"),
+            WaypointLine("Pole", "91", "15"), "'14.x5' is not a valid floating point value" },
+        { "an impossible position before a bad number", WaypointLine("Pole", "91", "15"),
+            WaypointLine("Bad", "50.3", "14.x5"), "Latitude 91 lies outside -90 to 90" },
+        { "a number beyond a double's range before a bad one", WaypointLine("Huge", "1e400", "15"),
+            WaypointLine("Bad", "50.3", "14.x5"), "Floating point overflow" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = kCsvHeader + WaypointLine("P1", "50.1", "14.5") + WaypointLine("P2", "50.2", "14.5")
+            + c.third + c.fourth;
+        for (int i = 5; i <= 50; ++i)
+            csv += WaypointLine("P" + std::to_string(i), "49.5", "15.5");
+        WriteText(dir / "body.csv", csv);
+        for (const int threads : { 1, 2, 3 }) {
+            SCOPED_TRACE(threads);
+            std::string message;
+            try {
+                prevod::CsvToShp({ dir / "body.csv", dir / "body_wgs", dir / "body_jtsk" }, wgsTable,
+                    jtskTable, messages, {}, nullptr, threads);
+            } catch (const Error& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, c.message);
+            for (const char* layer : { "body_wgs", "body_jtsk" }) {
+                EXPECT_EQ(MainFilePoints(dir / (std::string(layer) + ".shp")).size(), 2u) << layer;
+                EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 2u) << layer;
+            }
+        }
+    }
+}
+
 // The S-JTSK layer of a CSV conversion, converted back.
 class ShpToCsvConversion : public BulkConversion {
 protected:

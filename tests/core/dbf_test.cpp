@@ -365,6 +365,71 @@ TEST(DbfRead, WrittenRecordsReadBackInTheSystemsCallingOrder)
     table.CloseFile();
 }
 
+TEST(DbfRead, RecordsReadInBlocksAreTheRecordsReadOneByOne)
+{
+    // Five records, one with a NUL inside a field, read in blocks of two,
+    // none, and three, beside a walk with ReadRecord and Next.
+    TempFolder folder;
+    const std::string path = folder / "t.dbf";
+    TableBytes bytes { { { "name", 'C', 6, 0 }, { "n", 'N', 4, 1 } }, {} };
+    for (const char* record : { "Kostel12.5", "Most  -1.0", "A\0B   7.2", "      0   ", "Zed 9 1.0 " })
+        bytes.records.emplace_back(record, 10);
+    WriteBytes(path, bytes.Build());
+    WriteBytes(folder / "copy.dbf", bytes.Build()); // a table is held by one at a time
+    cdbf blocks;
+    cdbf single;
+    ASSERT_TRUE(blocks.OpenFile(path)) << blocks.LastError;
+    ASSERT_TRUE(single.OpenFile(folder / "copy.dbf")) << single.LastError;
+    std::vector<std::uint8_t> records;
+    for (const int count : { 2, 0, 3 }) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(blocks.ReadRecords(count, records)) << blocks.LastError;
+        ASSERT_EQ(records.size(), 11u * static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            ASSERT_TRUE(single.ReadRecord());
+            single.Next();
+            for (int field = -1; field <= 2; ++field)
+                EXPECT_EQ(blocks.FieldValueIn(&records[11 * static_cast<std::size_t>(r)], field),
+                    single.GetFieldValue(field))
+                    << r << "," << field;
+        }
+        if (count > 0) {
+            EXPECT_EQ(blocks.RecordBuffer, single.RecordBuffer) << "the block's last record is current";
+        }
+    }
+    EXPECT_EQ(blocks.FieldValueIn(&records[0], 0), std::string_view("A"));
+    // Past the records: nothing is read, as ReadRecord refuses.
+    EXPECT_FALSE(blocks.ReadRecords(1, records));
+    EXPECT_EQ(blocks.LastError, kDbfNoCurrentRecord);
+    EXPECT_TRUE(records.empty());
+    // A block that runs past the records is refused whole.
+    ASSERT_TRUE(blocks.First());
+    EXPECT_FALSE(blocks.ReadRecords(6, records));
+    EXPECT_TRUE(records.empty());
+    blocks.CloseFile();
+    single.CloseFile();
+}
+
+TEST(DbfRead, RecordsTheFileNoLongerHoldsReadAsSpaces)
+{
+    TempFolder folder;
+    const std::string path = folder / "t.dbf";
+    TableBytes bytes { { { "name", 'C', 6, 0 } }, { "First ", "Second", "Third " } };
+    WriteBytes(path, bytes.Build());
+    cdbf table;
+    ASSERT_TRUE(table.OpenFile(path)) << table.LastError;
+    // Cut inside the second record behind the table's back.
+    ASSERT_EQ(::truncate(path.c_str(), 65 + 7 + 3), 0);
+    std::vector<std::uint8_t> records;
+    EXPECT_FALSE(table.ReadRecords(3, records));
+    EXPECT_EQ(table.LastError, kDbfCantReadRecord);
+    ASSERT_EQ(records.size(), 21u);
+    EXPECT_EQ(table.FieldValueIn(&records[0], 0), "First ");
+    EXPECT_EQ(table.FieldValueIn(&records[7], 0), "      ");
+    EXPECT_EQ(table.FieldValueIn(&records[14], 0), "      ");
+    table.CloseFile();
+}
+
 TEST(DbfRead, EmptyTableIsAtEndAndHasNoLastRecord)
 {
     TempFolder folder;
@@ -633,6 +698,127 @@ TEST(DbfAppend, FailedAppendLeavesTheFileAsItWas)
     EXPECT_TRUE(check.OpenFile(path)) << check.LastError;
     EXPECT_EQ(check.RecordCount, 2);
     check.CloseFile();
+}
+
+// Records of the seven waypoint fields: numbers with either separator and
+// more places than the fields keep, texts longer than theirs, empty fields.
+std::vector<std::string_view> BlockValues(int records)
+{
+    static const std::string_view kRows[][7] = {
+        { "Kost", "50.12345678912", "14,5", "1.6.2024", "9:5:7", "18", "1485.37" },
+        { "Hradcany castle", "-0.5", "180", "", "23:59:59", "7.9", "-12,345" },
+        { "", "1e3", "abc", "31.12.1989", "0:0:1", "", "0" },
+    };
+    std::vector<std::string_view> values;
+    for (int r = 0; r < records; ++r)
+        values.insert(values.end(), std::begin(kRows[r % 3]), std::end(kRows[r % 3]));
+    return values;
+}
+
+TEST(DbfAppend, BlockAppendWritesTheBytesOfRecordByRecordAppends)
+{
+    // Each block both ways: every field given, and only the first two (the
+    // others stay blank).
+    for (const int fields : { 7, 2 }) {
+        SCOPED_TRACE(fields);
+        TempFolder folder;
+        const std::string oneByOne = folder / "one.dbf";
+        const std::string blocks = folder / "block.dbf";
+        CreateWaypointTable(oneByOne);
+        CreateWaypointTable(blocks);
+        cdbf single;
+        cdbf table;
+        ASSERT_TRUE(single.OpenFile(oneByOne));
+        ASSERT_TRUE(table.OpenFile(blocks));
+        for (const int records : { 1, 0, 3, 5 }) {
+            SCOPED_TRACE(records);
+            std::vector<std::string_view> values = BlockValues(records);
+            for (int r = 0; r < records; ++r) {
+                const std::vector<std::string> texts(values.begin() + 7 * r, values.begin() + 7 * r + fields);
+                ASSERT_TRUE(single.AppendRecordWith(texts.data(), fields));
+            }
+            if (fields < 7) {
+                for (int r = records - 1; r >= 0; --r)
+                    values.erase(values.begin() + 7 * r + fields, values.begin() + 7 * r + 7);
+            }
+            ASSERT_TRUE(table.AppendRecords(values.data(), fields, records)) << table.LastError;
+            // Valid after the block, read behind the table's back.
+            EXPECT_EQ(ReadBytes(blocks), ReadBytes(oneByOne));
+            EXPECT_EQ(table.RecordCount, single.RecordCount);
+            EXPECT_EQ(table.FileSize, single.FileSize);
+            if (records > 0) {
+                ASSERT_TRUE(table.ReadRecord()) << "the block's last record is current";
+                EXPECT_EQ(table.RecordBuffer, single.RecordBuffer);
+            }
+        }
+        table.CloseFile();
+        single.CloseFile();
+        EXPECT_EQ(ReadBytes(blocks), ReadBytes(oneByOne));
+    }
+}
+
+TEST(DbfAppend, BlockThatCannotBeWrittenWholeKeepsTheRecordsThatFit)
+{
+    // Room for `whole` more records and part of the next: the records before
+    // the one that cannot be written stay, as one by one they would.
+    for (const int whole : { 0, 1, 4 }) {
+        SCOPED_TRACE(whole);
+        TempFolder folder;
+        const std::string path = folder / "t.dbf";
+        CreateWaypointTable(path);
+        cdbf table;
+        ASSERT_TRUE(table.OpenFile(path));
+        const std::vector<std::string_view> values = BlockValues(7);
+        ASSERT_TRUE(table.AppendRecords(values.data(), 7, 1));
+        errno = 0;
+        {
+            testing::FileSizeLimit limit(258 + 69 * (1 + whole) + 10);
+            EXPECT_FALSE(table.AppendRecords(values.data() + 7, 7, 6));
+        }
+        EXPECT_EQ(errno, EFBIG);
+        EXPECT_EQ(table.LastError, "Cant mark new record.");
+        EXPECT_EQ(table.RecordCount, 1 + whole);
+        table.CloseFile();
+        cdbf check;
+        ASSERT_TRUE(check.OpenFile(path)) << check.LastError;
+        EXPECT_EQ(check.RecordCount, 1 + whole);
+        for (int r = 0; r < 1 + whole; ++r) {
+            ASSERT_TRUE(check.ReadRecord());
+            EXPECT_EQ(check.GetFieldValue(4),
+                std::string(values[7 * r + 4]) + std::string(9 - values[7 * r + 4].size(), ' '));
+            check.Next();
+        }
+        check.CloseFile();
+    }
+}
+
+TEST(DbfAppend, BlockBeyondTheLimitOfTheTableStopsAtTheFullTable)
+{
+    // A sparse table with room for one more record of 65535 bytes.
+    TempFolder folder;
+    const std::string path = folder / "big.dbf";
+    const int headerLength = 32800;
+    const int recordLength = 65535;
+    const std::int64_t recordCount = 32766;
+    const std::int64_t size = headerLength + recordLength * recordCount + 1;
+    ASSERT_LE(size + recordLength, INT32_MAX);
+    ASSERT_GT(size + 2 * recordLength, INT32_MAX);
+    Bytes header = TableBytes { { { "a", 'C', 255, 0 } }, {} }.Build(recordCount, headerLength, recordLength);
+    header.pop_back();
+    {
+        FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT, 0644));
+        ASSERT_EQ(::pwrite(file.Get(), header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
+        const std::uint8_t mark = 0x1A;
+        ASSERT_EQ(::pwrite(file.Get(), &mark, 1, size - 1), 1);
+    }
+    cdbf table;
+    ASSERT_TRUE(table.OpenFile(path)) << table.LastError;
+    const std::string_view values[] = { "first", "second", "third" };
+    EXPECT_FALSE(table.AppendRecords(values, 1, 3));
+    EXPECT_EQ(table.LastError, kDbfTableFull);
+    EXPECT_EQ(table.RecordCount, recordCount + 1);
+    table.CloseFile();
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(size + recordLength));
 }
 
 TEST(DbfClosed, OperationsOnAClosedTableFailQuietly)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <string>
 
 namespace prevod {
 namespace {
@@ -38,6 +40,19 @@ TEST(RealToTextOfDoubles, GivesTheTextsOfTheGeneralRule)
         SCOPED_TRACE(c.source);
         EXPECT_EQ(RealToText(c.value), c.text);
         EXPECT_EQ(RealToText(-c.value)[0] == '-', c.value > 0);
+        // The double's own way, from its bits, appends the same text.
+        for (const double value : { static_cast<double>(c.value), -static_cast<double>(c.value) }) {
+            std::string text = "x;";
+            AppendRealText(text, value);
+            EXPECT_EQ(text, "x;" + RealToText(value));
+        }
+    }
+    // Values the double's way hands on to the general one.
+    for (const double value : { 0.0, -0.0, DBL_TRUE_MIN, -HUGE_VAL, std::nan(""), 1e-3, 1e19 }) {
+        SCOPED_TRACE(value);
+        std::string text;
+        AppendRealText(text, value);
+        EXPECT_EQ(text, RealToText(value));
     }
 }
 

@@ -170,6 +170,39 @@ TEST_F(WaypointCsv, BadNumbersEndTheReadingWithTheConversionError)
     }
 }
 
+// Only a number whose double would be infinite overflows: one just above the
+// largest double that still rounds down to it is stored.
+TEST_F(WaypointCsv, NumbersAtTheEdgeOfTheDoubleRange)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        double latitude; // when stored
+        const char* error; // or this MathError
+    };
+    const Case cases[] = {
+        { "rounds down to the largest double", "W,A,1.7976931348623158E308,14.4,6,15,99,9,5,7,,18,C,S,245,0",
+            1.7976931348623157e308, nullptr },
+        { "rounds up beyond it", "W,A,1.797693134862316E308,14.4,6,15,99,9,5,7,,18,C,S,245,0", 0,
+            "Floating point overflow" },
+        { "negative beyond it", "W,A,-1E309,14.4,6,15,99,9,5,7,,18,C,S,245,0", 0, "Floating point overflow" },
+        { "an altitude far below", "W,A,50,14.4,6,15,99,9,5,7,,18,C,S,-1E400,0", 0,
+            "Floating point overflow" },
+        { "the smallest number underflows quietly", "W,A,1E-400,14.4,6,15,99,9,5,7,,18,C,S,245,0", 0.0,
+            nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const Waypoint w = Parse(c.line);
+            EXPECT_EQ(c.error, nullptr);
+            EXPECT_EQ(w.Latitude, c.latitude);
+        } catch (const MathError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
 TEST_F(WaypointCsv, WrittenCoordinatesAreCutToElevenCharacters)
 {
     struct Case {

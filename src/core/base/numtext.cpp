@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cfenv>
 #include <cfloat>
@@ -231,15 +232,15 @@ struct Decimal {
     int exponent;
 };
 
-// The text of a value that has no digits.
+// The text of a value that has no digits, appended.
 bool SpecialText(long double value, std::string& text)
 {
     if (value == 0.0L)
-        text = "0";
+        text += "0";
     else if (std::isnan(value)) // no text that the program reads back
-        text = "NAN";
+        text += "NAN";
     else if (std::isinf(value))
-        text = value < 0 ? "-INF" : "INF";
+        text += value < 0 ? "-INF" : "INF";
     else
         return false;
     return true;
@@ -247,61 +248,56 @@ bool SpecialText(long double value, std::string& text)
 
 #if LDBL_MANT_DIG == 64 && defined(__SIZEOF_INT128__)
 
-// 10^0 to 10^19, all below 2^64.
-constexpr auto kPowersOfTenInteger = [] {
-    std::array<std::uint64_t, 20> p {};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
-    return p;
-}();
-
-// "00" to "99": two digits a step, half the divisions of one at a time.
-constexpr auto kDigitPairs = [] {
-    std::array<char, 200> pairs {};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// The nine digits of a value below 10^9, leading zeros written.
+// The nine decimal digits of a number below 10^9, leading zeros included.
 void NineDigits(std::uint32_t value, char* out)
 {
-    for (int k = 7; k >= 1; k -= 2) {
-        std::memcpy(out + k, &kDigitPairs[2 * (value % 100)], 2);
-        value /= 100;
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs {};
+        for (int i = 0; i < 100; ++i) {
+            pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+            pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    out[0] = static_cast<char>('0' + value / 100000000u);
+    value %= 100000000u;
+    for (int k = 7; k > 0; k -= 2) {
+        std::memcpy(out + k, &kPairs[2 * (value % 100u)], 2);
+        value /= 100u;
     }
-    out[0] = static_cast<char>('0' + value);
 }
 
-// The 18 digits of a normal x87 value from 0.01 to 10^18 (every number the
-// program shows lies there) in integer arithmetic: the significand times a
-// power of ten fits 128 bits, and one shift with ties to even rounds it
-// exactly as the general conversion does. False outside that range.
-bool ExactDigits(long double magnitude, Decimal& out)
+// The 18 digits of a normal value from 0.01 to 10^18 (every number the
+// program shows lies there), given as its 64-bit significand (the leading
+// bit set, as x87 holds it) and its power of two, in integer arithmetic: the
+// significand times a power of ten fits 128 bits, and one shift with ties to
+// even rounds it exactly as the general conversion does. False outside that
+// range.
+bool DigitsOf(std::uint64_t significand, int binaryExponent, Decimal& out)
 {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &magnitude, sizeof bytes);
-    std::uint64_t significand;
-    std::uint16_t biased;
-    std::memcpy(&significand, bytes, sizeof significand);
-    std::memcpy(&biased, bytes + 8, sizeof biased);
-    const int binaryExponent = (biased & 0x7FFF) - 16383; // magnitude in [2^e, 2^(e+1))
     if ((significand >> 63) == 0 || binaryExponent < -10 || binaryExponent > 59)
         return false;
 
     using Wide = unsigned __int128;
     constexpr std::uint64_t kLowest = 100000000000000000u; // 10^17
     constexpr std::uint64_t kBeyond = 1000000000000000000u; // 10^18
+    // 10^0 to 10^19, each fits 64 bits.
+    static constexpr auto kPowers = [] {
+        std::array<std::uint64_t, 20> powers {};
+        std::uint64_t power = 1;
+        for (std::uint64_t& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
     // floor(log10 of the magnitude) is this or one more.
     int tens = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
     for (;;) {
         const int scale = 17 - tens; // digits = magnitude x 10^scale, rounded
         if (scale < 0 || scale > 19)
             return false;
-        const Wide product = static_cast<Wide>(significand) * kPowersOfTenInteger[scale];
+        const Wide product = static_cast<Wide>(significand) * kPowers[static_cast<std::size_t>(scale)];
         const int shift = 63 - binaryExponent;
         std::uint64_t digits = static_cast<std::uint64_t>(product >> shift);
         if (digits >= kBeyond) {
@@ -316,17 +312,49 @@ bool ExactDigits(long double magnitude, Decimal& out)
             digits = kLowest;
             ++tens;
         }
-        constexpr std::uint64_t kHalfDigits = 1000000000u; // 10^9
-        NineDigits(static_cast<std::uint32_t>(digits / kHalfDigits), out.digits);
-        NineDigits(static_cast<std::uint32_t>(digits % kHalfDigits), out.digits + 9);
+        // Two halves of nine digits, each in 32 bits, two digits at a time.
+        NineDigits(static_cast<std::uint32_t>(digits / 1000000000u), out.digits);
+        NineDigits(static_cast<std::uint32_t>(digits % 1000000000u), out.digits + 9);
         out.exponent = tens + 1;
         return true;
     }
 }
 
+// DigitsOf an x87 value.
+bool ExactDigits(long double magnitude, Decimal& out)
+{
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    std::uint64_t significand;
+    std::uint16_t biased;
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&biased, bytes + 8, sizeof biased);
+    return DigitsOf(significand, (biased & 0x7FFF) - 16383, out); // magnitude in [2^e, 2^(e+1))
+}
+
+// DigitsOf a double's magnitude, taken from its bits in a register: the
+// same significand and power of two as the x87 value it widens to, without
+// the trip through memory that storing that value costs. False for zero,
+// subnormals, infinities and NaN too.
+bool ExactDigitsOfDouble(double value, Decimal& out)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return false;
+    constexpr std::uint64_t kFraction = (std::uint64_t { 1 } << 52) - 1;
+    const std::uint64_t significand = ((bits & kFraction) | (kFraction + 1)) << 11;
+    return DigitsOf(significand, biased - 1023, out);
+}
+
 #else
 
 bool ExactDigits(long double, Decimal&)
+{
+    return false;
+}
+
+bool ExactDigitsOfDouble(double, Decimal&)
 {
     return false;
 }
@@ -357,12 +385,11 @@ Decimal ConvertedDigits(long double magnitude)
     return out;
 }
 
-Decimal EighteenDigits(long double magnitude)
+// Into `out`, which the caller keeps: no copy of the digits just written.
+void EighteenDigits(long double magnitude, Decimal& out)
 {
-    Decimal out;
-    if (ExactDigits(magnitude, out))
-        return out;
-    return ConvertedDigits(magnitude);
+    if (!ExactDigits(magnitude, out))
+        out = ConvertedDigits(magnitude);
 }
 
 // Rounds to 15 digits by the 16th alone and drops trailing zeros; returns
@@ -387,57 +414,74 @@ int RoundToFifteen(Decimal& d)
     return count;
 }
 
-// The texts are built in a buffer and copied into the string once: most are
-// short enough for the string's own storage, and need no allocation.
-char* AppendFixed(char* text, const Decimal& d, int count)
+void AppendFixed(std::string& text, const Decimal& d, int count)
 {
     const int exponent = d.exponent;
     if (exponent <= 0) {
-        *text++ = '0';
-        *text++ = DecimalSeparator;
-        text = std::fill_n(text, -exponent, '0');
-        text = std::copy_n(d.digits, count, text);
+        text += '0';
+        text += DecimalSeparator;
+        text.append(static_cast<std::size_t>(-exponent), '0');
+        text.append(d.digits, static_cast<std::size_t>(count));
     } else if (count <= exponent) {
-        text = std::copy_n(d.digits, count, text);
-        text = std::fill_n(text, exponent - count, '0');
+        text.append(d.digits, static_cast<std::size_t>(count));
+        text.append(static_cast<std::size_t>(exponent - count), '0');
     } else {
-        text = std::copy_n(d.digits, exponent, text);
-        *text++ = DecimalSeparator;
-        text = std::copy_n(d.digits + exponent, count - exponent, text);
+        text.append(d.digits, static_cast<std::size_t>(exponent));
+        text += DecimalSeparator;
+        text.append(d.digits + exponent, static_cast<std::size_t>(count - exponent));
     }
-    return text;
 }
 
-char* AppendScientific(char* text, const Decimal& d, int count)
+void AppendScientific(std::string& text, const Decimal& d, int count)
 {
-    *text++ = d.digits[0];
+    text += d.digits[0];
     if (count > 1) {
-        *text++ = DecimalSeparator;
-        text = std::copy_n(d.digits + 1, count - 1, text);
+        text += DecimalSeparator;
+        text.append(d.digits + 1, static_cast<std::size_t>(count - 1));
     }
-    *text++ = 'E';
-    return std::to_chars(text, text + 8, d.exponent - 1).ptr;
+    text += 'E';
+    text += std::to_string(d.exponent - 1);
+}
+
+// The text of 18 digits, rounded to 15, with the value's sign.
+void AppendDigits(std::string& text, bool negative, Decimal& d)
+{
+    const int count = RoundToFifteen(d);
+    if (negative)
+        text += '-';
+    if (d.exponent >= -3 && d.exponent <= 15)
+        AppendFixed(text, d, count);
+    else
+        AppendScientific(text, d, count);
 }
 
 } // namespace
 
 std::string RealToText(long double value)
 {
-    std::string special;
-    if (SpecialText(value, special))
-        return special;
-    Decimal d = EighteenDigits(std::fabs(value));
-    const int count = RoundToFifteen(d);
-    // A sign, "0.000" and 15 digits, or 15 digits and "E-4951".
-    char buffer[32];
-    char* end = buffer;
-    if (value < 0.0L)
-        *end++ = '-';
-    if (d.exponent >= -3 && d.exponent <= 15)
-        end = AppendFixed(end, d, count);
-    else
-        end = AppendScientific(end, d, count);
-    return std::string(buffer, end);
+    std::string text;
+    text.reserve(24);
+    AppendRealText(text, value);
+    return text;
+}
+
+void AppendRealText(std::string& text, long double value)
+{
+    if (SpecialText(value, text))
+        return;
+    Decimal d;
+    EighteenDigits(std::fabs(value), d);
+    AppendDigits(text, value < 0.0L, d);
+}
+
+void AppendRealText(std::string& text, double value)
+{
+    Decimal d;
+    if (!ExactDigitsOfDouble(value, d)) {
+        AppendRealText(text, static_cast<long double>(value));
+        return;
+    }
+    AppendDigits(text, std::signbit(value), d);
 }
 
 namespace {

@@ -23,6 +23,11 @@ long double TextToReal(std::string_view text);
 std::int32_t TextToInteger(std::string_view text);
 // General format, 15 significant digits: "0", "-600000", "6377397,15508", "1E-5".
 std::string RealToText(long double value);
+// RealToText's text appended to `text`: a string kept from one number to
+// the next keeps its memory. The double one gives the text of the value
+// widened, the faster.
+void AppendRealText(std::string& text, long double value);
+void AppendRealText(std::string& text, double value);
 // Toward zero; MathError "Invalid floating point operation" outside 64 bits.
 std::int64_t TruncToInteger(long double value);
 // Nearest, ties to even; MathError outside 64 bits.

@@ -152,4 +152,27 @@ void RunInOrder(int workers, std::size_t inFlight, Fill&& fill, Work&& work, Dra
         std::rethrow_exception(fillError);
 }
 
+// RunInOrder's contract on the calling thread alone, one block at a time:
+// for a run told to use one thread, with the same blocks and the same order
+// of errors as the workers would give.
+template <class Block, class Fill, class Work, class Drain>
+void RunInSequence(Fill&& fill, Work&& work, Drain&& drain)
+{
+    Block block;
+    bool more = true;
+    std::exception_ptr fillError;
+    while (more) {
+        try {
+            more = fill(block);
+        } catch (...) {
+            fillError = std::current_exception();
+            more = false;
+        }
+        work(0, block);
+        drain(block);
+    }
+    if (fillError)
+        std::rethrow_exception(fillError);
+}
+
 } // namespace prevod

@@ -146,14 +146,26 @@ template <class Point, class Result> struct PointBlock {
         }
     }
 
-    // Writes the points converted through write(point, result), then
-    // rethrows the failure.
-    template <class WriteOne> void Write(WriteOne&& write)
+    // Writes the points converted through write(point, result), then calls
+    // finish() (also when a write throws: for what the writes before it
+    // left pending; an exception from finish comes first), then rethrows the
+    // failure.
+    template <class WriteOne, class Finish> void Write(WriteOne&& write, Finish&& finish)
     {
-        for (std::size_t i = 0; i < failedAt; ++i)
-            write(points[i], results[i]);
+        try {
+            for (std::size_t i = 0; i < failedAt; ++i)
+                write(points[i], results[i]);
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
         if (error)
             std::rethrow_exception(error);
+    }
+    template <class WriteOne> void Write(WriteOne&& write)
+    {
+        Write(std::forward<WriteOne>(write), [] {});
     }
 };
 
@@ -180,16 +192,11 @@ bool CreateTable(
     return ok;
 }
 
-// One record, filled from the texts.
-void AppendTableRecord(cdbf& table, const std::string (&values)[kFieldCount])
+// What a table that could not take a record reports: the system's reason
+// ("Disk full") where there is one, else the table's own text.
+std::string TableAppendFailure(const cdbf& table, int error)
 {
-    // A table that cannot take the record ends the conversion like any other
-    // failing write, with the system's reason ("Disk full") where there is one.
-    const auto fail
-        = [&table](int error) { throw InOutError(error != 0 ? InOutErrorText(error) : table.LastError); };
-    errno = 0;
-    if (!table.AppendRecordWith(values, kFieldCount))
-        fail(errno);
+    return error != 0 ? InOutErrorText(error) : table.LastError;
 }
 
 // Whole point records in a layer's main file and whole index records in its
@@ -228,6 +235,24 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
     return box;
 }
 
+// A waypoint as the reader hands it on: read whole from a GPX file, or
+// from a waypoint file as its line, which the worker that converts the
+// waypoint parses first. The single loop that read, parsed and converted
+// one waypoint after another stopped at the first line or point that
+// failed; in a block the first failure stops it just the same.
+struct WaypointSlot {
+    std::string Line;
+    bool Unparsed = false; // Line holds the waypoint, Point not yet
+    Waypoint Point;
+
+    void Parse()
+    {
+        if (Unparsed)
+            ParseWaypointLine(Line, Point);
+        Unparsed = false;
+    }
+};
+
 // The waypoints of the file the user chose: a GPX file when its content
 // says so (a gpx root element, whatever the file is called), else a waypoint
 // CSV file. Everything after the reader is shared.
@@ -245,7 +270,19 @@ public:
     }
 
     bool NamesInUtf8() const { return utf8_; }
-    bool Next(Waypoint& w) { return gpx_ ? gpx_->Next(w) : csv_->Next(w); }
+    bool Next(WaypointSlot& slot)
+    {
+        if (gpx_) {
+            slot.Unparsed = false;
+            return gpx_->Next(slot.Point);
+        }
+        std::string_view line;
+        if (!csv_->NextLine(line))
+            return false;
+        slot.Line.assign(line);
+        slot.Unparsed = true;
+        return true;
+    }
     void Close()
     {
         if (gpx_)
@@ -375,14 +412,28 @@ private:
         WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
         c.Y = r.JtskY;
-        c.Name = utf8 ? Utf8Prefix(w.Name, kNameLength) : w.Name;
-        c.Latitude = RealToText(w.Latitude);
-        c.Longitude = RealToText(w.Longitude);
-        c.JtskX = RealToText(c.X);
-        c.JtskY = RealToText(c.Y);
-        c.Height = RealToText(r.OutputHeight);
+        if (utf8)
+            c.Name = Utf8Prefix(w.Name, kNameLength);
+        else
+            c.Name = w.Name;
+        // Into the strings the block keeps: no memory is taken or given back
+        // once the first blocks have been through.
+        const auto setText = [](std::string& text, double value) {
+            text.clear();
+            AppendRealText(text, value);
+        };
+        setText(c.Latitude, w.Latitude);
+        setText(c.Longitude, w.Longitude);
+        setText(c.JtskX, c.X);
+        setText(c.JtskY, c.Y);
+        setText(c.Height, r.OutputHeight);
     }
 
+    using Block = PointBlock<WaypointSlot, Converted>;
+
+    // The layers' records go to their buffered writers at once; the tables'
+    // wait for the end of the block (AppendTableRecords). The texts stay in
+    // the block until then.
     void WriteWaypoint(const Waypoint& w, const Converted& c)
     {
         wgsBox_.Add(w.Longitude, w.Latitude);
@@ -393,10 +444,42 @@ private:
         jtskPair_->Append(recordNumber_, indexOffset_, c.X, c.Y);
         indexOffset_ += kPointRecordWords;
 
-        AppendTableRecord(dbfWgs_, { c.Name, c.Latitude, c.Longitude, w.Date, w.Time, w.Symbol, w.Altitude });
-        AppendTableRecord(dbfJtsk_, { c.Name, c.JtskX, c.JtskY, w.Date, w.Time, w.Symbol, c.Height });
+        wgsValues_.insert(
+            wgsValues_.end(), { c.Name, c.Latitude, c.Longitude, w.Date, w.Time, w.Symbol, w.Altitude });
+        jtskValues_.insert(
+            jtskValues_.end(), { c.Name, c.JtskX, c.JtskY, w.Date, w.Time, w.Symbol, c.Height });
         if (progress_ && recordNumber_ % kProgressEvery == 0)
             progress_(recordNumber_);
+    }
+
+    // The block's points up to a failing one, the tables' records in one
+    // write per table, then the failure. The error and the records left in
+    // the tables are those of appending record by record, first the WGS84
+    // table's, then the S-JTSK table's: a table that cannot take a record
+    // ends the conversion like any other failing write.
+    void WriteBlock(Block& block)
+    {
+        wgsValues_.clear();
+        jtskValues_.clear();
+        block.Write([&](const WaypointSlot& w, const Converted& c) { WriteWaypoint(w.Point, c); },
+            [&] { AppendTableRecords(); });
+    }
+
+    void AppendTableRecords()
+    {
+        const auto records = static_cast<std::int32_t>(wgsValues_.size() / kFieldCount);
+        const std::int32_t before = dbfWgs_.RecordCount;
+        std::optional<std::string> wgsFailure;
+        errno = 0;
+        if (!dbfWgs_.AppendRecords(wgsValues_.data(), kFieldCount, records))
+            wgsFailure = TableAppendFailure(dbfWgs_, errno);
+        // The S-JTSK table takes the records the WGS84 table took; one it
+        // cannot take came before the WGS84 table's failure.
+        errno = 0;
+        if (!dbfJtsk_.AppendRecords(jtskValues_.data(), kFieldCount, dbfWgs_.RecordCount - before))
+            throw InOutError(TableAppendFailure(dbfJtsk_, errno));
+        if (wgsFailure)
+            throw InOutError(*wgsFailure);
     }
 
     std::int64_t ConvertWaypoints(WaypointSource& source, bool utf8)
@@ -413,37 +496,36 @@ private:
 
     void ConvertWaypointsInOrder(WaypointSource& source, bool utf8)
     {
+        wgsValues_.reserve(kFieldCount * kBlockPoints);
+        jtskValues_.reserve(kFieldCount * kBlockPoints);
+        const auto fill = [&](Block& block) {
+            block.count = 0;
+            while (block.count < kBlockPoints) {
+                if (!source.Next(block.NextSlot()))
+                    return false;
+                ++block.count;
+            }
+            return true;
+        };
+        const auto work = [&](struct TransformState& r, Block& block) {
+            block.Convert([&](WaypointSlot& w, Converted& c) {
+                w.Parse();
+                ConvertWaypoint(r, w.Point, utf8, c);
+            });
+        };
+        const auto drain = [&](Block& block) { WriteBlock(block); };
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
-            Waypoint w;
-            Converted c;
-            while (source.Next(w)) {
-                ConvertWaypoint(TransformState, w, utf8, c);
-                WriteWaypoint(w, c);
-            }
+            RunInSequence<Block>(
+                fill, [&](int, Block& block) { work(TransformState, block); }, drain);
             return;
         }
-        // The next block is transformed while the one before it is written.
-        using Block = PointBlock<Waypoint, Converted>;
+        // The next block is parsed and transformed while the one before it
+        // is written.
         std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
         RunInOrder<Block>(
-            workers, BlocksInFlight(workers),
-            [&](Block& block) {
-                block.count = 0;
-                while (block.count < kBlockPoints) {
-                    if (!source.Next(block.NextSlot()))
-                        return false;
-                    ++block.count;
-                }
-                return true;
-            },
-            [&](int worker, Block& block) {
-                struct TransformState& r = records[static_cast<std::size_t>(worker)];
-                block.Convert([&](const Waypoint& w, Converted& c) { ConvertWaypoint(r, w, utf8, c); });
-            },
-            [&](Block& block) {
-                block.Write([&](const Waypoint& w, const Converted& c) { WriteWaypoint(w, c); });
-            });
+            workers, BlocksInFlight(workers), fill,
+            [&](int worker, Block& block) { work(records[static_cast<std::size_t>(worker)], block); }, drain);
     }
 
     void Finish()
@@ -509,6 +591,9 @@ private:
     BoundingBox jtskBox_;
     std::int32_t recordNumber_ = 0;
     std::int32_t indexOffset_ = kFirstRecordOffsetWords;
+    // The fields of the block's table records, kFieldCount per record.
+    std::vector<std::string_view> wgsValues_;
+    std::vector<std::string_view> jtskValues_;
 };
 
 // How a table's names are written, as the .cpg beside it says.
@@ -629,15 +714,13 @@ public:
             csv_->Close();
     }
 
-    // After an error: the waypoints written so far stay readable, the lines
-    // of a waypoint file whole, a GPX file ended with its closing tag.
+    // After an error: an earlier file of the name stays as it was; without
+    // one, the waypoints written so far stay readable, the lines of a
+    // waypoint file whole, a GPX file ended with its closing tag.
     void KeepWhatIsWritten() noexcept
     {
         if (gpx_) {
-            try {
-                gpx_->Close();
-            } catch (...) {
-            }
+            gpx_->Abandon();
             gpx_.reset();
         } else {
             csv_->Abandon();
@@ -727,13 +810,29 @@ private:
         std::string Line;
     };
 
-    // The next table record and its point.
-    void ReadRecord(std::int32_t r, Record& record)
+    using Block = PointBlock<Record, Converted>;
+
+    // The block's next `count` table records, from record `first` (from 1)
+    // on, and their points: the table's in one read, as ReadRecord and Next
+    // one by one would read them.
+    void ReadRecords(std::int32_t first, std::int32_t count, Block& block)
     {
-        table_.ReadRecord();
-        table_.Next();
-        record.Name = Trimmed(table_.GetFieldValue(nameField_));
-        record.Point = layer_.Point(r - 1);
+        const std::size_t length = table_.RecordLength;
+        table_.ReadRecords(count, tableRecords_);
+        // A table that refuses the block (never one we hold open) gives the
+        // record it has, as ReadRecord would.
+        const bool read = tableRecords_.size() == length * static_cast<std::size_t>(count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            Record& record = block.NextSlot();
+            if (read) {
+                const std::uint8_t* bytes = &tableRecords_[length * static_cast<std::size_t>(i)];
+                record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
+            } else {
+                record.Name = Trimmed(table_.GetFieldValue(nameField_));
+            }
+            record.Point = layer_.Point(first - 1 + i);
+            ++block.count;
+        }
     }
 
     // A record's point transformed through `r`, and its waypoint line.
@@ -773,41 +872,32 @@ private:
     void ConvertPointsInOrder(WaypointSink& out)
     {
         const std::int32_t records = table_.RecordCount;
+        std::int32_t read = 0;
+        const auto fill = [&](Block& block) {
+            block.count = 0;
+            const auto count = static_cast<std::int32_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(kBlockPoints), records - read));
+            ReadRecords(read + 1, count, block);
+            read += count;
+            return read < records;
+        };
+        const auto work = [&](struct TransformState& r, Block& block) {
+            block.Convert([&](const Record& record, Converted& c) { ConvertRecord(r, out, record, c); });
+        };
+        const auto drain = [&](Block& block) {
+            block.Write([&](const Record& record, const Converted& c) { WriteRecord(out, record, c); });
+        };
         const int workers = WorkersFor(threads_);
         if (workers < 1) {
-            Record record;
-            Converted converted;
-            for (std::int32_t r = 1; r <= records; ++r) {
-                ReadRecord(r, record);
-                ConvertRecord(TransformState, out, record, converted);
-                WriteRecord(out, record, converted);
-            }
+            RunInSequence<Block>(
+                fill, [&](int, Block& block) { work(TransformState, block); }, drain);
             return;
         }
         // The next block is transformed while the one before it is written.
-        using Block = PointBlock<Record, Converted>;
         std::vector<struct TransformState> states(static_cast<std::size_t>(workers) + 1); // + the caller
-        std::int32_t read = 0;
         RunInOrder<Block>(
-            workers, BlocksInFlight(workers),
-            [&](Block& block) {
-                block.count = 0;
-                while (block.count < kBlockPoints) {
-                    if (read == records)
-                        return false;
-                    ReadRecord(read + 1, block.NextSlot());
-                    ++read;
-                    ++block.count;
-                }
-                return read < records;
-            },
-            [&](int worker, Block& block) {
-                struct TransformState& r = states[static_cast<std::size_t>(worker)];
-                block.Convert([&](const Record& record, Converted& c) { ConvertRecord(r, out, record, c); });
-            },
-            [&](Block& block) {
-                block.Write([&](const Record& record, const Converted& c) { WriteRecord(out, record, c); });
-            });
+            workers, BlocksInFlight(workers), fill,
+            [&](int worker, Block& block) { work(states[static_cast<std::size_t>(worker)], block); }, drain);
     }
 
     static void ConvertPoint(struct TransformState& r, const ShapePoint& p, TransformMethod method)
@@ -832,6 +922,7 @@ private:
     std::int32_t written_ = 0;
     std::int64_t points_ = 0;
     std::string emptyNames_;
+    std::vector<std::uint8_t> tableRecords_; // a block's records, read at once
 };
 
 } // namespace

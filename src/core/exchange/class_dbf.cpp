@@ -65,6 +65,37 @@ bool LockExclusively(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// A field's text in a record of `recordSize` bytes (deletion flag first):
+// a text field filled up with spaces, any other with zeros, cut at the
+// field's length.
+void PutFieldValue(const cfield& field, std::uint8_t* record, std::size_t recordSize, std::string_view text)
+{
+    const std::size_t start = 1 + std::size_t { field.Offset };
+    if (start >= recordSize)
+        return;
+    const std::size_t width = std::min<std::size_t>(field.Length, recordSize - start);
+
+    // A number keeps at most Decimals places after its separator, which
+    // becomes '.': cut, never rounded, and never filled up.
+    std::string number;
+    if (field.FieldType == 'N' || field.FieldType == 'F') {
+        std::size_t separator = text.find(',');
+        if (separator == std::string_view::npos)
+            separator = text.find('.');
+        if (separator != std::string_view::npos) {
+            number.assign(text.substr(0, separator + 1 + field.Decimals));
+            number[separator] = '.';
+            if (field.Decimals == 0)
+                number.pop_back();
+            text = number;
+        }
+    }
+
+    std::uint8_t* bytes = record + start;
+    std::memset(bytes, field.FieldType == 'C' ? kBlank : 0, width);
+    std::memcpy(bytes, text.data(), std::min(text.size(), width));
+}
+
 } // namespace
 
 void cfield::Define(std::string_view name, char type, std::uint16_t length, std::uint8_t decimals)
@@ -319,6 +350,50 @@ bool cdbf::AppendRecordWith(const std::string* values, std::int32_t count)
     return CommitAppend();
 }
 
+bool cdbf::AppendRecords(const std::string_view* values, std::int32_t fieldsPerRecord, std::int32_t records)
+{
+    if (records <= 0)
+        return true;
+    if (!PrepareAppend())
+        return false;
+    const std::size_t length = RecordLength;
+    const auto valuesOf = [&](std::int32_t r) {
+        return values + static_cast<std::size_t>(r) * static_cast<std::size_t>(fieldsPerRecord);
+    };
+    const std::int64_t grown = std::int64_t { FileSize } + std::int64_t { RecordLength } * records;
+    const bool fits = RecordCount <= INT32_MAX - records && grown <= INT32_MAX;
+    if (fits) {
+        // Every record starts as the blank one PrepareAppend laid out.
+        block_.resize(length * static_cast<std::size_t>(records) + 1);
+        for (std::int32_t r = 0; r < records; ++r) {
+            std::uint8_t* record = &block_[length * static_cast<std::size_t>(r)];
+            std::memcpy(record, appended_.data(), length);
+            FillAppended(valuesOf(r), fieldsPerRecord, record);
+        }
+        block_.back() = kEndMark;
+        if (CommitBlock(records))
+            return true;
+    }
+    // One at a time, so the records stop exactly where the table does: at
+    // the one that does not fit or cannot be written.
+    for (std::int32_t r = 0; r < records; ++r) {
+        if (!PrepareAppend())
+            return false;
+        FillAppended(valuesOf(r), fieldsPerRecord, appended_.data());
+        if (!CommitAppend())
+            return false;
+    }
+    return true;
+}
+
+// SetFieldValue of each value into a record laid out as appended_ is.
+void cdbf::FillAppended(const std::string_view* values, std::int32_t count, std::uint8_t* record) const
+{
+    const std::int32_t fields = std::min(count, static_cast<std::int32_t>(Fields.size()));
+    for (std::int32_t i = 0; i < fields; ++i)
+        PutFieldValue(Fields[static_cast<std::size_t>(i)], record, RecordLength, values[i]);
+}
+
 // The blank record in memory: deletion flag, the date in date fields, spaces
 // in all others, then the end mark.
 bool cdbf::PrepareAppend()
@@ -374,6 +449,30 @@ bool cdbf::CommitAppend()
     // exactly the bytes just written.
     position_ = endMark;
     RecordBuffer.assign(appended_.begin(), appended_.end() - 1);
+    return true;
+}
+
+// The block of records and its end mark in one write over the old end mark,
+// then the count. A failure leaves the table as it was before the block.
+bool cdbf::CommitBlock(std::int32_t records)
+{
+    const std::int64_t endMark = FileSize - 1;
+    if (!WriteAll(Handle.Get(), endMark, block_.data(), block_.size())) {
+        RollBackAppend(endMark);
+        return false;
+    }
+    const std::int32_t grown = RecordLength * records;
+    FileSize += grown;
+    RecordCount += records;
+    if (!WriteRecordCount()) {
+        FileSize -= grown;
+        RecordCount -= records;
+        RollBackAppend(endMark);
+        return false;
+    }
+    // As after the block's last AppendRecordWith: that record is current.
+    position_ = EndOfRecords(RecordCount - 1);
+    RecordBuffer.assign(block_.end() - 1 - RecordLength, block_.end() - 1);
     return true;
 }
 
@@ -447,6 +546,27 @@ bool cdbf::ReadRecord()
     return true;
 }
 
+bool cdbf::ReadRecords(std::int32_t count, std::vector<std::uint8_t>& records)
+{
+    records.clear();
+    if (!IsOpen)
+        return Fail(kDbfNotOpen);
+    if (count <= 0)
+        return true;
+    const std::int64_t length = RecordLength;
+    if (!OnRecord() || position_ + length * count > EndOfRecords(RecordCount))
+        return Fail(kDbfNoCurrentRecord);
+    records.resize(static_cast<std::size_t>(length * count));
+    const std::int64_t got = ReadUpTo(Handle.Get(), position_, records.data(), records.size());
+    const std::size_t whole = got < 0 ? 0 : static_cast<std::size_t>(got / length * length);
+    std::fill(records.begin() + static_cast<std::ptrdiff_t>(whole), records.end(), kBlank);
+    RecordBuffer.assign(records.end() - length, records.end());
+    position_ += length * count;
+    if (whole < records.size())
+        return Fail(kDbfCantReadRecord);
+    return true;
+}
+
 bool cdbf::WriteRecord()
 {
     if (!IsOpen)
@@ -460,46 +580,34 @@ bool cdbf::WriteRecord()
 
 std::string cdbf::GetFieldValue(std::int32_t index) const
 {
+    return std::string(FieldText(RecordBuffer.data(), RecordBuffer.size(), index));
+}
+
+std::string_view cdbf::FieldValueIn(const std::uint8_t* record, std::int32_t index) const
+{
+    return FieldText(record, RecordLength, index);
+}
+
+// The text of a field in a record of `recordSize` bytes: up to its first
+// NUL, within the field and the record.
+std::string_view cdbf::FieldText(const std::uint8_t* record, std::size_t recordSize, std::int32_t index) const
+{
     if (index < 0 || static_cast<std::size_t>(index) >= Fields.size())
         return {};
     const cfield& field = Fields[static_cast<std::size_t>(index)];
     const std::size_t start = 1 + std::size_t { field.Offset };
-    if (start >= RecordBuffer.size())
+    if (start >= recordSize)
         return {};
-    const std::size_t width = std::min<std::size_t>(field.Length, RecordBuffer.size() - start);
-    const auto* text = reinterpret_cast<const char*>(&RecordBuffer[start]);
-    return std::string(text, ::strnlen(text, width));
+    const std::size_t width = std::min<std::size_t>(field.Length, recordSize - start);
+    const auto* text = reinterpret_cast<const char*>(record + start);
+    return std::string_view(text, ::strnlen(text, width));
 }
 
 void cdbf::SetFieldValue(std::int32_t index, std::string_view text)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= Fields.size())
         return;
-    const cfield& field = Fields[static_cast<std::size_t>(index)];
-    const std::size_t start = 1 + std::size_t { field.Offset };
-    if (start >= RecordBuffer.size())
-        return;
-    const std::size_t width = std::min<std::size_t>(field.Length, RecordBuffer.size() - start);
-
-    // A number keeps at most Decimals places after its separator, which
-    // becomes '.': cut, never rounded, and never filled up.
-    std::string number;
-    if (field.FieldType == 'N' || field.FieldType == 'F') {
-        std::size_t separator = text.find(',');
-        if (separator == std::string_view::npos)
-            separator = text.find('.');
-        if (separator != std::string_view::npos) {
-            number.assign(text.substr(0, separator + 1 + field.Decimals));
-            number[separator] = '.';
-            if (field.Decimals == 0)
-                number.pop_back();
-            text = number;
-        }
-    }
-
-    std::uint8_t* bytes = &RecordBuffer[start];
-    std::memset(bytes, field.FieldType == 'C' ? kBlank : 0, width);
-    std::memcpy(bytes, text.data(), std::min(text.size(), width));
+    PutFieldValue(Fields[static_cast<std::size_t>(index)], RecordBuffer.data(), RecordBuffer.size(), text);
 }
 
 bool cdbf::First()

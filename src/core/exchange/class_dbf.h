@@ -76,13 +76,30 @@ public:
     // WriteRecord in one: the same bytes reach the file, in one write for the
     // record and one for the count. The bulk conversion appends this way.
     bool AppendRecordWith(const std::string* values, std::int32_t count);
+    // `records` appends as AppendRecordWith makes them, each filled from the
+    // next `fieldsPerRecord` values: the same bytes reach the file, all the
+    // records and the end mark in one write, then the count once, so the
+    // table is valid before and after the block. When that write fails, the
+    // records go one at a time instead: those before the one that cannot be
+    // written stay, and the failure is reported as AppendRecordWith reports
+    // it. The bulk conversion appends its blocks of points this way.
+    bool AppendRecords(const std::string_view* values, std::int32_t fieldsPerRecord, std::int32_t records);
     // Keeps the first `count` records and drops the rest: the count, the end
     // mark and the file's size are rewritten, so the file stays valid. A
     // conversion ended by an error uses it to make its outputs agree.
     bool KeepRecords(std::int32_t count);
     bool ReadRecord();
+    // ReadRecord and Next for `count` records from the current one on, in
+    // one read, into `records` (RecordLength bytes each, the last of them
+    // also in RecordBuffer); a record the file does not hold whole reads as
+    // spaces, as ReadRecord leaves it. False, with nothing read (`records` empty), when the
+    // table is not open or the records are not all the table's. The bulk
+    // conversion reads its blocks of records this way.
+    bool ReadRecords(std::int32_t count, std::vector<std::uint8_t>& records);
     bool WriteRecord();
     std::string GetFieldValue(std::int32_t index) const;
+    // GetFieldValue of a record that ReadRecords read; valid while it is.
+    std::string_view FieldValueIn(const std::uint8_t* record, std::int32_t index) const;
     void SetFieldValue(std::int32_t index, std::string_view text);
 
     bool First();
@@ -105,14 +122,18 @@ private:
     bool Fail(const char* text);
     std::int64_t EndOfRecords(std::int64_t count) const;
     bool OnRecord() const;
+    std::string_view FieldText(const std::uint8_t* record, std::size_t recordSize, std::int32_t index) const;
     bool ReadStructure();
     bool WriteRecordCount();
     bool PrepareAppend();
+    void FillAppended(const std::string_view* values, std::int32_t count, std::uint8_t* record) const;
     bool CommitAppend();
+    bool CommitBlock(std::int32_t records);
     void RollBackAppend(std::int64_t endMark);
 
     std::int64_t position_ = 0; // the current position in the file
     std::vector<std::uint8_t> appended_; // a new record and its end mark
+    std::vector<std::uint8_t> block_; // a block of new records and the end mark
     MappedPrefix header_; // the file's header, for the record count
     std::time_t dateTime_ = -1; // when dateText_ was taken
     std::string dateText_; // "yyyymmdd"

@@ -734,7 +734,8 @@ void AppendEscaped(std::string& out, char32_t c)
 } // namespace
 
 GpxWriter::GpxWriter(const std::string& path, NameEncoding names)
-    : out_(BinaryFile(path, FileMode::Create), 0)
+    : target_(path)
+    , out_(target_.TakeFile(), 0)
     , names_(names)
 {
 }
@@ -771,6 +772,25 @@ void GpxWriter::Close()
 {
     out_.Write("</gpx>\n");
     out_.Close();
+    target_.Commit();
+}
+
+void GpxWriter::Abandon() noexcept
+{
+    if (target_.KeepsEarlierFile()) {
+        target_.Discard();
+        return;
+    }
+    try {
+        out_.Write("</gpx>\n");
+        out_.Close(); // what the buffer still holds, where it can be written
+    } catch (...) {
+    }
+    try {
+        target_.Commit();
+    } catch (...) {
+        target_.Discard();
+    }
 }
 
 } // namespace prevod

@@ -106,21 +106,29 @@ enum class NameEncoding {
 // one wpt per point, close. Coordinates are written in full (the shortest
 // decimal text that reads back as the same double), names escaped; the
 // control characters XML 1.0 cannot hold (below U+0020 except tab, line feed
-// and carriage return, and U+FFFE, U+FFFF) are dropped.
+// and carriage return, and U+FFFE, U+FFFF) are dropped. The file is an
+// OutputFile, as a waypoint file is: an earlier file of the name is replaced
+// only by Close.
 class GpxWriter {
 public:
-    // Creates the file; an existing file is overwritten. Throws InOutError.
+    // Opens the file to write; throws InOutError when it cannot be written.
     GpxWriter(const std::string& path, NameEncoding names);
 
     void WriteHeader();
     // A coordinate that is not finite throws MathError; an empty name writes
     // no name element.
     void Write(std::string_view name, long double latitude, long double longitude);
-    // Ends the gpx element, writes what is pending and closes; a failure
-    // throws InOutError.
+    // Ends the gpx element, writes what is pending, closes, and puts the file
+    // in place; a failure throws InOutError and leaves an earlier file as it
+    // was.
     void Close();
+    // After a failure: an earlier file of the name stays as it was; without
+    // one, the waypoints written so far become the file, ended with the
+    // closing tag, so that it is well formed. Never throws.
+    void Abandon() noexcept;
 
 private:
+    OutputFile target_;
     BufferedWriter out_;
     NameEncoding names_;
     std::string line_;

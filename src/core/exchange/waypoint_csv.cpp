@@ -5,6 +5,7 @@
 #include "core/exchange/text_encoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unistd.h>
 
 namespace prevod {
@@ -50,8 +51,12 @@ public:
 
     std::string_view Take()
     {
-        const std::size_t comma = rest_.find(',');
-        if (comma == std::string_view::npos)
+        // A plain loop: the fields are a few bytes long, too short for a
+        // call to memchr to pay.
+        std::size_t comma = 0;
+        while (comma < rest_.size() && rest_[comma] != ',')
+            ++comma;
+        if (comma == rest_.size())
             return {};
         const std::string_view field = rest_.substr(0, comma);
         rest_.remove_prefix(comma + 1);
@@ -63,11 +68,16 @@ private:
 };
 
 // A number read from the file and kept as a double: the reading may fail as
-// text, the storing as a value beyond the double range.
+// text, the storing as a value beyond the double range. TextToReal gives
+// finite values only, whose rounding to a double raises no flag but
+// overflow, and that exactly when the double is infinite: the value tells
+// what the flags would, without the cost of reading them.
 double StoredNumber(long double value)
 {
-    ClearFloatingPointFlags();
-    return StoreDouble(value);
+    const double stored = static_cast<double>(value);
+    if (std::isinf(stored))
+        throw MathError(kOverflow);
+    return stored;
 }
 
 } // namespace
@@ -137,6 +147,14 @@ WaypointReader::WaypointReader(const std::string& path)
 bool WaypointReader::Next(Waypoint& waypoint)
 {
     std::string_view line;
+    if (!NextLine(line))
+        return false;
+    ParseWaypointLine(line, waypoint);
+    return true;
+}
+
+bool WaypointReader::NextLine(std::string_view& line)
+{
     const bool found = lines_.NextLineStartingWith('W', line);
     if (lines_.Error() != 0)
         ThrowInOutError(lines_.Error()); // the line it cut is no waypoint
@@ -145,7 +163,6 @@ bool WaypointReader::Next(Waypoint& waypoint)
     // CR LF and LF alone both end a line.
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    ParseWaypointLine(line, waypoint);
     return true;
 }
 

@@ -77,6 +77,11 @@ public:
 
     // The next waypoint; false at the end of the file.
     bool Next(Waypoint& waypoint);
+    // The next waypoint's line without its line end, for ParseWaypointLine
+    // to read elsewhere (on a worker thread); false at the end of the file.
+    // The view stays valid until the next call. A failing read throws
+    // InOutError, as in Next.
+    bool NextLine(std::string_view& line);
     void Close();
 
 private:
