@@ -648,25 +648,33 @@ TEST(DbfOpen, FileTooLargeToMeasureRaisesTheInputOutputError)
     EXPECT_FALSE(table.IsOpen);
 }
 
+// A sparse table of `recordCount` records of 65535 bytes, one text field,
+// near the 32-bit limit of a table's size; its size in bytes.
+constexpr int kBigHeaderLength = 32800;
+constexpr int kBigRecordLength = 65535;
+
+std::int64_t WriteBigTable(const std::string& path, std::int64_t recordCount)
+{
+    const std::int64_t size = kBigHeaderLength + kBigRecordLength * recordCount + 1;
+    Bytes header
+        = TableBytes { { { "a", 'C', 255, 0 } }, {} }.Build(recordCount, kBigHeaderLength, kBigRecordLength);
+    header.pop_back(); // the end mark goes to the real end
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT, 0644));
+    EXPECT_EQ(::pwrite(file.Get(), header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
+    const std::uint8_t mark = 0x1A;
+    EXPECT_EQ(::pwrite(file.Get(), &mark, 1, size - 1), 1);
+    return size;
+}
+
 TEST(DbfAppend, TableAtTheLimitOfItsSizeIsFull)
 {
-    // A sparse table whose size fits 32 bits but not one more record.
+    // Its size fits 32 bits, but not one more record.
     TempFolder folder;
     const std::string path = folder / "big.dbf";
-    const int headerLength = 32800;
-    const int recordLength = 65535;
     const std::int64_t recordCount = 32767;
-    const std::int64_t size = headerLength + recordLength * recordCount + 1;
+    const std::int64_t size = WriteBigTable(path, recordCount);
     ASSERT_LE(size, INT32_MAX);
-    ASSERT_GT(size + recordLength, INT32_MAX);
-    Bytes header = TableBytes { { { "a", 'C', 255, 0 } }, {} }.Build(recordCount, headerLength, recordLength);
-    header.pop_back(); // the end mark goes to the real end
-    {
-        FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT, 0644));
-        ASSERT_EQ(::pwrite(file.Get(), header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-        const std::uint8_t mark = 0x1A;
-        ASSERT_EQ(::pwrite(file.Get(), &mark, 1, size - 1), 1);
-    }
+    ASSERT_GT(size + kBigRecordLength, INT32_MAX);
     cdbf table;
     ASSERT_TRUE(table.OpenFile(path)) << table.LastError;
     EXPECT_FALSE(table.AppendRecord());
@@ -794,23 +802,13 @@ TEST(DbfAppend, BlockThatCannotBeWrittenWholeKeepsTheRecordsThatFit)
 
 TEST(DbfAppend, BlockBeyondTheLimitOfTheTableStopsAtTheFullTable)
 {
-    // A sparse table with room for one more record of 65535 bytes.
+    // Room for one more record.
     TempFolder folder;
     const std::string path = folder / "big.dbf";
-    const int headerLength = 32800;
-    const int recordLength = 65535;
     const std::int64_t recordCount = 32766;
-    const std::int64_t size = headerLength + recordLength * recordCount + 1;
-    ASSERT_LE(size + recordLength, INT32_MAX);
-    ASSERT_GT(size + 2 * recordLength, INT32_MAX);
-    Bytes header = TableBytes { { { "a", 'C', 255, 0 } }, {} }.Build(recordCount, headerLength, recordLength);
-    header.pop_back();
-    {
-        FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT, 0644));
-        ASSERT_EQ(::pwrite(file.Get(), header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-        const std::uint8_t mark = 0x1A;
-        ASSERT_EQ(::pwrite(file.Get(), &mark, 1, size - 1), 1);
-    }
+    const std::int64_t size = WriteBigTable(path, recordCount);
+    ASSERT_LE(size + kBigRecordLength, INT32_MAX);
+    ASSERT_GT(size + 2 * kBigRecordLength, INT32_MAX);
     cdbf table;
     ASSERT_TRUE(table.OpenFile(path)) << table.LastError;
     const std::string_view values[] = { "first", "second", "third" };
@@ -818,7 +816,7 @@ TEST(DbfAppend, BlockBeyondTheLimitOfTheTableStopsAtTheFullTable)
     EXPECT_EQ(table.LastError, kDbfTableFull);
     EXPECT_EQ(table.RecordCount, recordCount + 1);
     table.CloseFile();
-    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(size + recordLength));
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(size + kBigRecordLength));
 }
 
 TEST(DbfClosed, OperationsOnAClosedTableFailQuietly)
