@@ -96,7 +96,7 @@ constexpr std::int64_t kProgressEvery = 1 << 16;
 constexpr std::size_t kBlockPoints = 4096;
 
 // The calling thread reads and writes, the others transform; with one
-// thread, the conversion runs as a single loop.
+// thread, the calling thread does all three, a block at a time.
 int WorkersFor(int threads)
 {
     return (threads > 0 ? threads : HardwareThreads()) - 1;
@@ -107,6 +107,25 @@ int WorkersFor(int threads)
 std::size_t BlocksInFlight(int workers)
 {
     return 2 * static_cast<std::size_t>(workers) + 1;
+}
+
+// Blocks filled on the calling thread, worked on by `threads` threads (the
+// number of cores when 0), each with its own record, and drained in input
+// order; with one thread, all on the calling thread through the
+// program-wide record.
+template <class Block, class Fill, class Work, class Drain>
+void RunBlocks(int threads, Fill&& fill, Work&& work, Drain&& drain)
+{
+    const int workers = WorkersFor(threads);
+    if (workers < 1) {
+        RunInSequence<Block>(
+            fill, [&](int, Block& block) { work(TransformState, block); }, drain);
+        return;
+    }
+    std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
+    RunInOrder<Block>(
+        workers, BlocksInFlight(workers), fill,
+        [&](int worker, Block& block) { work(records[static_cast<std::size_t>(worker)], block); }, drain);
 }
 
 // The points of a block, what the workers made of them, and where a worker's
@@ -513,19 +532,9 @@ private:
                 ConvertWaypoint(r, w.Point, utf8, c);
             });
         };
-        const auto drain = [&](Block& block) { WriteBlock(block); };
-        const int workers = WorkersFor(threads_);
-        if (workers < 1) {
-            RunInSequence<Block>(
-                fill, [&](int, Block& block) { work(TransformState, block); }, drain);
-            return;
-        }
         // The next block is parsed and transformed while the one before it
         // is written.
-        std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
-        RunInOrder<Block>(
-            workers, BlocksInFlight(workers), fill,
-            [&](int worker, Block& block) { work(records[static_cast<std::size_t>(worker)], block); }, drain);
+        RunBlocks<Block>(threads_, fill, work, [&](Block& block) { WriteBlock(block); });
     }
 
     void Finish()
@@ -679,24 +688,17 @@ public:
             csv_->WriteHeader();
     }
 
-    // The name as the table field holds it. A waypoint file keeps the 10
-    // bytes a GPS receiver shows; GPX has no such limit and keeps it whole.
-    void Write(std::string_view field, long double latitude, long double longitude)
-    {
-        if (gpx_)
-            gpx_->Write(field, latitude, longitude);
-        else
-            csv_->Write(WaypointName(field, coding_), latitude, longitude);
-    }
-
-    // What Write writes, made apart from the writing (on a worker thread):
-    // the line of a waypoint file. A GPX file makes its own as it writes.
+    // What WriteMade writes, made apart from the writing (on a worker
+    // thread) from the name as the table field holds it: the line of a
+    // waypoint file, which keeps the 10 bytes a GPS receiver shows. A GPX
+    // file has no such limit, keeps the name whole and makes its own text as
+    // it writes.
     std::string MadeLine(std::string_view field, long double latitude, long double longitude) const
     {
         return isGpx_ ? std::string() : WaypointLine(WaypointName(field, coding_), latitude, longitude);
     }
 
-    // Write, with the line MadeLine made.
+    // The waypoint, with the line MadeLine made.
     void WriteMade(
         std::string_view field, long double latitude, long double longitude, const std::string& line)
     {
@@ -887,17 +889,8 @@ private:
         const auto drain = [&](Block& block) {
             block.Write([&](const Record& record, const Converted& c) { WriteRecord(out, record, c); });
         };
-        const int workers = WorkersFor(threads_);
-        if (workers < 1) {
-            RunInSequence<Block>(
-                fill, [&](int, Block& block) { work(TransformState, block); }, drain);
-            return;
-        }
         // The next block is transformed while the one before it is written.
-        std::vector<struct TransformState> states(static_cast<std::size_t>(workers) + 1); // + the caller
-        RunInOrder<Block>(
-            workers, BlocksInFlight(workers), fill,
-            [&](int worker, Block& block) { work(states[static_cast<std::size_t>(worker)], block); }, drain);
+        RunBlocks<Block>(threads_, fill, work, drain);
     }
 
     static void ConvertPoint(struct TransformState& r, const ShapePoint& p, TransformMethod method)

@@ -96,6 +96,18 @@ void PutFieldValue(const cfield& field, std::uint8_t* record, std::size_t record
     std::memcpy(bytes, text.data(), std::min(text.size(), width));
 }
 
+// PutFieldValue of the first `count` values (texts of any string type) into
+// the fields of a record of `recordSize` bytes, in order; fields beyond
+// those the table has are none.
+template <class Text>
+void FillRecord(const std::vector<cfield>& fields, std::uint8_t* record, std::size_t recordSize,
+    const Text* values, std::int32_t count)
+{
+    const std::size_t filled = std::min(static_cast<std::size_t>(std::max(count, 0)), fields.size());
+    for (std::size_t i = 0; i < filled; ++i)
+        PutFieldValue(fields[i], record, recordSize, values[i]);
+}
+
 } // namespace
 
 void cfield::Define(std::string_view name, char type, std::uint16_t length, std::uint8_t decimals)
@@ -343,10 +355,7 @@ bool cdbf::AppendRecordWith(const std::string* values, std::int32_t count)
 {
     if (!PrepareAppend())
         return false;
-    RecordBuffer.assign(appended_.begin(), appended_.end() - 1);
-    for (std::int32_t i = 0; i < count; ++i)
-        SetFieldValue(i, values[i]);
-    std::copy(RecordBuffer.begin(), RecordBuffer.end(), appended_.begin());
+    FillRecord(Fields, appended_.data(), RecordLength, values, count);
     return CommitAppend();
 }
 
@@ -368,10 +377,10 @@ bool cdbf::AppendRecords(const std::string_view* values, std::int32_t fieldsPerR
         for (std::int32_t r = 0; r < records; ++r) {
             std::uint8_t* record = &block_[length * static_cast<std::size_t>(r)];
             std::memcpy(record, appended_.data(), length);
-            FillAppended(valuesOf(r), fieldsPerRecord, record);
+            FillRecord(Fields, record, length, valuesOf(r), fieldsPerRecord);
         }
         block_.back() = kEndMark;
-        if (CommitBlock(records))
+        if (CommitRecords(block_, records) == nullptr)
             return true;
     }
     // One at a time, so the records stop exactly where the table does: at
@@ -379,19 +388,11 @@ bool cdbf::AppendRecords(const std::string_view* values, std::int32_t fieldsPerR
     for (std::int32_t r = 0; r < records; ++r) {
         if (!PrepareAppend())
             return false;
-        FillAppended(valuesOf(r), fieldsPerRecord, appended_.data());
+        FillRecord(Fields, appended_.data(), length, valuesOf(r), fieldsPerRecord);
         if (!CommitAppend())
             return false;
     }
     return true;
-}
-
-// SetFieldValue of each value into a record laid out as appended_ is.
-void cdbf::FillAppended(const std::string_view* values, std::int32_t count, std::uint8_t* record) const
-{
-    const std::int32_t fields = std::min(count, static_cast<std::int32_t>(Fields.size()));
-    for (std::int32_t i = 0; i < fields; ++i)
-        PutFieldValue(Fields[static_cast<std::size_t>(i)], record, RecordLength, values[i]);
 }
 
 // The blank record in memory: deletion flag, the date in date fields, spaces
@@ -431,35 +432,19 @@ bool cdbf::PrepareAppend()
 // then the count, so the file is valid after every append.
 bool cdbf::CommitAppend()
 {
-    const std::int64_t endMark = FileSize - 1;
-    if (!WriteAll(Handle.Get(), endMark, appended_.data(), appended_.size())) {
-        RollBackAppend(endMark);
-        return Fail(kDbfCantMarkRecord);
-    }
-    FileSize += RecordLength;
-    ++RecordCount;
-    if (!WriteRecordCount()) {
-        FileSize -= RecordLength;
-        --RecordCount;
-        RollBackAppend(endMark);
-        return Fail(kDbfCantWriteCount);
-    }
-
-    // Last, then ReadRecord: the new record is current and the buffer holds
-    // exactly the bytes just written.
-    position_ = endMark;
-    RecordBuffer.assign(appended_.begin(), appended_.end() - 1);
-    return true;
+    const char* failure = CommitRecords(appended_, 1);
+    return failure == nullptr || Fail(failure);
 }
 
-// The block of records and its end mark in one write over the old end mark,
-// then the count. A failure leaves the table as it was before the block.
-bool cdbf::CommitBlock(std::int32_t records)
+// `records` records and the end mark after them (`bytes`) in one write over
+// the old end mark, then the count. Null when done; else the step that
+// failed, with the table as it was before.
+const char* cdbf::CommitRecords(const std::vector<std::uint8_t>& bytes, std::int32_t records)
 {
     const std::int64_t endMark = FileSize - 1;
-    if (!WriteAll(Handle.Get(), endMark, block_.data(), block_.size())) {
+    if (!WriteAll(Handle.Get(), endMark, bytes.data(), bytes.size())) {
         RollBackAppend(endMark);
-        return false;
+        return kDbfCantMarkRecord;
     }
     const std::int32_t grown = RecordLength * records;
     FileSize += grown;
@@ -468,12 +453,14 @@ bool cdbf::CommitBlock(std::int32_t records)
         FileSize -= grown;
         RecordCount -= records;
         RollBackAppend(endMark);
-        return false;
+        return kDbfCantWriteCount;
     }
-    // As after the block's last AppendRecordWith: that record is current.
-    position_ = EndOfRecords(RecordCount - 1);
-    RecordBuffer.assign(block_.end() - 1 - RecordLength, block_.end() - 1);
-    return true;
+
+    // Last, then ReadRecord: the last new record is current and the buffer
+    // holds exactly the bytes just written.
+    position_ = endMark + std::int64_t { RecordLength } * (records - 1);
+    RecordBuffer.assign(bytes.end() - 1 - RecordLength, bytes.end() - 1);
+    return nullptr;
 }
 
 bool cdbf::KeepRecords(std::int32_t count)

@@ -126,9 +126,8 @@ private:
     bool ReadStructure();
     bool WriteRecordCount();
     bool PrepareAppend();
-    void FillAppended(const std::string_view* values, std::int32_t count, std::uint8_t* record) const;
     bool CommitAppend();
-    bool CommitBlock(std::int32_t records);
+    const char* CommitRecords(const std::vector<std::uint8_t>& bytes, std::int32_t records);
     void RollBackAppend(std::int64_t endMark);
 
     std::int64_t position_ = 0; // the current position in the file
