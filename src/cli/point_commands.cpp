@@ -34,13 +34,6 @@ constexpr std::size_t kBufferSize = 1 << 20;
 // to make handing a block over cheap beside converting it.
 constexpr std::size_t kBlockBytes = 1 << 17;
 
-// Two blocks per worker keep every worker busy while the calling thread
-// writes one block and reads the next; one more for the block being written.
-std::size_t BlocksInFlight(int workers)
-{
-    return 2 * static_cast<std::size_t>(workers) + 1;
-}
-
 // Collects the output and writes it to the standard output in large blocks.
 class Output {
 public:
@@ -166,11 +159,11 @@ void AppendFields(
 
 void AppendResults(std::string& out, double first, double second, double height)
 {
-    out += RealToText(first);
+    AppendRealText(out, first);
     out += ' ';
-    out += RealToText(second);
+    AppendRealText(out, second);
     out += ' ';
-    out += RealToText(height);
+    AppendRealText(out, height);
 }
 
 // Converts one point line through `r`; throws the error that makes it a bad

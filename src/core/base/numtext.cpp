@@ -79,7 +79,7 @@ bool ScaleDigits(std::string_view digits, long scale, long double& result)
 }
 
 // The digits of a number as the text has them, the decimal mark left out.
-std::string DigitsOf(std::string_view mantissa)
+std::string MantissaDigits(std::string_view mantissa)
 {
     std::string digits;
     for (char c : mantissa)
@@ -159,8 +159,8 @@ long double TextToReal(std::string_view text)
     } else if (significant <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
         const long double exact = static_cast<long double>(integer);
         magnitude = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
-    } else if (!ScaleDigits(
-                   DigitsOf(text.substr(mantissaStart, mantissaEnd - mantissaStart)), scale, magnitude)) {
+    } else if (!ScaleDigits(MantissaDigits(text.substr(mantissaStart, mantissaEnd - mantissaStart)), scale,
+                   magnitude)) {
         ThrowNotReal(text);
     }
     return negative ? -magnitude : magnitude;

@@ -32,6 +32,14 @@ inline int HardwareThreads()
     return count == 0 ? 1 : static_cast<int>(count);
 }
 
+// The blocks RunInOrder needs to keep `workers` busy: two per worker, so that
+// each finds its next block while the calling thread writes one and reads
+// the next, and one more for the block being written.
+inline std::size_t BlocksInFlight(int workers)
+{
+    return 2 * static_cast<std::size_t>(workers) + 1;
+}
+
 // fill(Block&) -> bool: empties and fills the block from the input; false
 //                      when the input has ended (the block may hold a last
 //                      piece, or nothing).

@@ -102,13 +102,6 @@ int WorkersFor(int threads)
     return (threads > 0 ? threads : HardwareThreads()) - 1;
 }
 
-// Two blocks per worker keep it busy while the calling thread writes one
-// block and reads the next.
-std::size_t BlocksInFlight(int workers)
-{
-    return 2 * static_cast<std::size_t>(workers) + 1;
-}
-
 // Blocks filled on the calling thread, worked on by `threads` threads (the
 // number of cores when 0), each with its own record, and drained in input
 // order; with one thread, all on the calling thread through the
