@@ -378,6 +378,19 @@ void OutputFile::Discard() noexcept
         ::unlink(written_.c_str());
 }
 
+void OutputFile::KeepWhatIsWritten() noexcept
+{
+    if (KeepsEarlierFile()) {
+        Discard();
+        return;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        Discard();
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 BufferedWriter::BufferedWriter(BinaryFile file, std::int64_t position)

@@ -154,6 +154,10 @@ public:
     void Commit();
     // The temporary file is removed; the target stays as it was.
     void Discard() noexcept;
+    // After a failure, once the writer has closed what it could: Commit
+    // where nothing was under the name before (what was written is the
+    // user's to keep), else Discard; Discard as well when Commit fails.
+    void KeepWhatIsWritten() noexcept;
 
 private:
     enum class Way { Straight, Rename, CopyBack };

@@ -777,20 +777,14 @@ void GpxWriter::Close()
 
 void GpxWriter::Abandon() noexcept
 {
-    if (target_.KeepsEarlierFile()) {
-        target_.Discard();
-        return;
+    if (!target_.KeepsEarlierFile()) {
+        try {
+            out_.Write("</gpx>\n");
+            out_.Close(); // what the buffer still holds, where it can be written
+        } catch (...) {
+        }
     }
-    try {
-        out_.Write("</gpx>\n");
-        out_.Close(); // what the buffer still holds, where it can be written
-    } catch (...) {
-    }
-    try {
-        target_.Commit();
-    } catch (...) {
-        target_.Discard();
-    }
+    target_.KeepWhatIsWritten();
 }
 
 } // namespace prevod

@@ -208,17 +208,9 @@ void WaypointWriter::Abandon() noexcept
         out_.Close(); // what the buffer still holds, where it can be written
     } catch (...) {
     }
-    if (target_.KeepsEarlierFile()) {
-        target_.Discard();
-        return;
-    }
-    if (target_.WritesRegularFile())
+    if (!target_.KeepsEarlierFile() && target_.WritesRegularFile())
         CutToWholeLines(target_.WrittenPath());
-    try {
-        target_.Commit();
-    } catch (...) {
-        target_.Discard();
-    }
+    target_.KeepWhatIsWritten();
 }
 
 } // namespace prevod
