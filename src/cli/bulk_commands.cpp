@@ -4,6 +4,7 @@
 #include "core/base/notifier.h"
 #include "core/exchange/bulk_conversion.h"
 #include "core/exchange/class_dbf.h"
+#include "core/exchange/text_encoding.h"
 
 #include <charconv>
 #include <cstdint>
@@ -113,18 +114,6 @@ void RefuseToOverwrite(const std::string& output, const std::string& input)
         throw UsageFailure("the output " + output + " would overwrite the input " + input);
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The table's field holding the point names, given by its name in any case
 // or by its number from 0, among the fields the dialog would list. A table
 // that cannot be opened is reported as the dialog reports it: no value.
@@ -140,7 +129,7 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
 
     const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
-        if (EqualIgnoringCase(names[static_cast<std::size_t>(i)], text))
+        if (EqualIgnoringAsciiCase(names[static_cast<std::size_t>(i)], text))
             return i;
     }
     int number = -1;

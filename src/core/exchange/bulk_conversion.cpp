@@ -649,12 +649,8 @@ std::string WaypointName(std::string_view name, NameCoding coding)
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
 {
-    if (text.size() < suffix.size())
-        return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const std::string_view end = text.substr(text.size() - suffix.size());
-    return std::equal(
-        end.begin(), end.end(), suffix.begin(), [&lower](char a, char b) { return lower(a) == lower(b); });
+    return text.size() >= suffix.size()
+        && EqualIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // The file the waypoints are written to: a GPX file when its name ends with

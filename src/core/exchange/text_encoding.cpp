@@ -254,4 +254,12 @@ std::string Cp1250ToUtf8(std::string_view text)
     return out;
 }
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&lower](char x, char y) {
+        return lower(x) == lower(y);
+    });
+}
+
 } // namespace prevod
