@@ -22,20 +22,6 @@ namespace {
 
 using namespace prevod::testing;
 
-std::vector<std::string> TableColumn(const std::string& path, int field)
-{
-    cdbf table;
-    EXPECT_TRUE(table.OpenFile(path)) << table.LastError;
-    std::vector<std::string> column;
-    for (std::int32_t r = 0; r < table.RecordCount; ++r) {
-        table.ReadRecord();
-        table.Next();
-        column.push_back(table.GetFieldValue(field));
-    }
-    table.CloseFile();
-    return column;
-}
-
 struct Waypoint3 {
     const char* name;
     const char* lat;
@@ -79,9 +65,9 @@ TEST_F(BulkOfficial, JtskLayerHoldsTheOfficialCoordinatesAndBpvHeights)
     EXPECT_TRUE(messages.shown.empty());
 
     const auto jtsk = MainFilePoints(dir / "body_jtsk.shp");
-    const auto heights = TableColumn(dir / "body_jtsk.dbf", 6);
+    const auto rows = TableRows(dir / "body_jtsk.dbf");
     ASSERT_EQ(jtsk.size(), std::size(kWaypoints));
-    ASSERT_EQ(heights.size(), std::size(kWaypoints));
+    ASSERT_EQ(rows.size(), std::size(kWaypoints));
     double largestMove = 0;
     for (std::size_t i = 0; i < std::size(kWaypoints); ++i) {
         const Waypoint3& w = kWaypoints[i];
@@ -93,9 +79,9 @@ TEST_F(BulkOfficial, JtskLayerHoldsTheOfficialCoordinatesAndBpvHeights)
         EXPECT_NEAR(jtsk[i].y, official.JtskY, 0.001);
         // "vyska" N(8,2), its text cut after two decimals: the normal
         // height, not the height above Bessel (0.2 to 0.6 m from it here).
-        EXPECT_NEAR(std::stod(heights[i]), official.OutputHeight, 0.01);
+        EXPECT_NEAR(std::stod(rows[i][6]), official.OutputHeight, 0.01);
         WgsToJtsk(lon, lat, h);
-        EXPECT_GT(std::fabs(std::stod(heights[i]) - TransformState.OutputHeight), 0.1);
+        EXPECT_GT(std::fabs(std::stod(rows[i][6]) - TransformState.OutputHeight), 0.1);
         largestMove = std::max(
             largestMove, std::hypot(jtsk[i].x - TransformState.JtskX, jtsk[i].y - TransformState.JtskY));
     }
@@ -103,7 +89,7 @@ TEST_F(BulkOfficial, JtskLayerHoldsTheOfficialCoordinatesAndBpvHeights)
     // ČÚZK's published example.
     EXPECT_NEAR(jtsk[0].x, -703011.900, 0.0005);
     EXPECT_NEAR(jtsk[0].y, -1058147.294, 0.0005);
-    EXPECT_EQ(heights[0], "55.56");
+    EXPECT_EQ(rows[0][6], "55.56");
 
     // The WGS84 layer is the same whichever the method.
     const auto officialWgs = ReadBytes(dir / "body_wgs.shp");
@@ -125,8 +111,8 @@ TEST_F(BulkOfficial, PointOutsideTheTableEndsTheRunWithTheOnesBeforeKept)
     }
     EXPECT_EQ(MainFilePoints(dir / "body_jtsk.shp").size(), 2u);
     EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);
-    EXPECT_EQ(TableColumn(dir / "body_jtsk.dbf", 0).size(), 2u);
-    EXPECT_EQ(TableColumn(dir / "body_wgs.dbf", 0).size(), 2u);
+    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), 2u);
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf").size(), 2u);
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
 }
