@@ -3,10 +3,10 @@
 // a 100,000-line waypoint CSV file written and read, and 100,000 GPX
 // waypoints written and read.
 #include "core/base/numtext.h"
-#include "core/exchange/class_dbf.h"
-#include "core/exchange/gpx.h"
-#include "core/exchange/shapefile.h"
-#include "core/exchange/waypoint_csv.h"
+#include "core/formats/class_dbf.h"
+#include "core/formats/gpx.h"
+#include "core/formats/shapefile.h"
+#include "core/formats/waypoint_csv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
-#include "core/exchange/gpx.h"
-#include "core/exchange/shapefile.h"
-#include "core/exchange/text_encoding.h"
-#include "core/exchange/waypoint_csv.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
+#include "core/formats/gpx.h"
+#include "core/formats/shapefile.h"
+#include "core/base/text_encoding.h"
+#include "core/formats/waypoint_csv.h"
 
 #include <algorithm>
 #include <cmath>

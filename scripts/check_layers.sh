@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks that every include of src/ points down the layers: app -> gui ->
-# core, cli -> core, and inside the core base <- geo <- exchange; and that
+# core, cli -> core, and inside the core base <- geo, base <- formats and
+# geo, formats <- convert; and that
 # nothing below src/core includes Qt. Prints each offending line and fails.
 # Usage: scripts/check_layers.sh [SRC_DIR]
 set -u
@@ -17,9 +18,10 @@ forbid() {
     fi
 }
 
-forbid core/base 'core/geo/|core/exchange/|gui/|cli/|app/'
-forbid core/geo 'core/exchange/|gui/|cli/|app/'
-forbid core/exchange 'gui/|cli/|app/'
+forbid core/base 'core/geo/|core/formats/|core/convert/|gui/|cli/|app/'
+forbid core/geo 'core/formats/|core/convert/|gui/|cli/|app/'
+forbid core/formats 'core/geo/|core/convert/|gui/|cli/|app/'
+forbid core/convert 'gui/|cli/|app/'
 forbid core 'Q[A-Za-z]|qt'
 forbid gui 'cli/|app/'
 forbid cli 'gui/|app/'
@@ -27,7 +29,7 @@ forbid app 'cli/'
 
 # An include of our own names its layer, so that the checks above see it.
 if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src" \
-    | grep -vE '#[[:space:]]*include[[:space:]]*"(core/(base|geo|exchange)|gui|cli|app)/'; then
+    | grep -vE '#[[:space:]]*include[[:space:]]*"(core/(base|geo|formats|convert)|gui|cli|app)/'; then
     echo "check_layers: an include of our own does not name its layer" >&2
     status=1
 fi

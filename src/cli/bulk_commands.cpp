@@ -2,9 +2,9 @@
 
 #include "cli/reporting.h"
 #include "core/base/notifier.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
-#include "core/exchange/text_encoding.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
+#include "core/base/text_encoding.h"
 
 #include <charconv>
 #include <cstdint>

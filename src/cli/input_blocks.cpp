@@ -1,6 +1,6 @@
 #include "cli/input_blocks.h"
 
-#include "core/exchange/text_encoding.h"
+#include "core/base/text_encoding.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,9 +5,9 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
-#include "core/exchange/file_io.h"
-#include "core/exchange/text_encoding.h"
-#include "core/geo/position.h"
+#include "core/base/file_io.h"
+#include "core/base/text_encoding.h"
+#include "core/base/position.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 

@@ -1,7 +1,7 @@
 #include "gui/csv_form.h"
 
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
 #include "gui/application.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"

@@ -3,7 +3,7 @@
 // tables of the bulk conversion and the choice of the transformation method
 // that all three dialogs run.
 
-#include "core/exchange/class_dbf.h"
+#include "core/formats/class_dbf.h"
 #include "gui/method_choice.h"
 
 #include <QWidget>

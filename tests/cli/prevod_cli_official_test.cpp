@@ -1,7 +1,7 @@
 // prevod-cli --official: ČÚZK's official transformation for the point
 // commands and the bulk ones, its refusals and its exit status.
 
-#include "core/exchange/bulk_conversion.h"
+#include "core/convert/bulk_conversion.h"
 #include "core/geo/cuzk_grids.h"
 #include "support/exchange_test_support.h"
 

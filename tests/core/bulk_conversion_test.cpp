@@ -2,9 +2,9 @@
 // chosen name field, the two tables, and what the user is told.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
-#include "core/exchange/shapefile.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
+#include "core/formats/shapefile.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 #include "support/exchange_test_support.h"

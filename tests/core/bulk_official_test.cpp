@@ -3,8 +3,8 @@
 // a point outside ČÚZK's table ends the run as a bad waypoint line does.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
 #include "core/geo/cuzk_grids.h"
 #include "core/geo/official.h"
 #include "core/geo/transform.h"

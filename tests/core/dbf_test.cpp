@@ -1,6 +1,6 @@
 // The dBASE table: exact bytes of tiny tables, the cutting rules of
 // SetFieldValue, the walk over records, and refusal of damaged files.
-#include "core/exchange/class_dbf.h"
+#include "core/formats/class_dbf.h"
 
 #include "core/base/errors.h"
 #include "support/exchange_test_support.h"

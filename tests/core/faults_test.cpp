@@ -4,8 +4,8 @@
 // a very long file. Each ends with the user's message, every file closed,
 // and outputs that agree with each other.
 #include "core/base/errors.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>

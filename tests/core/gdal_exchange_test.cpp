@@ -3,8 +3,8 @@
 // program. Skipped where GDAL's command-line tools are not installed.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/exchange/class_dbf.h"
-#include "core/exchange/shapefile.h"
+#include "core/formats/class_dbf.h"
+#include "core/formats/shapefile.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>

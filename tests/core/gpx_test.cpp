@@ -1,8 +1,8 @@
 // The GPX reader and writer: small GPX texts built here, bad files with their
 // messages, and files written and read by GDAL and GPSBabel.
 #include "core/base/errors.h"
-#include "core/exchange/gpx.h"
-#include "core/exchange/text_encoding.h"
+#include "core/formats/gpx.h"
+#include "core/base/text_encoding.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>

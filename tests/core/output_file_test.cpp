@@ -6,10 +6,10 @@
 // The layers: one output that cannot be written refuses the run before any
 // of them is emptied.
 #include "core/base/errors.h"
-#include "core/exchange/bulk_conversion.h"
-#include "core/exchange/class_dbf.h"
-#include "core/exchange/file_io.h"
-#include "core/exchange/gpx.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/class_dbf.h"
+#include "core/base/file_io.h"
+#include "core/formats/gpx.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Latitudes and longitudes that are no position on the earth.
-#include "core/geo/position.h"
+#include "core/base/position.h"
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"

@@ -1,6 +1,6 @@
 // Point shapefile main and index files: exact bytes of tiny layers written in
 // the create, append and finish steps, and reading shape type and points.
-#include "core/exchange/shapefile.h"
+#include "core/formats/shapefile.h"
 
 #include "core/base/errors.h"
 #include "support/exchange_test_support.h"

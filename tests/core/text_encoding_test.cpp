@@ -1,6 +1,6 @@
 // Which code page a waypoint file's names are in: the guess that decides the
 // .cpg beside the layers.
-#include "core/exchange/text_encoding.h"
+#include "core/base/text_encoding.h"
 
 #include "support/exchange_test_support.h"
 

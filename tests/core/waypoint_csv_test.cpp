@@ -1,6 +1,6 @@
 // The waypoint CSV file: how a line is taken apart, the date, time and
 // altitude rules, the lines as written, and reading whole files.
-#include "core/exchange/waypoint_csv.h"
+#include "core/formats/waypoint_csv.h"
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"

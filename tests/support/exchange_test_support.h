@@ -4,7 +4,7 @@
 // makes the next write beyond it fail as on a full disk.
 
 #include "core/base/notifier.h"
-#include "core/exchange/class_dbf.h"
+#include "core/formats/class_dbf.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // TextToReal and RealToText under DecimalSeparator, which the bulk
 // conversions set to '.' before they start.
 
-#include "core/exchange/file_io.h"
+#include "core/base/file_io.h"
 
 #include <string>
 #include <string_view>

@@ -7,7 +7,7 @@
 // files throws InOutError with the user's text ("File not found", "File access
 // denied", "Disk full", "Read beyond end of file").
 
-#include "core/exchange/file_io.h"
+#include "core/base/file_io.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/geo/position.h"
+#include "core/base/position.h"
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"

@@ -6,8 +6,8 @@
 // waypoints as GPX 1.1.
 
 #include "core/base/errors.h"
-#include "core/exchange/file_io.h"
-#include "core/exchange/waypoint_csv.h"
+#include "core/base/file_io.h"
+#include "core/formats/waypoint_csv.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "core/exchange/text_encoding.h"
+#include "core/base/text_encoding.h"
 
-#include "core/exchange/file_io.h"
+#include "core/base/file_io.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "core/exchange/shapefile.h"
+#include "core/formats/shapefile.h"
 
 #include "core/base/errors.h"
-#include "core/exchange/byte_order.h"
+#include "core/formats/byte_order.h"
 
 #include <cerrno>
 #include <climits>

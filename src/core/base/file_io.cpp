@@ -1,4 +1,4 @@
-#include "core/exchange/file_io.h"
+#include "core/base/file_io.h"
 
 #include "core/base/errors.h"
 

@@ -8,7 +8,7 @@
 // LastError, never by throwing. The one exception is a failure to measure the
 // file's size in OpenFile, which is the platform's input/output error.
 
-#include "core/exchange/file_io.h"
+#include "core/base/file_io.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,7 +1,7 @@
-#include "core/exchange/gpx.h"
+#include "core/formats/gpx.h"
 
-#include "core/exchange/text_encoding.h"
-#include "core/geo/position.h"
+#include "core/base/text_encoding.h"
+#include "core/base/position.h"
 
 #include <expat.h>
 

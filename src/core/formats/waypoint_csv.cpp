@@ -1,8 +1,8 @@
-#include "core/exchange/waypoint_csv.h"
+#include "core/formats/waypoint_csv.h"
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
-#include "core/exchange/text_encoding.h"
+#include "core/base/text_encoding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "core/exchange/class_dbf.h"
+#include "core/formats/class_dbf.h"
 
-#include "core/exchange/byte_order.h"
+#include "core/formats/byte_order.h"
 
 #include <algorithm>
 #include <cerrno>
