@@ -2,9 +2,10 @@
 
 #include "cli/reporting.h"
 #include "core/base/notifier.h"
-#include "core/convert/bulk_conversion.h"
-#include "core/formats/class_dbf.h"
 #include "core/base/text_encoding.h"
+#include "core/convert/bulk_conversion.h"
+#include "core/convert/gpkg_conversion.h"
+#include "core/formats/class_dbf.h"
 
 #include <charconv>
 #include <cstdint>
@@ -114,6 +115,30 @@ void RefuseToOverwrite(const std::string& output, const std::string& input)
         throw UsageFailure("the output " + output + " would overwrite the input " + input);
 }
 
+// A field named in any case, or numbered from 0, among `names`.
+std::optional<int> FieldNumber(const std::string& text, const std::vector<std::string>& names)
+{
+    const int count = static_cast<int>(names.size());
+    for (int i = 0; i < count; ++i) {
+        if (EqualIgnoringAsciiCase(names[static_cast<std::size_t>(i)], text))
+            return i;
+    }
+    int number = -1;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, number);
+    if (parsed.ec == std::errc() && parsed.ptr == end && number >= 0 && number < count)
+        return number;
+    return std::nullopt;
+}
+
+std::string NumberedList(const std::vector<std::string>& names)
+{
+    std::string listed;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        listed += (i > 0 ? ", " : "") + std::to_string(i) + " " + names[i];
+    return listed;
+}
+
 // The table's field holding the point names, given by its name in any case
 // or by its number from 0, among the fields the dialog would list. A table
 // that cannot be opened is reported as the dialog reports it: no value.
@@ -126,22 +151,85 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
     for (std::int32_t i = 0; i < table.FieldCount && static_cast<std::size_t>(i) < table.Fields.size(); ++i)
         names.push_back(table.Fields[static_cast<std::size_t>(i)].Name);
     table.CloseFile();
-
-    const int count = static_cast<int>(names.size());
-    for (int i = 0; i < count; ++i) {
-        if (EqualIgnoringAsciiCase(names[static_cast<std::size_t>(i)], text))
-            return i;
-    }
-    int number = -1;
-    const char* end = text.data() + text.size();
-    const auto parsed = std::from_chars(text.data(), end, number);
-    if (parsed.ec == std::errc() && parsed.ptr == end && number >= 0 && number < count)
+    if (const std::optional<int> number = FieldNumber(text, names))
         return number;
+    throw UsageFailure(
+        "no field " + text + " in " + tablePath + " (its fields: " + NumberedList(names) + ")");
+}
 
-    std::string listed;
-    for (int i = 0; i < count; ++i)
-        listed += (i > 0 ? ", " : "") + std::to_string(i) + " " + names[static_cast<std::size_t>(i)];
-    throw UsageFailure("no field " + text + " in " + tablePath + " (its fields: " + listed + ")");
+int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, TransformMethod method, int threads)
+{
+    CsvToGpkgPaths paths = CsvToGpkgPathsFor(input, geoPackage);
+    paths.Method = method;
+    RefuseToOverwrite(geoPackage, input);
+    StderrReport report;
+    try {
+        // ".gpkg" alone names no layers.
+        if (paths.WgsLayer == "_wgs")
+            return RefuseWithoutName(report);
+        return report.Finish(CsvToGpkg(paths, report, report.Progress(), nullptr, threads));
+    } catch (const std::exception& e) {
+        report.ShowMessage(e.what());
+        return kExitFailed;
+    }
+}
+
+// The layers of a GeoPackage for a message, one a line.
+std::string LayerLines(const std::vector<GeoPackageLayer>& layers)
+{
+    std::string lines;
+    for (const GeoPackageLayer& layer : layers)
+        lines += "\n  " + layer.Name + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
+    return lines;
+}
+
+int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& output,
+    const std::optional<std::string>& nameField, TransformMethod method, int threads,
+    const std::optional<std::string>& layerName)
+{
+    StderrReport report;
+    try {
+        std::string layer;
+        int field = 0;
+        {
+            GeoPackageReader reader(input);
+            const std::vector<GeoPackageLayer> layers = reader.Layers();
+            std::vector<GeoPackageLayer> chosen;
+            for (const GeoPackageLayer& candidate : layers) {
+                if (layerName ? EqualIgnoringAsciiCase(candidate.Name, *layerName)
+                              : IsJtskPointLayer(candidate))
+                    chosen.push_back(candidate);
+            }
+            if (chosen.empty() && !layerName) {
+                report.ShowMessage("V GeoPackage " + QuotedText(input) + " není žádná bodová vrstva v S-JTSK"
+                    + (layers.empty() ? std::string() : "; jeho vrstvy:" + LayerLines(layers)));
+                return kExitFailed;
+            }
+            if (chosen.size() > 1)
+                throw UsageFailure("V GeoPackage " + QuotedText(input)
+                    + " je více bodových vrstev v S-JTSK; vyberte jednu volbou --layer:"
+                    + LayerLines(chosen));
+            // A missing layer is refused by the conversion, with its message.
+            layer = chosen.empty() ? *layerName : chosen.front().Name;
+            if (nameField && !chosen.empty()) {
+                const std::vector<std::string> names = reader.FieldNames(chosen.front());
+                const std::optional<int> found = FieldNumber(*nameField, names);
+                if (!found)
+                    throw UsageFailure("no field " + *nameField + " in layer " + layer
+                        + " (its fields: " + NumberedList(names) + ")");
+                field = *found;
+            }
+        }
+        const std::string csv = output.value_or(CsvOutputPathForLayer(input, layer));
+        RefuseToOverwrite(csv, input);
+        return report.Finish(
+            GpkgToCsv({ input, layer, csv, method }, field, report, report.Progress(), nullptr, threads));
+    } catch (const UsageFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        report.ShowMessage(e.what());
+        return kExitFailed;
+    }
 }
 
 } // namespace
@@ -149,6 +237,8 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
 int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix,
     TransformMethod method, int threads)
 {
+    if (outputPrefix && IsGeoPackagePath(*outputPrefix))
+        return RunCsvToGpkg(input, *outputPrefix, method, threads);
     OutputName output = ProposedFor(input);
     if (outputPrefix) {
         // A prefix that ends in '/' is a folder: the files keep the input's
@@ -184,8 +274,13 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
 }
 
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
-    const std::optional<std::string>& nameField, TransformMethod method, int threads)
+    const std::optional<std::string>& nameField, TransformMethod method, int threads,
+    const std::optional<std::string>& layer)
 {
+    if (IsGeoPackagePath(input))
+        return RunGpkgToCsv(input, output, nameField, method, threads, layer);
+    if (layer)
+        throw UsageFailure("--layer is for a GeoPackage (.gpkg)");
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
     // never touched when another is asked for.

@@ -24,8 +24,12 @@ public:
 // conversions take it: 0 one per core, 1 a single loop.
 int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix,
     TransformMethod method = TransformMethod::Own, int threads = 0);
+// An output whose name ends with ".gpkg" (any case) is a GeoPackage: both
+// layers go into it, named after it. An input GeoPackage gives its layer
+// `layer`, or without one its only S-JTSK point layer; with several, they
+// are listed and UsageFailure thrown.
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
     const std::optional<std::string>& nameField, TransformMethod method = TransformMethod::Own,
-    int threads = 0);
+    int threads = 0, const std::optional<std::string>& layer = std::nullopt);
 
 } // namespace prevod::cli

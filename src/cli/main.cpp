@@ -22,8 +22,9 @@ using namespace prevod::cli;
 constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
-      "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX]\n"
+      "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
+      "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
       "       prevod-cli --official ...  (any of the four, by ČÚZK's official transformation)\n"
       "       prevod-cli --help\n"
       "\n"
@@ -80,6 +81,15 @@ constexpr std::string_view kUsage
       "            OUTPUT.csv, by default NAME.csv beside the input, the point names\n"
       "            taken from a field of the layer's table NAME.dbf beside the input;\n"
       "            an OUTPUT ending with .gpx is written as GPX 1.1 waypoints in UTF-8\n"
+      "            An OUTPUT ending with .gpkg (any case) is a GeoPackage: both layers,\n"
+      "            named OUTPUT_wgs (EPSG:4326) and OUTPUT_jtsk (EPSG:5514) after its\n"
+      "            file name, go into it, replacing layers of those names and keeping\n"
+      "            every other layer; a file that is not a GeoPackage is refused\n"
+      "  shp2csv INPUT.gpkg  reads an S-JTSK point layer of a GeoPackage (EPSG:5514,\n"
+      "            5513, ESRI:102067): the one --layer names, or the only one there\n"
+      "            is; with several, lists them and exits with 2. The waypoint file\n"
+      "            is LAYER.csv beside the GeoPackage by default\n"
+      "  --layer LAYER  the GeoPackage's layer to read (any case)\n"
       "  --name-field FIELD  the field with the point names: its name (any case) or\n"
       "            its number from 0; the first field when absent\n"
       "\n"
@@ -107,6 +117,7 @@ struct CommandLine {
     int Threads = 0; // 0: the number of cores
     bool Official = false;
     std::optional<std::string> NameField;
+    std::optional<std::string> Layer;
 };
 
 // More would only cost memory: blocks in flight grow with the threads.
@@ -153,6 +164,12 @@ std::optional<int> Parse(int argc, char** argv, CommandLine& line)
             line.NameField = argv[++i];
         } else if (arg.starts_with("--name-field=")) {
             line.NameField = std::string(arg.substr(arg.find('=') + 1));
+        } else if (arg == "--layer") {
+            if (i + 1 == argc)
+                return UsageError("--layer needs a layer name");
+            line.Layer = argv[++i];
+        } else if (arg.starts_with("--layer=")) {
+            line.Layer = std::string(arg.substr(arg.find('=') + 1));
         } else {
             return UsageError("unknown option " + std::string(arg));
         }
@@ -175,6 +192,8 @@ int RunBulkCommand(const CommandLine& line)
         return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
     if (line.NameField && command == "csv2shp")
         return UsageError("--name-field is for shp2csv");
+    if (line.Layer && command == "csv2shp")
+        return UsageError("--layer is for shp2csv");
     if (line.Operands.size() < 2)
         return UsageError(std::string(command) + " needs an input file");
     if (line.Operands.size() > 3)
@@ -188,7 +207,7 @@ int RunBulkCommand(const CommandLine& line)
     try {
         return command == "csv2shp"
             ? RunCsvToShp(input, output, MethodOf(line), line.Threads)
-            : RunShpToCsv(input, output, line.NameField, MethodOf(line), line.Threads);
+            : RunShpToCsv(input, output, line.NameField, MethodOf(line), line.Threads, line.Layer);
     } catch (const UsageFailure& e) {
         return UsageError(e.what());
     }
@@ -200,6 +219,8 @@ int RunPointCommand(const CommandLine& line)
     const std::string_view command = line.Operands[0];
     if (line.NameField)
         return UsageError("--name-field is for shp2csv");
+    if (line.Layer)
+        return UsageError("--layer is for shp2csv");
     PointOptions options;
     options.Fields = line.Fields;
     options.Threads = line.Threads;

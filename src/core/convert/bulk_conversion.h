@@ -134,6 +134,9 @@ struct ConversionTexts {
     OutputName Output() const { return { Folder, BaseName }; }
 };
 
+// The output the texts name; a folder typed without its final '/' gets it.
+OutputName OutputOf(const ConversionTexts& texts);
+
 enum class ConversionDirection { CsvToShp, ShpToCsv };
 
 // The Start action of the conversion dialog: the decimal mark becomes '.',

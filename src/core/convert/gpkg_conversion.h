@@ -1,0 +1,83 @@
+#pragma once
+// The bulk conversions with a GeoPackage in place of the shapefiles: a
+// waypoint file (CSV or GPX) into the two point layers NAME_wgs (EPSG:4326)
+// and NAME_jtsk (EPSG:5514) of one GeoPackage, and an S-JTSK point layer of a
+// GeoPackage back into a waypoint file. They read, transform and report as
+// the shapefile conversions do (bulk_conversion.h); what differs is told
+// here.
+
+#include "core/convert/bulk_conversion.h"
+#include "core/formats/crs.h"
+#include "core/formats/geopackage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prevod {
+
+struct CsvToGpkgPaths {
+    std::string Csv; // the waypoint file read: CSV, or GPX by its content
+    std::string GeoPackage; // the file written, new or existing
+    std::string WgsLayer; // the names of the two layers
+    std::string JtskLayer;
+    TransformMethod Method = TransformMethod::Own;
+};
+
+// The layers "<NAME>_wgs" and "<NAME>_jtsk" of a GeoPackage, NAME its file
+// name without the suffix ".gpkg" (in any case) and the folder.
+CsvToGpkgPaths CsvToGpkgPathsFor(const std::string& csv, const std::string& geoPackage);
+// The GeoPackage "<name>.gpkg" of the dialog's output folder and name.
+std::string GeoPackageOutputPath(const OutputName& output);
+
+// Both layers are written (a layer of the same name replaced, every other
+// layer kept) in one transaction: a run that is refused, fails or is cut
+// short leaves the GeoPackage as it was, and one it made goes again. Unlike
+// the shapefiles, a bad waypoint line therefore leaves no layer at all. The
+// fields are those of the shapefiles' tables, at full length: name (UTF-8,
+// converted from code page 1250 where the waypoint file is in it), lat and
+// longit or x and y, datum, cas (texts), typ (the symbol number; none when
+// the symbol is no whole number) and vyska, the numbers as the doubles
+// they are.
+ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& messages,
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
+
+// The coordinate system of a layer: by its organization's code where that is
+// EPSG's or ESRI's, else by its WKT definition.
+CrsClass LayerCrs(const GeoPackageLayer& layer);
+// True for a layer of points (geometry type POINT) in S-JTSK.
+bool IsJtskPointLayer(const GeoPackageLayer& layer);
+// "EPSG:5514" or the system's name, for lists and messages.
+std::string LayerCrsText(const GeoPackageLayer& layer);
+
+struct GpkgToCsvPaths {
+    std::string GeoPackage;
+    std::string Layer; // an S-JTSK point layer of it
+    std::string Csv; // the waypoint file written: GPX when it ends with ".gpx"
+    TransformMethod Method = TransformMethod::Own;
+};
+
+// The waypoints of the layer's features in the order of their ids, the names
+// from field `nameField` (numbered as GeoPackageReader::FieldNames lists
+// them; the first by default), taken as UTF-8. A layer that is missing, not
+// of points, or not in S-JTSK is refused with a message before the waypoint
+// file is created (TableFailed, NotPointLayer for one not of points). A
+// feature without a point, or with a geometry that is no point, ends the run
+// with GeoPackageError, the waypoints before it staying in the file.
+ConversionResult GpkgToCsv(const GpkgToCsvPaths& paths, int nameField, Notifier& messages,
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
+
+// The waypoint file "<layer>.csv" in the GeoPackage's folder.
+std::string CsvOutputPathForLayer(const std::string& geoPackage, const std::string& layer);
+
+// The Start action of the conversion dialog with a GeoPackage: CSV>>SHP
+// writes the GeoPackage of the output folder and name, SHP>>CSV reads the
+// layer of the GeoPackage texts.Source. As StartConversion: the decimal mark
+// becomes '.', an empty text (the layer included) is refused with
+// kMissingInformation.
+ConversionResult StartGeoPackageConversion(ConversionDirection direction, const ConversionTexts& texts,
+    const std::string& layer, int nameField, Notifier& messages, const ConversionProgress& progress = {},
+    std::int64_t* points = nullptr);
+
+} // namespace prevod

@@ -1,0 +1,322 @@
+#pragma once
+// What the bulk conversions share, whatever their layers are kept in
+// (shapefiles, a GeoPackage): the waypoints read from a CSV or GPX file, the
+// blocks of points converted on worker threads and written in input order,
+// the waypoint file written, and the transformation of one point.
+// Internal to src/core/convert.
+
+#include "core/base/errors.h"
+#include "core/base/ordered_blocks.h"
+#include "core/base/position.h"
+#include "core/base/text_encoding.h"
+#include "core/formats/gpx.h"
+#include "core/formats/waypoint_csv.h"
+#include "core/geo/transform.h"
+#include "core/geo/transform_state.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace prevod {
+
+// A waypoint file's name field: at most this many bytes.
+inline constexpr std::size_t kNameLength = 10;
+
+// Every point of a layer read back to waypoints is taken at this height
+// above the Bessel ellipsoid; only latitude and longitude are written.
+inline constexpr double kShpToCsvHeight = 500.0;
+
+inline constexpr std::int64_t kProgressEvery = 1 << 16;
+
+// Points per block of a pipelined run: enough to make handing a block over
+// cheap beside converting it, few enough to keep memory small.
+inline constexpr std::size_t kBlockPoints = 4096;
+
+// The calling thread reads and writes, the others transform; with one
+// thread, the calling thread does all three, a block at a time.
+inline int WorkersFor(int threads)
+{
+    return (threads > 0 ? threads : HardwareThreads()) - 1;
+}
+
+// Blocks filled on the calling thread, worked on by `threads` threads (the
+// number of cores when 0), each with its own record, and drained in input
+// order; with one thread, all on the calling thread through the
+// program-wide record.
+template <class Block, class Fill, class Work, class Drain>
+void RunBlocks(int threads, Fill&& fill, Work&& work, Drain&& drain)
+{
+    const int workers = WorkersFor(threads);
+    if (workers < 1) {
+        RunInSequence<Block>(
+            fill, [&](int, Block& block) { work(TransformState, block); }, drain);
+        return;
+    }
+    std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
+    RunInOrder<Block>(
+        workers, BlocksInFlight(workers), fill,
+        [&](int worker, Block& block) { work(records[static_cast<std::size_t>(worker)], block); }, drain);
+}
+
+// The points of a block, what the workers made of them, and where a worker's
+// transformation failed: the block is written up to that point, then the
+// error leaves as the single loop's would.
+template <class Point, class Result> struct PointBlock {
+    std::vector<Point> points; // reused from block to block; `count` hold this one's
+    std::size_t count = 0;
+    std::vector<Result> results;
+    std::size_t failedAt = 0;
+    std::exception_ptr error;
+
+    // The next point slot to read into.
+    Point& NextSlot()
+    {
+        if (points.size() == count)
+            points.emplace_back();
+        return points[count];
+    }
+
+    // Converts the points in order through convert(point, result) until one
+    // throws.
+    template <class ConvertOne> void Convert(ConvertOne&& convert)
+    {
+        if (results.size() < count)
+            results.resize(count);
+        failedAt = count;
+        error = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                convert(points[i], results[i]);
+            } catch (...) {
+                failedAt = i;
+                error = std::current_exception();
+                return;
+            }
+        }
+    }
+
+    // Writes the points converted through write(point, result), then calls
+    // finish() (also when a write throws: for what the writes before it
+    // left pending; an exception from finish comes first), then rethrows the
+    // failure.
+    template <class WriteOne, class Finish> void Write(WriteOne&& write, Finish&& finish)
+    {
+        try {
+            for (std::size_t i = 0; i < failedAt; ++i)
+                write(points[i], results[i]);
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
+        if (error)
+            std::rethrow_exception(error);
+    }
+    template <class WriteOne> void Write(WriteOne&& write)
+    {
+        Write(std::forward<WriteOne>(write), [] {});
+    }
+};
+
+// A waypoint as the reader hands it on: read whole from a GPX file, or
+// from a waypoint file as its line, which the worker that converts the
+// waypoint parses first. The single loop that read, parsed and converted
+// one waypoint after another stopped at the first line or point that
+// failed; in a block the first failure stops it just the same.
+struct WaypointSlot {
+    std::string Line;
+    bool Unparsed = false; // Line holds the waypoint, Point not yet
+    Waypoint Point;
+
+    void Parse()
+    {
+        if (Unparsed)
+            ParseWaypointLine(Line, Point);
+        Unparsed = false;
+    }
+};
+
+// The waypoints of the file the user chose: a GPX file when its content
+// says so (a gpx root element, whatever the file is called), else a waypoint
+// CSV file. Everything after the reader is shared.
+class WaypointSource {
+public:
+    explicit WaypointSource(const std::string& path)
+    {
+        if (LooksLikeGpx(path))
+            gpx_.emplace(path);
+        else
+            csv_.emplace(path);
+        // GPX is XML, whose text the reader gives in UTF-8 whatever encoding
+        // the file declares; a CSV file is in UTF-8 only when its bytes say so.
+        utf8_ = gpx_.has_value() || FileLooksLikeUtf8Names(path);
+    }
+
+    bool NamesInUtf8() const { return utf8_; }
+    bool Next(WaypointSlot& slot)
+    {
+        if (gpx_) {
+            slot.Unparsed = false;
+            return gpx_->Next(slot.Point);
+        }
+        std::string_view line;
+        if (!csv_->NextLine(line))
+            return false;
+        slot.Line.assign(line);
+        slot.Unparsed = true;
+        return true;
+    }
+    void Close()
+    {
+        if (gpx_)
+            gpx_->Close();
+        else
+            csv_->Close();
+    }
+
+private:
+    std::optional<WaypointReader> csv_;
+    std::optional<GpxReader> gpx_;
+    bool utf8_ = false;
+};
+
+// How a table's names are written, as the .cpg beside it says.
+enum class NameCoding { Unknown, Utf8, Other };
+
+// A table field without leading and trailing spaces and control characters.
+inline std::string_view Trimmed(std::string_view field)
+{
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!field.empty() && isBlank(field.front()))
+        field.remove_prefix(1);
+    while (!field.empty() && isBlank(field.back()))
+        field.remove_suffix(1);
+    return field;
+}
+
+// The name a waypoint file keeps: at most 10 bytes, a UTF-8 name (by the
+// table's .cpg, or without one by its bytes) cut where a character ends.
+inline std::string WaypointName(std::string_view name, NameCoding coding)
+{
+    const bool utf8
+        = coding == NameCoding::Utf8 || (coding == NameCoding::Unknown && IsUtf8WithNonAscii(name));
+    return utf8 ? Utf8Prefix(name, kNameLength) : std::string(name.substr(0, kNameLength));
+}
+
+inline bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size()
+        && EqualIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// The file the waypoints are written to: a GPX file when its name ends with
+// ".gpx" in any case, else a waypoint CSV file.
+class WaypointSink {
+public:
+    // A table without a .cpg, or with another code page, holds 1250, the
+    // program's own, as the names of the region's GPS software do.
+    WaypointSink(const std::string& path, NameCoding coding)
+        : coding_(coding)
+        , isGpx_(EndsWithIgnoringCase(path, ".gpx"))
+    {
+        if (isGpx_)
+            gpx_.emplace(path, coding == NameCoding::Utf8 ? NameEncoding::Utf8 : NameEncoding::Cp1250);
+        else
+            csv_.emplace(path);
+    }
+
+    void WriteHeader()
+    {
+        if (gpx_)
+            gpx_->WriteHeader();
+        else
+            csv_->WriteHeader();
+    }
+
+    // What WriteMade writes, made apart from the writing (on a worker
+    // thread) from the name as the table field holds it: the line of a
+    // waypoint file, which keeps the 10 bytes a GPS receiver shows. A GPX
+    // file has no such limit, keeps the name whole and makes its own text as
+    // it writes.
+    std::string MadeLine(std::string_view field, long double latitude, long double longitude) const
+    {
+        return isGpx_ ? std::string() : WaypointLine(WaypointName(field, coding_), latitude, longitude);
+    }
+
+    // The waypoint, with the line MadeLine made.
+    void WriteMade(
+        std::string_view field, long double latitude, long double longitude, const std::string& line)
+    {
+        if (gpx_)
+            gpx_->Write(field, latitude, longitude);
+        else
+            csv_->WriteMadeLine(line);
+    }
+
+    void Close()
+    {
+        if (gpx_)
+            gpx_->Close();
+        else
+            csv_->Close();
+    }
+
+    // After an error: an earlier file of the name stays as it was; without
+    // one, the waypoints written so far stay readable, the lines of a
+    // waypoint file whole, a GPX file ended with its closing tag.
+    void KeepWhatIsWritten() noexcept
+    {
+        if (gpx_) {
+            gpx_->Abandon();
+            gpx_.reset();
+        } else {
+            csv_->Abandon();
+            csv_.reset();
+        }
+    }
+
+private:
+    NameCoding coding_;
+    const bool isGpx_; // read by workers while the calling thread writes
+    std::optional<WaypointWriter> csv_;
+    std::optional<GpxWriter> gpx_;
+};
+
+// Transforms a waypoint into S-JTSK through `r`: JtskX, JtskY and
+// OutputHeight. A latitude or longitude that is no position throws
+// PositionError.
+inline void TransformWaypoint(struct TransformState& r, TransformMethod method, const Waypoint& w)
+{
+    CheckPosition(w.Latitude, w.Longitude);
+    r.InputHeight = w.Height;
+    WgsToJtsk(r, method, w.Longitude, w.Latitude, w.Height);
+}
+
+// Transforms a layer's S-JTSK point to WGS84 through `r`, at the fixed
+// height: Latitude and Longitude.
+inline void TransformLayerPoint(struct TransformState& r, TransformMethod method, double x, double y)
+{
+    // A damaged layer's NaN or infinity would pass through every step
+    // unnoticed and reach the waypoint file as text.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw MathError(kInvalidOperation);
+    r.InputHeight = kShpToCsvHeight;
+    JtskToWgs(r, method, x, y, kShpToCsvHeight);
+}
+
+// The message about the records (their numbers, separated by commas) whose
+// name is empty.
+inline std::string EmptyNamesMessage(const std::string& records)
+{
+    return "V záznamech " + records
+        + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.";
+}
+
+} // namespace prevod
