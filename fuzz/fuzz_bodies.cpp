@@ -2,16 +2,18 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
+#include "core/formats/geopackage.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
-#include "core/base/text_encoding.h"
 #include "core/formats/waypoint_csv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -209,8 +211,31 @@ void ShapefileToCsv(const std::uint8_t* data, std::size_t size)
     std::filesystem::remove(csv);
 }
 
+void GeoPackageBlob(const std::uint8_t* data, std::size_t size)
+{
+    BlobPoint point;
+    try {
+        point = ReadPointBlob({ data, size });
+    } catch (const GeoPackageError& e) {
+        Require(e.what()[0] != '\0');
+        return;
+    }
+    // What was read is a whole point: header, envelope and WKB, nothing more.
+    Require(size >= 8 + 21 && size <= 8 + 64 + 5 + 32);
+    if (point.Empty)
+        return;
+    // Written again and read back, the same point.
+    const auto blob = PointBlob(point.SrsId, point.X, point.Y);
+    const BlobPoint again = ReadPointBlob(blob);
+    Require(again.SrsId == point.SrsId);
+    Require(std::memcmp(&again.X, &point.X, sizeof point.X) == 0);
+    Require(std::memcmp(&again.Y, &point.Y, sizeof point.Y) == 0);
+}
+
 Body FindBody(const std::string& name)
 {
+    if (name == "gpkg_blob")
+        return GeoPackageBlob;
     if (name == "shp2csv")
         return ShapefileToCsv;
     if (name == "numtext")

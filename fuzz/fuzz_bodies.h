@@ -24,6 +24,9 @@ void GpxFile(const std::uint8_t* data, std::size_t size);
 // The input as an S-JTSK layer's main file and table, converted to waypoints.
 void ShapefileToCsv(const std::uint8_t* data, std::size_t size);
 
+// The input as a GeoPackage geometry blob: read as a point, or refused.
+void GeoPackageBlob(const std::uint8_t* data, std::size_t size);
+
 // The named body, or nullptr.
 using Body = void (*)(const std::uint8_t*, std::size_t);
 Body FindBody(const std::string& name);

@@ -1,0 +1,170 @@
+// GeoPackages through prevod-cli, checked by GDAL: validate_gpkg.py finds
+// nothing wrong with a written file, ogrinfo reads both layers with their
+// systems, fields and Czech names and the shapefiles' points, and layers
+// written by ogr2ogr convert to the waypoints the shapefile gives. Skipped
+// where GDAL's tools are missing.
+
+#include "support/exchange_test_support.h"
+#include "support/gis_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace prevod {
+namespace {
+
+using namespace prevod::testing;
+
+constexpr const char* kValidateGpkg = "/usr/lib/python3/dist-packages/osgeo_utils/samples/validate_gpkg.py";
+
+// `count` waypoints over the Czech Republic with long Czech names.
+std::string CountryCsv(int count)
+{
+    std::string csv = kCsvHeader;
+    for (int i = 0; i < count; ++i) {
+        const double u = std::fmod(i * 0.6180339887498949, 1.0);
+        const double v = std::fmod(i * 0.7548776662466927 + 0.1, 1.0);
+        char lat[32], lon[32];
+        std::snprintf(lat, sizeof lat, "%.8f", 48.6 + 2.4 * u);
+        std::snprintf(lon, sizeof lon, "%.8f", 12.1 + 6.7 * v);
+        csv += WaypointLine("Křižovatka u Žďáru č. " + std::to_string(i), lat, lon, std::to_string(i % 900));
+    }
+    return csv;
+}
+
+class GpkgGdal : public ToolsFixture {
+protected:
+    void SetUp() override { SkipWithout({ "ogrinfo", "ogr2ogr" }, "GDAL"); }
+
+    std::string OgrInfo(const std::string& file, const std::string& layer = {})
+    {
+        return Tool("ogrinfo -ro -al -nomd " + Quoted(file) + (layer.empty() ? "" : " " + Quoted(layer)));
+    }
+};
+
+TEST_F(GpkgGdal, WaypointsBecomeTwoLayersThatGdalValidatesAndReadsAsTheShapefiles)
+{
+    WriteText(dir / "body.csv", CountryCsv(300));
+    ASSERT_EQ(Cli("csv2shp body.csv Body.GPKG"), 0);
+    ASSERT_EQ(Cli("csv2shp body.csv"), 0);
+
+    const std::string summary = Tool("ogrinfo -ro -so Body.GPKG");
+    EXPECT_NE(summary.find("1: Body_wgs (Point)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("2: Body_jtsk (Point)"), std::string::npos) << summary;
+    for (const auto& [layer, epsg, shapefile, x, y] :
+        { std::tuple { "Body_wgs", "ID[\"EPSG\",4326]]", "body_wgs.shp", "lat", "longit" },
+            std::tuple { "Body_jtsk", "ID[\"EPSG\",5514]]", "body_jtsk.shp", "x", "y" } }) {
+        SCOPED_TRACE(layer);
+        const std::string info = OgrInfo("Body.GPKG", layer);
+        EXPECT_NE(info.find("Feature Count: 300\n"), std::string::npos);
+        EXPECT_NE(info.find(epsg), std::string::npos);
+        for (const std::string& field : { std::string("name: String (0.0)"), std::string(x) + ": Real (0.0)",
+                 std::string(y) + ": Real (0.0)", std::string("datum: String (0.0)"),
+                 std::string("cas: String (0.0)"), std::string("typ: Integer (0.0)"),
+                 std::string("vyska: Real (0.0)") })
+            EXPECT_NE(info.find(field + "\n"), std::string::npos) << field;
+        const std::vector<Feature> features = Features(info);
+        const std::vector<Feature> shapes = Features(OgrInfo(shapefile));
+        ASSERT_EQ(features.size(), 300u);
+        ASSERT_EQ(shapes.size(), 300u);
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            EXPECT_EQ(features[i].x, shapes[i].x);
+            EXPECT_EQ(features[i].y, shapes[i].y);
+            // The whole name, where the shapefile keeps 10 bytes of it.
+            EXPECT_EQ(features[i].values.at("name"), "Křižovatka u Žďáru č. " + std::to_string(i));
+            EXPECT_EQ(features[i].values.at("datum"), "15.6.99");
+            EXPECT_EQ(features[i].values.at("typ"), "18");
+        }
+    }
+}
+
+TEST_F(GpkgGdal, GdalsValidatorFindsNothingWrongInANewOrAnUpdatedGeoPackage)
+{
+    if (!std::filesystem::exists(kValidateGpkg))
+        GTEST_SKIP() << kValidateGpkg << " (python3-gdal) is not installed";
+    WriteText(dir / "body.csv", CountryCsv(3000));
+    WriteText(dir / "empty.csv", kCsvHeader);
+    ASSERT_EQ(Cli("csv2shp body.csv body.gpkg"), 0);
+    EXPECT_EQ(Tool(std::string("python3 ") + kValidateGpkg + " body.gpkg"), "");
+    ASSERT_EQ(Cli("csv2shp body.csv other"), 0);
+    Tool("ogr2ogr -update body.gpkg other_jtsk.shp -nln cesty");
+    ASSERT_EQ(Cli("csv2shp empty.csv body.gpkg"), 0);
+    EXPECT_EQ(Tool(std::string("python3 ") + kValidateGpkg + " body.gpkg"), "");
+}
+
+TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAndOneInWgs84IsRefused)
+{
+    WriteText(dir / "body.csv", CountryCsv(200));
+    ASSERT_EQ(Cli("csv2shp body.csv"), 0);
+    ASSERT_EQ(Cli("shp2csv body_jtsk.shp from_shp.csv"), 0);
+    Tool("ogr2ogr -f GPKG east.gpkg body_jtsk.shp");
+    Tool("ogr2ogr -f GPKG -t_srs EPSG:5513 south.gpkg body_jtsk.shp");
+    Tool("ogr2ogr -f GPKG wgs.gpkg body_wgs.shp");
+
+    ASSERT_EQ(Cli("shp2csv east.gpkg from_east.csv"), 0);
+    EXPECT_EQ(ReadText(dir / "from_east.csv"), ReadText(dir / "from_shp.csv"));
+    // Southing and westing, as GDAL turns the points: the same places.
+    ASSERT_EQ(Cli("shp2csv south.gpkg"), 0);
+    const std::vector<CsvPoint> south = CsvPoints(dir / "body_jtsk.csv");
+    const std::vector<CsvPoint> expected = CsvPoints(dir / "from_shp.csv");
+    ASSERT_EQ(south.size(), expected.size());
+    for (std::size_t i = 0; i < south.size(); ++i) {
+        EXPECT_EQ(south[i].name, expected[i].name);
+        EXPECT_NEAR(south[i].lat, expected[i].lat, 1e-8);
+        EXPECT_NEAR(south[i].lon, expected[i].lon, 1e-8);
+    }
+
+    std::string err;
+    EXPECT_EQ(Cli("shp2csv wgs.gpkg", &err), 1);
+    EXPECT_NE(err.find("není žádná bodová vrstva v S-JTSK; jeho vrstvy:\n  body_wgs (POINT, EPSG:4326)"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(Cli("shp2csv --layer body_wgs wgs.gpkg", &err), 1);
+    EXPECT_NE(err.find("Vrstva 'body_wgs' není v S-JTSK, ale v EPSG:4326"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.csv"));
+}
+
+TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)
+{
+    WriteText(dir / "body.csv", CountryCsv(50));
+    ASSERT_EQ(Cli("csv2shp body.csv other"), 0);
+    Tool("ogr2ogr -f GPKG body.gpkg other_jtsk.shp -nln cesty");
+    ASSERT_EQ(Cli("csv2shp body.csv body.gpkg"), 0);
+    ASSERT_EQ(Cli("csv2shp body.csv body.gpkg"), 0); // the two layers replaced, not doubled
+    const std::string summary = Tool("ogrinfo -ro -so body.gpkg");
+    for (const char* layer : { "cesty (Point)", "body_wgs (Point)", "body_jtsk (Point)" })
+        EXPECT_NE(summary.find(layer), std::string::npos) << summary;
+    EXPECT_NE(OgrInfo("body.gpkg", "body_jtsk").find("Feature Count: 50\n"), std::string::npos);
+
+    // Several S-JTSK layers now: listed, and the run stops.
+    std::string err;
+    EXPECT_EQ(Cli("shp2csv body.gpkg", &err), 2);
+    EXPECT_NE(err.find("  body_jtsk (POINT, EPSG:5514)\n  cesty (POINT, EPSG:5514)"), std::string::npos)
+        << err;
+    EXPECT_EQ(Cli("shp2csv --layer CESTY --name-field NAME body.gpkg cesty.gpx"), 0);
+    // The shapefile kept 10 bytes of each name, ogr2ogr copied them.
+    EXPECT_NE(ReadText(dir / "cesty.gpx").find("<name>Křižovat</name>"), std::string::npos);
+
+    const Bytes before = ReadBytes(dir / "body.gpkg");
+    WriteText(
+        dir / "bad.csv", CountryCsv(20) + "W,Zlom,50.1,nic,6,15,99,9,5,7,,18,Default Color,S+N,1,0\r\n");
+    EXPECT_EQ(Cli("csv2shp bad.csv body.gpkg", &err), 1);
+    EXPECT_NE(err.find("'nic' is not a valid floating point value"), std::string::npos) << err;
+    EXPECT_EQ(ReadBytes(dir / "body.gpkg"), before);
+
+    WriteText(dir / "notes.gpkg", "not a database\n");
+    EXPECT_EQ(Cli("csv2shp body.csv notes.gpkg", &err), 1);
+    EXPECT_NE(err.find("není GeoPackage"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(dir / "notes.gpkg"), "not a database\n");
+    EXPECT_EQ(Cli("csv2shp bad.csv new.gpkg"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.gpkg"));
+}
+
+} // namespace
+} // namespace prevod
