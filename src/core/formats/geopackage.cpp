@@ -245,6 +245,7 @@ struct RtreeCell {
 };
 
 constexpr std::size_t kRtreeCellBytes = 8 + 4 * 4;
+constexpr std::size_t kRowidBatch = 128;
 
 // A float that is not above the double, and one not below it: the index
 // must hold every point within its box.
@@ -325,8 +326,15 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
 
     SqliteStatement writeNode = database.Prepare(
         "INSERT OR REPLACE INTO " + QuotedIdentifier(rtree + "_node") + " (nodeno, data) VALUES (?1, ?2)");
-    SqliteStatement writeRowid = database.Prepare(
-        "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES (?1, ?2)");
+    // The leaves' entries go in rows of a batch, as the features do.
+    std::string rowidRows = "(?, ?)";
+    for (std::size_t r = 1; r < kRowidBatch; ++r)
+        rowidRows += ", (?, ?)";
+    SqliteStatement writeRowids = database.Prepare(
+        "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES " + rowidRows);
+    SqliteStatement writeRowid
+        = database.Prepare("INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES (?1, ?2)");
+    std::vector<std::pair<std::int64_t, std::int64_t>> rowids;
     SqliteStatement writeParent = database.Prepare(
         "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " (nodeno, parentnode) VALUES (?1, ?2)");
 
@@ -367,16 +375,34 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
                 box.MaxY = std::max(box.MaxY, c.MaxY);
                 // Where each entry lives: a leaf's features in _rowid, an
                 // inner node's children in _parent.
-                SqliteStatement& where = leaves ? writeRowid : writeParent;
-                where.Bind(1, c.Id);
-                where.Bind(2, number);
-                where.Run();
+                if (leaves) {
+                    rowids.emplace_back(c.Id, number);
+                    if (rowids.size() == kRowidBatch) {
+                        for (std::size_t r = 0; r < kRowidBatch; ++r) {
+                            writeRowids.Bind(static_cast<int>(2 * r + 1), rowids[r].first);
+                            writeRowids.Bind(static_cast<int>(2 * r + 2), rowids[r].second);
+                        }
+                        writeRowids.Run();
+                        rowids.clear();
+                    }
+                } else {
+                    writeParent.Bind(1, c.Id);
+                    writeParent.Bind(2, number);
+                    writeParent.Run();
+                }
             }
             writeNode.Bind(1, number);
             writeNode.BindBlob(2, blob.data(), blob.size());
             writeNode.Run();
             parents.push_back(box);
         }
+        // The last leaf entries, short of a batch.
+        for (const auto& [id, node] : rowids) {
+            writeRowid.Bind(1, id);
+            writeRowid.Bind(2, node);
+            writeRowid.Run();
+        }
+        rowids.clear();
         if (root)
             return;
         cells = std::move(parents);
@@ -510,14 +536,69 @@ BlobPoint ReadPointBlob(std::span<const std::uint8_t> blob)
 // ---------------------------------------------------------------------------
 // Writing.
 
+// Features wait in rows of a batch and go in by one statement per batch:
+// SQLite then runs one statement, and updates the key's sequence once, for
+// many rows. The rows' texts and blobs are bound where they wait, uncopied.
+constexpr std::size_t kBatchRows = 64;
+
+struct PendingRow {
+    std::int64_t Id = 0;
+    std::array<std::uint8_t, kPointBlobSize> Blob {};
+    std::vector<std::string> Texts; // one a field, used by text fields
+    std::vector<FieldValue> Values;
+};
+
 struct GeoPackageWriter::Layer {
     std::string Name;
     std::int64_t SrsId = 0;
     std::vector<FieldKind> Kinds;
-    SqliteStatement Insert;
+    SqliteStatement Insert; // one row
+    SqliteStatement InsertBatch; // kBatchRows rows
+    std::vector<PendingRow> Pending; // kBatchRows, `pending` of them in use
+    std::size_t PendingCount = 0;
+    std::int64_t LastId = 0;
     bool HasPoints = false;
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     std::vector<RtreeCell> Cells;
+
+    // Binds a row from parameter `first` on: its id, its blob, its values.
+    // The id is left to SQLite, which appends a row without searching for
+    // its place; in a new table it gives the ids we counted (Flush checks).
+    static void BindRow(SqliteStatement& insert, int first, const PendingRow& row)
+    {
+        insert.BindNull(first);
+        insert.BindStaticBlob(first + 1, row.Blob.data(), row.Blob.size());
+        for (std::size_t i = 0; i < row.Values.size(); ++i) {
+            const int parameter = first + 2 + static_cast<int>(i);
+            const FieldValue& value = row.Values[i];
+            if (const auto* text = std::get_if<std::string_view>(&value))
+                insert.BindStatic(parameter, *text);
+            else if (const auto* real = std::get_if<double>(&value))
+                insert.Bind(parameter, *real);
+            else if (const auto* integer = std::get_if<std::int64_t>(&value))
+                insert.Bind(parameter, *integer);
+            else
+                insert.BindNull(parameter);
+        }
+    }
+
+    void Flush()
+    {
+        const int perRow = static_cast<int>(Kinds.size()) + 2;
+        if (PendingCount == kBatchRows) {
+            for (std::size_t r = 0; r < kBatchRows; ++r)
+                BindRow(InsertBatch, 1 + static_cast<int>(r) * perRow, Pending[r]);
+            InsertBatch.Run();
+        } else {
+            for (std::size_t r = 0; r < PendingCount; ++r) {
+                BindRow(Insert, 1, Pending[r]);
+                Insert.Run();
+            }
+        }
+        if (PendingCount > 0 && LastInsertRowid(Insert) != Pending[PendingCount - 1].Id)
+            throw SqliteError(SQLITE_CORRUPT, "the ids of " + Name + " are not those counted");
+        PendingCount = 0;
+    }
 };
 
 GeoPackageWriter::GeoPackageWriter(const std::string& path)
@@ -715,21 +796,30 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& spec)
         auto layer = std::make_unique<Layer>();
         layer->Name = spec.Name;
         layer->SrsId = SrsIdFor(spec.EpsgCode);
-        std::string create = "CREATE TABLE " + QuotedIdentifier(spec.Name) + " ("
-            + QuotedIdentifier(kKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-            + QuotedIdentifier(kGeometryColumn) + " POINT";
-        std::string insert
-            = "INSERT INTO " + QuotedIdentifier(spec.Name) + " (" + QuotedIdentifier(kGeometryColumn);
-        std::string values = "?1";
-        int parameter = 1;
+        std::string create = "CREATE TABLE " + QuotedIdentifier(spec.Name) + " (" + QuotedIdentifier(kKeyColumn)
+            + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, " + QuotedIdentifier(kGeometryColumn) + " POINT";
+        std::string insert = "INSERT INTO " + QuotedIdentifier(spec.Name) + " (" + QuotedIdentifier(kKeyColumn)
+            + ", " + QuotedIdentifier(kGeometryColumn);
         for (const FieldSpec& field : spec.Fields) {
             create += ", " + QuotedIdentifier(field.Name) + " " + SqlType(field.Kind);
             insert += ", " + QuotedIdentifier(field.Name);
-            values += ", ?" + std::to_string(++parameter);
             layer->Kinds.push_back(field.Kind);
         }
+        std::string oneRow = "(?";
+        for (std::size_t i = 0; i < spec.Fields.size() + 1; ++i)
+            oneRow += ", ?";
+        oneRow += ")";
+        std::string rows = oneRow;
+        for (std::size_t r = 1; r < kBatchRows; ++r)
+            rows += ", " + oneRow;
         database_->Execute(create + ")");
-        layer->Insert = database_->Prepare(insert + ") VALUES (" + values + ")");
+        layer->Insert = database_->Prepare(insert + ") VALUES " + oneRow);
+        layer->InsertBatch = database_->Prepare(insert + ") VALUES " + rows);
+        layer->Pending.resize(kBatchRows);
+        for (PendingRow& pending : layer->Pending) {
+            pending.Texts.resize(spec.Fields.size());
+            pending.Values.resize(spec.Fields.size());
+        }
 
         SqliteStatement contents = database_->Prepare(
             "INSERT INTO gpkg_contents (table_name, data_type, identifier, description, last_change, srs_id) "
@@ -756,23 +846,21 @@ void GeoPackageWriter::Append(int index, double x, double y, std::span<const Fie
 {
     Layer& layer = *layers_.at(static_cast<std::size_t>(index));
     try {
-        const auto blob = PointBlob(static_cast<std::int32_t>(layer.SrsId), x, y);
-        SqliteStatement& insert = layer.Insert;
-        insert.BindBlob(1, blob.data(), blob.size());
-        for (std::size_t i = 0; i < layer.Kinds.size(); ++i) {
-            const int parameter = static_cast<int>(i) + 2;
+        // The table is new: its ids are ours to give, from 1.
+        PendingRow& row = layer.Pending[layer.PendingCount++];
+        row.Id = ++layer.LastId;
+        row.Blob = PointBlob(static_cast<std::int32_t>(layer.SrsId), x, y);
+        for (std::size_t i = 0; i < row.Values.size(); ++i) {
             const FieldValue& value = i < values.size() ? values[i] : FieldValue();
-            if (const auto* text = std::get_if<std::string_view>(&value))
-                insert.Bind(parameter, *text);
-            else if (const auto* real = std::get_if<double>(&value))
-                insert.Bind(parameter, *real);
-            else if (const auto* integer = std::get_if<std::int64_t>(&value))
-                insert.Bind(parameter, *integer);
-            else
-                insert.BindNull(parameter);
+            if (const auto* text = std::get_if<std::string_view>(&value)) {
+                row.Texts[i].assign(*text);
+                row.Values[i] = std::string_view(row.Texts[i]);
+            } else {
+                row.Values[i] = value;
+            }
         }
-        insert.Run();
-        const std::int64_t id = database_->LastInsertRowid();
+        if (layer.PendingCount == kBatchRows)
+            layer.Flush();
         if (!layer.HasPoints) {
             layer.MinX = layer.MaxX = x;
             layer.MinY = layer.MaxY = y;
@@ -784,7 +872,7 @@ void GeoPackageWriter::Append(int index, double x, double y, std::span<const Fie
             layer.MaxY = std::max(layer.MaxY, y);
         }
         if (!std::isnan(x) && !std::isnan(y))
-            layer.Cells.push_back({ id, FloatDown(x), FloatUp(x), FloatDown(y), FloatUp(y) });
+            layer.Cells.push_back({ row.Id, FloatDown(x), FloatUp(x), FloatDown(y), FloatUp(y) });
     } catch (const SqliteError& error) {
         Fail(error);
     }
@@ -792,7 +880,9 @@ void GeoPackageWriter::Append(int index, double x, double y, std::span<const Fie
 
 void GeoPackageWriter::FinishLayer(Layer& layer)
 {
+    layer.Flush();
     layer.Insert = SqliteStatement();
+    layer.InsertBatch = SqliteStatement();
     if (layer.HasPoints) {
         SqliteStatement extent = database_->Prepare(
             "UPDATE gpkg_contents SET min_x = ?1, min_y = ?2, max_x = ?3, max_y = ?4 WHERE table_name = ?5");

@@ -82,12 +82,25 @@ void SqliteStatement::Bind(int index, std::int64_t value)
 
 void SqliteStatement::Bind(int index, std::string_view text)
 {
-    Check(sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    Check(sqlite3_bind_text64(
+        statement_, index, text.data() != nullptr ? text.data() : "", text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 void SqliteStatement::BindBlob(int index, const void* data, std::size_t size)
 {
     Check(sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::BindStatic(int index, std::string_view text)
+{
+    // A null pointer would bind NULL, not an empty text.
+    Check(sqlite3_bind_text64(
+        statement_, index, text.data() != nullptr ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
+void SqliteStatement::BindStaticBlob(int index, const void* data, std::size_t size)
+{
+    Check(sqlite3_bind_blob64(statement_, index, data, size, SQLITE_STATIC));
 }
 
 void SqliteStatement::BindNull(int index)
@@ -116,6 +129,11 @@ void SqliteStatement::Run()
 void SqliteStatement::Reset()
 {
     sqlite3_reset(statement_);
+}
+
+std::int64_t LastInsertRowid(const SqliteStatement& statement)
+{
+    return sqlite3_last_insert_rowid(statement.database_);
 }
 
 bool SqliteStatement::IsNull(int column) const

@@ -55,6 +55,10 @@ public:
     void Bind(int index, std::int64_t value);
     void Bind(int index, std::string_view text);
     void BindBlob(int index, const void* data, std::size_t size);
+    // Bound without a copy: the bytes must stay as they are until the
+    // statement has run.
+    void BindStatic(int index, std::string_view text);
+    void BindStaticBlob(int index, const void* data, std::size_t size);
     void BindNull(int index);
 
     // The next row: true when there is one, false when the statement is done.
@@ -72,6 +76,9 @@ public:
     // the next Step or Reset.
     std::string_view Text(int column) const;
     std::span<const std::uint8_t> Blob(int column) const;
+
+    // The rowid of the last row the statement's database inserted.
+    friend std::int64_t LastInsertRowid(const SqliteStatement& statement);
 
 private:
     void Check(int result) const;
