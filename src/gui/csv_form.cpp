@@ -1,12 +1,15 @@
 #include "gui/csv_form.h"
 
+#include "core/base/errors.h"
 #include "core/convert/bulk_conversion.h"
+#include "core/convert/gpkg_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "gui/application.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QShowEvent>
 
 namespace prevod {
@@ -25,7 +29,21 @@ constexpr int kListItemHeight = 13;
 // Both kinds of waypoint file together first, since a user exporting from
 // a GPS app may have either, then each alone.
 const QString kCsvFilter = QStringLiteral("Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv|Soubory GPX|*.gpx");
-const QString kShpFilter = QStringLiteral("Soubory shapefile|*.shp");
+const QString kShpFilter = QStringLiteral(
+    "Soubory shapefile a GeoPackage|*.shp;*.gpkg|Soubory shapefile|*.shp|Soubory GeoPackage|*.gpkg");
+
+// The output format of CSV>>SHP, remembered in the user's settings beside
+// the transformation method.
+const QString kFormatKey = QStringLiteral("csv2shpFormat");
+const QString kFormatGeoPackage = QStringLiteral("geopackage");
+const QString kFormatShapefile = QStringLiteral("shapefile");
+constexpr int kShapefileItem = 0;
+constexpr int kGeoPackageItem = 1;
+
+QSettings UserSettings()
+{
+    return QSettings(QStringLiteral("prevod"), QStringLiteral("prevod"));
+}
 
 // "Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv" in the toolkit's form
 // "Soubory GPS (*.csv *.gpx);;Soubory CSV (*.csv)".
@@ -151,7 +169,25 @@ TFormCSV_SHP::TFormCSV_SHP(
     // Below the list, clear of every other control; no box to close.
     LStav = AddLabel(this, "LStav", QString(), QRect(24, 264, 345, 13));
 
-    QWidget* tabOrder[] = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB };
+    // Where the list of fields stands in the other direction.
+    LFormat = AddLabel(this, "LFormat", QStringLiteral("Formát výstupu:"), QRect(28, 156, 128, 13));
+    CBFormat = new QComboBox(this);
+    CBFormat->setObjectName(QStringLiteral("CBFormat"));
+    CBFormat->setFont(FormFont(kNormalFont));
+    CBFormat->addItems({ QStringLiteral("Shapefile"), QStringLiteral("GeoPackage") });
+    CBFormat->setGeometry(24, 176, 121, 21);
+    CBFormat->setCurrentIndex(
+        UserSettings().value(kFormatKey).toString() == kFormatGeoPackage ? kGeoPackageItem : kShapefileItem);
+    // Beside the list of fields, below Start.
+    LVrstva = AddLabel(this, "LVrstva", QStringLiteral("Vrstva GeoPackage:"), QRect(160, 204, 128, 13));
+    CBVrstva = new QComboBox(this);
+    CBVrstva->setObjectName(QStringLiteral("CBVrstva"));
+    CBVrstva->setFont(FormFont(kNormalFont));
+    CBVrstva->setGeometry(160, 220, 209, 21);
+    LVrstva->hide();
+    CBVrstva->hide();
+
+    QWidget* tabOrder[] = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB, CBFormat, CBVrstva };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -167,6 +203,8 @@ TFormCSV_SHP::TFormCSV_SHP(
             Action(this, &TFormCSV_SHP::RB_scClick)();
     });
     connect(BStart, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::BStartClick));
+    connect(CBFormat, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBFormatChange));
+    connect(CBVrstva, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBVrstvaChange));
 }
 
 void TFormCSV_SHP::SetDirectionTexts(
@@ -200,6 +238,7 @@ void TFormCSV_SHP::RB_csClick()
     LB->hide();
     LNazev->hide();
     EmptyTexts();
+    ShowFormatChoice();
 }
 
 void TFormCSV_SHP::RB_scClick()
@@ -210,6 +249,7 @@ void TFormCSV_SHP::RB_scClick()
     LB->show();
     LNazev->show();
     EmptyTexts();
+    ShowFormatChoice();
 }
 
 void TFormCSV_SHP::BOpenClick()
@@ -222,7 +262,10 @@ void TFormCSV_SHP::BOpenClick()
     CestaSHP->setText(QString::fromStdString(proposed.Folder));
     EnazevB->setText(QString::fromStdString(proposed.BaseName));
     BStart->setFocus();
-    if (RB_sc->isChecked())
+    ShowFormatChoice();
+    if (RB_sc->isChecked() && SourceIsGeoPackage())
+        ListGeoPackageLayers();
+    else if (RB_sc->isChecked())
         ListTableFields();
 }
 
@@ -240,6 +283,69 @@ void TFormCSV_SHP::ListTableFields()
     table.CloseFile();
 }
 
+bool TFormCSV_SHP::SourceIsGeoPackage() const
+{
+    return IsGeoPackagePath(Text(CestaK));
+}
+
+// The format choice in CSV>>SHP; the layers of a GeoPackage in SHP>>CSV
+// once one is chosen.
+void TFormCSV_SHP::ShowFormatChoice()
+{
+    const bool toCsv = RB_sc->isChecked();
+    LFormat->setVisible(!toCsv);
+    CBFormat->setVisible(!toCsv);
+    const bool layers = toCsv && SourceIsGeoPackage();
+    LVrstva->setVisible(layers);
+    CBVrstva->setVisible(layers);
+    if (!layers)
+        CBVrstva->clear();
+}
+
+void TFormCSV_SHP::CBFormatChange()
+{
+    UserSettings().setValue(
+        kFormatKey, CBFormat->currentIndex() == kGeoPackageItem ? kFormatGeoPackage : kFormatShapefile);
+}
+
+// The GeoPackage's S-JTSK point layers, the first one chosen; a GeoPackage
+// without one is reported and leaves the list empty.
+void TFormCSV_SHP::ListGeoPackageLayers()
+{
+    CBVrstva->clear();
+    const std::string path = Text(CestaK);
+    GeoPackageReader reader(path);
+    for (const GeoPackageLayer& layer : reader.Layers()) {
+        if (IsJtskPointLayer(layer))
+            CBVrstva->addItem(QString::fromStdString(layer.Name));
+    }
+    if (CBVrstva->count() == 0) {
+        LB->clear();
+        messages_.ShowMessage("V GeoPackage " + QuotedText(path) + " není žádná bodová vrstva v S-JTSK");
+        return;
+    }
+    CBVrstva->setCurrentIndex(0);
+    CBVrstvaChange();
+}
+
+// The chosen layer names the waypoint file and gives the list of fields.
+void TFormCSV_SHP::CBVrstvaChange()
+{
+    const std::string name = CBVrstva->currentText().toStdString();
+    if (name.empty())
+        return;
+    EnazevB->setText(QString::fromStdString(name));
+    GeoPackageReader reader(Text(CestaK));
+    for (const GeoPackageLayer& layer : reader.Layers()) {
+        if (layer.Name != name)
+            continue;
+        LB->clear();
+        for (const std::string& field : reader.FieldNames(layer))
+            LB->addItem(FieldName(field));
+        LB->setCurrentRow(0);
+    }
+}
+
 void TFormCSV_SHP::BStartClick()
 {
     HourglassCursor hourglass;
@@ -253,11 +359,17 @@ void TFormCSV_SHP::BStartClick()
     const ConversionDirection direction
         = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
     std::int64_t points = 0;
-    const ConversionResult result
-        = StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages, {}, &points);
+    const bool geoPackage = direction == ConversionDirection::CsvToShp
+        ? CBFormat->currentIndex() == kGeoPackageItem
+        : SourceIsGeoPackage();
+    const ConversionResult result = geoPackage
+        ? StartGeoPackageConversion(
+            direction, texts, CBVrstva->currentText().toStdString(), nameField, messages, {}, &points)
+        : StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages, {}, &points);
     if (result == ConversionResult::NotPointLayer) {
         EmptyTexts();
         LB->clear();
+        ShowFormatChoice();
     }
     if (result == ConversionResult::Done) {
         LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2")

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -57,6 +58,12 @@ public:
     // the conversions run the program's own.
     void UseMethodChoice(const MethodChoice& choice) { methods_ = &choice; }
 
+    // CSV>>SHP writes shapefiles or one GeoPackage, as CBFormat says; the
+    // choice is remembered between runs. SHP>>CSV reads a shapefile, or an
+    // S-JTSK point layer of a GeoPackage chosen in CBVrstva.
+    void CBFormatChange();
+    void CBVrstvaChange();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -65,6 +72,9 @@ private:
         const QString& open, const QString& folder, const QString& name, const QString& filter);
     void EmptyTexts();
     void ListTableFields();
+    void ListGeoPackageLayers();
+    void ShowFormatChoice();
+    bool SourceIsGeoPackage() const;
 
     GuiMessages& messages_;
     FileChooser& files_;
@@ -88,6 +98,10 @@ private:
     QPushButton* BStart;
     QListWidget* LB;
     QLabel* LStav; // what the last conversion did, once it ran to its end
+    QLabel* LFormat; // CSV>>SHP: the output format
+    QComboBox* CBFormat; // "Shapefile", "GeoPackage"
+    QLabel* LVrstva; // SHP>>CSV from a GeoPackage: its S-JTSK point layers
+    QComboBox* CBVrstva;
 };
 
 } // namespace prevod

@@ -7,8 +7,10 @@
 #include "gui/csv_form.h"
 #include "gui/program_windows.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -69,6 +71,8 @@ class CsvFormTest : public QObject {
 private slots:
     void init()
     {
+        // Each test starts with shapefiles, whatever the one before chose.
+        QSettings(QStringLiteral("prevod"), QStringLiteral("prevod")).remove(QStringLiteral("csv2shpFormat"));
         Recorded().Clear();
         files = PreparedFiles();
         windows = std::make_unique<ProgramWindows>(Recorded(), files);
@@ -179,7 +183,9 @@ private slots:
         QCOMPARE(LabelText(form, "LabelOpen"), QString("Bodový SHP soubor:"));
         QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k vyslednemu CSV:"));
         QCOMPARE(LabelText(form, "Lbody"), QString("Název CSV souboru:"));
-        QCOMPARE(form->OpenDialogFilter(), QString("Soubory shapefile|*.shp"));
+        QCOMPARE(form->OpenDialogFilter(),
+            QString("Soubory shapefile a GeoPackage|*.shp;*.gpkg|Soubory shapefile|*.shp|Soubory "
+                    "GeoPackage|*.gpkg"));
         QVERIFY(Find<QWidget>(form, "LB")->isVisible());
         QVERIFY(Find<QWidget>(form, "LNazev")->isVisible());
 
@@ -220,7 +226,10 @@ private slots:
         MakeLayers();
         QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
         Choose(Path("body_jtsk.shp"));
-        QCOMPARE(files.filters.last(), QString("Soubory shapefile (*.shp)"));
+        QCOMPARE(files.filters.last(),
+            QString("Soubory shapefile a GeoPackage (*.shp *.gpkg);;Soubory shapefile (*.shp);;Soubory "
+                    "GeoPackage "
+                    "(*.gpkg)"));
         auto* list = Find<QListWidget>(form, "LB");
         QStringList names;
         for (int i = 0; i < list->count(); ++i)
@@ -310,6 +319,84 @@ private slots:
         QCOMPARE(status->text(), QString());
         for (const char* name : { "LB", "BStart", "EnazevB" })
             QVERIFY2(!status->geometry().intersects(Find<QWidget>(form, name)->geometry()), name);
+    }
+
+    void geoPackageIsChosenOnceAndRemembered()
+    {
+        auto* format = Find<QComboBox>(form, "CBFormat");
+        QVERIFY(format->isVisible());
+        QCOMPARE(format->currentText(), QString("Shapefile"));
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_Down);
+        QCOMPARE(format->currentText(), QString("GeoPackage"));
+        WriteFile(Path("trasa.csv"), kCsv);
+        Choose(Path("trasa.csv"));
+        Click(form, "BStart");
+        QVERIFY(Recorded().shown.empty());
+        QVERIFY(QFile::exists(Path("trasa.gpkg")));
+        QVERIFY(!QFile::exists(Path("trasa_jtsk.shp")));
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
+
+        // The next run of the program starts with it.
+        windows = std::make_unique<ProgramWindows>(Recorded(), files);
+        form = &windows->FormCSV_SHP;
+        form->show();
+        QCOMPARE(Find<QComboBox>(form, "CBFormat")->currentText(), QString("GeoPackage"));
+        // It belongs to CSV>>SHP alone.
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        QVERIFY(!Find<QWidget>(form, "CBFormat")->isVisible());
+        QVERIFY(!Find<QWidget>(form, "CBVrstva")->isVisible());
+    }
+
+    void geoPackageOffersItsJtskLayersAndConvertsOneBack()
+    {
+        Find<QComboBox>(form, "CBFormat")->setCurrentIndex(1);
+        MakeLayers();
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("body.gpkg"));
+        auto* layers = Find<QComboBox>(form, "CBVrstva");
+        QVERIFY(layers->isVisible());
+        QCOMPARE(layers->count(), 1); // body_wgs is in WGS84
+        QCOMPARE(layers->currentText(), QString("body_jtsk"));
+        QCOMPARE(EditText(form, "EnazevB"), QString("body_jtsk"));
+        auto* list = Find<QListWidget>(form, "LB");
+        QCOMPARE(list->count(), 7);
+        QCOMPARE(list->item(1)->text(), QString("x"));
+        for (const char* name : { "LB", "BStart", "LStav", "EnazevB", "LNazev" })
+            QVERIFY2(!layers->geometry().intersects(Find<QWidget>(form, name)->geometry()), name);
+
+        Click(form, "BStart");
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod SHP>>CSV dokončen. Počet bodů: 2"));
+        std::ifstream csv(Path("body_jtsk.csv").toStdString());
+        std::string line;
+        for (int i = 0; i < 5; ++i)
+            std::getline(csv, line);
+        QCOMPARE(QString::fromStdString(line.substr(0, 9)), QString("W,Kostel,"));
+
+        // A shapefile again: no layers to choose.
+        Choose(Path("body.csv"));
+        QVERIFY(!layers->isVisible());
+    }
+
+    void fileThatIsNoGeoPackageIsReportedAndNeverWritten()
+    {
+        WriteFile(Path("poznamky.gpkg"), "not a database\n");
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("poznamky.gpkg"));
+        QCOMPARE(Recorded().Errors().size(), 1);
+        QVERIFY(Recorded().Errors().constFirst().contains("není GeoPackage"));
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_cs"), Qt::LeftButton);
+        Find<QComboBox>(form, "CBFormat")->setCurrentIndex(1);
+        WriteFile(Path("body.csv"), kCsv);
+        Choose(Path("body.csv"));
+        Type(form, "EnazevB", "poznamky");
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Errors().size(), 2);
+        QFile file(Path("poznamky.gpkg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("not a database\n"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void errorEndsTheActionWithTheDefaultCursor()
