@@ -332,6 +332,8 @@ std::string SecondsOfFraction(const std::string& fraction)
     const std::size_t wholeDigits = 2;
     std::string whole = product.substr(0, wholeDigits);
     std::string rest = product.substr(wholeDigits);
+    while (!rest.empty() && rest.back() == '0')
+        rest.pop_back();
     if (whole[0] == '0')
         whole.erase(0, 1);
     return rest.empty() ? whole : whole + '.' + rest;
