@@ -454,8 +454,8 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
     if (inspection.Detection && form && !FormFitsInput(*form, inspection.Detection.Layout->Kind)) {
         inspection.Detection = { std::nullopt,
             IsGeographic(*form)
-                ? "the list holds S-JTSK coordinates already; it converts to WGS84 (wgs, wgs-dms)"
-                : "the list holds latitudes and longitudes; it converts to S-JTSK (jtsk, jtsk-yx)" };
+                ? "the list holds latitudes and longitudes; it converts to S-JTSK (jtsk, jtsk-yx)"
+                : "the list holds S-JTSK coordinates already; it converts to WGS84 (wgs, wgs-dms)" };
     }
     return inspection;
 }

@@ -130,7 +130,11 @@ unsigned FitsOfCell(
                 continue;
             const std::string_view span = SpanText(line, cells, j, parts, joined);
             const Reading<AngleText> angle = ReadAngle(span, mark);
-            if (!angle || (parts == 3 && !IsWholeNumber(text(j + 1))))
+            // Minutes in a cell of their own are whole before seconds and
+            // have decimals without them: "50 15" is a latitude and a
+            // longitude, not 50°15'.
+            const bool minutesFit = parts == 3 ? IsWholeNumber(text(j + 1)) : HasDecimalMark(text(j + 1));
+            if (!angle || !minutesFit)
                 continue;
             if (CanBeLatitude(*angle.Value))
                 fits |= parts == 3 ? FitLat3 : FitLat2;
