@@ -332,9 +332,10 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
         rowidRows += ", (?, ?)";
     SqliteStatement writeRowids = database.Prepare(
         "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES " + rowidRows);
-    SqliteStatement writeRowid
-        = database.Prepare("INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES (?1, ?2)");
-    std::vector<std::pair<std::int64_t, std::int64_t>> rowids;
+    SqliteStatement writeRowid = database.Prepare(
+        "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES (?1, ?2)");
+    std::vector<std::pair<std::int64_t, std::int64_t>> rowids; // a leaf entry's id and node
+    rowids.reserve(cells.size());
     SqliteStatement writeParent = database.Prepare(
         "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " (nodeno, parentnode) VALUES (?1, ?2)");
 
@@ -377,14 +378,6 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
                 // inner node's children in _parent.
                 if (leaves) {
                     rowids.emplace_back(c.Id, number);
-                    if (rowids.size() == kRowidBatch) {
-                        for (std::size_t r = 0; r < kRowidBatch; ++r) {
-                            writeRowids.Bind(static_cast<int>(2 * r + 1), rowids[r].first);
-                            writeRowids.Bind(static_cast<int>(2 * r + 2), rowids[r].second);
-                        }
-                        writeRowids.Run();
-                        rowids.clear();
-                    }
                 } else {
                     writeParent.Bind(1, c.Id);
                     writeParent.Bind(2, number);
@@ -396,13 +389,24 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
             writeNode.Run();
             parents.push_back(box);
         }
-        // The last leaf entries, short of a batch.
-        for (const auto& [id, node] : rowids) {
-            writeRowid.Bind(1, id);
-            writeRowid.Bind(2, node);
+        // The leaves' entries in the order of their ids: SQLite appends
+        // them, where in the order of the leaves it would search a growing
+        // table for each.
+        std::sort(rowids.begin(), rowids.end());
+        std::size_t r = 0;
+        for (; r + kRowidBatch <= rowids.size(); r += kRowidBatch) {
+            for (std::size_t i = 0; i < kRowidBatch; ++i) {
+                writeRowids.Bind(static_cast<int>(2 * i + 1), rowids[r + i].first);
+                writeRowids.Bind(static_cast<int>(2 * i + 2), rowids[r + i].second);
+            }
+            writeRowids.Run();
+        }
+        for (; r < rowids.size(); ++r) {
+            writeRowid.Bind(1, rowids[r].first);
+            writeRowid.Bind(2, rowids[r].second);
             writeRowid.Run();
         }
-        rowids.clear();
+        rowids = {};
         if (root)
             return;
         cells = std::move(parents);
@@ -796,10 +800,11 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& spec)
         auto layer = std::make_unique<Layer>();
         layer->Name = spec.Name;
         layer->SrsId = SrsIdFor(spec.EpsgCode);
-        std::string create = "CREATE TABLE " + QuotedIdentifier(spec.Name) + " (" + QuotedIdentifier(kKeyColumn)
-            + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, " + QuotedIdentifier(kGeometryColumn) + " POINT";
-        std::string insert = "INSERT INTO " + QuotedIdentifier(spec.Name) + " (" + QuotedIdentifier(kKeyColumn)
-            + ", " + QuotedIdentifier(kGeometryColumn);
+        std::string create = "CREATE TABLE " + QuotedIdentifier(spec.Name) + " ("
+            + QuotedIdentifier(kKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+            + QuotedIdentifier(kGeometryColumn) + " POINT";
+        std::string insert = "INSERT INTO " + QuotedIdentifier(spec.Name) + " ("
+            + QuotedIdentifier(kKeyColumn) + ", " + QuotedIdentifier(kGeometryColumn);
         for (const FieldSpec& field : spec.Fields) {
             create += ", " + QuotedIdentifier(field.Name) + " " + SqlType(field.Kind);
             insert += ", " + QuotedIdentifier(field.Name);
