@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -315,6 +318,61 @@ TEST(GeoPackageLayers, AWriterNotCommittedLeavesTheFileAsItWasAndRemovesOneItMad
     EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
+std::string MessageOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const GeoPackageError& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+// A writer killed half-way: a child process writes more than SQLite's cache
+// holds, so that pages reach the file, and ends without a word.
+void KilledWriter(const std::string& path)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* writer = new GeoPackageWriter(path); // never destroyed: no rollback
+        const int layer = writer->AddLayer({ "body_jtsk", kEpsgJtskEastNorth, kFields });
+        const FieldValue values[]
+            = { std::string_view("Bod s dlouhým názvem, aby stránky přetekly"), 1.5, std::int64_t { 18 } };
+        for (const Point& p : JtskPoints(150000))
+            writer->Append(layer, p.x, p.y, values);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+}
+
+TEST(GeoPackageLayers, AKilledRunLeavesTheEarlierLayersAndAKilledFirstRunNothingInTheWay)
+{
+    TempFolder dir;
+    const std::string earlier = dir / "earlier.gpkg";
+    WriteLayers(earlier, { { "body_jtsk", JtskPoints(3) }, { "cesty", JtskPoints(2) } });
+    KilledWriter(earlier);
+    // Read-only, the journal cannot be rolled back: said so.
+    const std::string message = MessageOf([&] { ReadLayer(earlier, "body_jtsk"); });
+    EXPECT_NE(message.find("nebyl dopsán"), std::string::npos) << message;
+    // The next writer rolls it back and finds the layers as they were.
+    {
+        GeoPackageWriter writer(earlier);
+        writer.AddLayer({ "dalsi", kEpsgWgs84, kFields });
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadLayer(earlier, "body_jtsk").size(), 3u);
+    EXPECT_EQ(ReadLayer(earlier, "cesty").size(), 2u);
+
+    const std::string first = dir / "first.gpkg";
+    KilledWriter(first);
+    WriteLayers(first, { { "body_jtsk", JtskPoints(4) } });
+    EXPECT_EQ(ReadLayer(first, "body_jtsk").size(), 4u);
+}
+
 TEST(GeoPackageLayers, AFeatureTableOfAnotherKindIsNeverReplaced)
 {
     TempFolder dir;
@@ -330,16 +388,6 @@ TEST(GeoPackageLayers, AFeatureTableOfAnotherKindIsNeverReplaced)
 
 // ---------------------------------------------------------------------------
 // Files refused.
-
-std::string MessageOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const GeoPackageError& e) {
-        return e.what();
-    }
-    return "(accepted)";
-}
 
 TEST(GeoPackageFiles, DamagedOrForeignFilesAreRefusedWithWhatIsWrongAndNeverWritten)
 {

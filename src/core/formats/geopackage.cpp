@@ -131,6 +131,9 @@ std::string NotGeoPackageText(const std::string& path)
 std::string SqliteFailureText(const std::string& path, const SqliteError& error)
 {
     const std::string file = "GeoPackage " + FileName(path);
+    if (error.Code() == SQLITE_READONLY_ROLLBACK)
+        return file + " nebyl dopsán: zápis do něj byl přerušen a vrátit jej lze jen s právem zápisu ("
+            + error.what() + ")";
     switch (error.PrimaryCode()) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -173,8 +176,27 @@ bool Exists(const std::string& path)
 }
 
 // Refuses a file that is not SQLite, or that is shorter than its pages.
+// True when a rollback journal of SQLite's lies beside the file: a run cut
+// short, whose file SQLite gives back as it was before when it opens it.
+bool HasJournal(const std::string& path)
+{
+    constexpr std::uint8_t kJournalMagic[] = { 0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7 };
+    std::uint8_t magic[sizeof kJournalMagic] {};
+    try {
+        BinaryFile journal(path + "-journal", FileMode::Read);
+        const std::size_t got = journal.ReadSomeAt(0, magic, sizeof magic);
+        journal.Close();
+        return got == sizeof magic && std::memcmp(magic, kJournalMagic, sizeof magic) == 0;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 void CheckSqliteFile(const std::string& path)
 {
+    // What SQLite restores is judged once it has.
+    if (HasJournal(path))
+        return;
     std::uint8_t header[kSqliteHeaderSize] {};
     std::int64_t size = 0;
     std::size_t got = 0;
@@ -196,7 +218,7 @@ void CheckSqliteFile(const std::string& path)
     // the file's end.
     const bool countValid = GetBigEndian32(header + 24) == GetBigEndian32(header + 92);
     const bool rollbackJournal = header[18] == 1 && header[19] == 1;
-    if (countValid && rollbackJournal && !Exists(path + "-journal")) {
+    if (countValid && rollbackJournal) {
         const std::int64_t expected = static_cast<std::int64_t>(pageSize) * pages;
         if (size < expected)
             throw GeoPackageError("GeoPackage " + FileName(path) + " je poškozený: soubor je zkrácený ("
@@ -636,7 +658,11 @@ GeoPackageWriter::GeoPackageWriter(const std::string& path)
         database_->Execute("PRAGMA synchronous = FULL; PRAGMA cache_size = -8192");
         database_->Execute("BEGIN IMMEDIATE");
         made_ = createdHere;
-        if (empty) {
+        // A database without a single table is what a first run cut short
+        // leaves once its journal is rolled back: nothing to keep.
+        if (empty
+            || (database_->QueryInteger("PRAGMA application_id") == 0
+                && database_->QueryInteger("SELECT count(*) FROM sqlite_master") == 0)) {
             CreateBaseTables();
         } else {
             const std::int64_t application = database_->QueryInteger("PRAGMA application_id");
