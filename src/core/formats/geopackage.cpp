@@ -262,7 +262,7 @@ double GetDouble(const std::uint8_t* at, bool little)
 // 8-byte id and four 4-byte floats (minx, maxx, miny, maxy), all big-endian.
 
 struct RtreeCell {
-    std::int64_t Id; // the feature's id in a leaf, the child node's number above
+    std::uint32_t Id; // the feature's id in a leaf, the child node's number above
     float MinX, MaxX, MinY, MaxY;
 };
 
@@ -356,8 +356,11 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
         "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES " + rowidRows);
     SqliteStatement writeRowid = database.Prepare(
         "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES (?1, ?2)");
-    std::vector<std::pair<std::int64_t, std::int64_t>> rowids; // a leaf entry's id and node
-    rowids.reserve(cells.size());
+    // The leaf of each feature, by its id (ours count from 1 without gaps).
+    std::uint32_t maxId = 0;
+    for (const RtreeCell& c : cells)
+        maxId = std::max(maxId, c.Id);
+    std::vector<std::uint32_t> leafOf(static_cast<std::size_t>(maxId) + 1, 0);
     SqliteStatement writeParent = database.Prepare(
         "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " (nodeno, parentnode) VALUES (?1, ?2)");
 
@@ -383,11 +386,11 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
             blob[2] = static_cast<std::uint8_t>(count >> 8);
             blob[3] = static_cast<std::uint8_t>(count);
             RtreeCell box = cells[starts[n]];
-            box.Id = number;
+            box.Id = static_cast<std::uint32_t>(number);
             std::uint8_t* at = blob.data() + 4;
             for (std::size_t i = starts[n]; i < starts[n + 1]; ++i, at += kRtreeCellBytes) {
                 const RtreeCell& c = cells[i];
-                PutBigEndian64(at, static_cast<std::uint64_t>(c.Id));
+                PutBigEndian64(at, c.Id);
                 PutBigEndian32(at + 8, std::bit_cast<std::uint32_t>(c.MinX));
                 PutBigEndian32(at + 12, std::bit_cast<std::uint32_t>(c.MaxX));
                 PutBigEndian32(at + 16, std::bit_cast<std::uint32_t>(c.MinY));
@@ -399,9 +402,9 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
                 // Where each entry lives: a leaf's features in _rowid, an
                 // inner node's children in _parent.
                 if (leaves) {
-                    rowids.emplace_back(c.Id, number);
+                    leafOf[c.Id] = static_cast<std::uint32_t>(number);
                 } else {
-                    writeParent.Bind(1, c.Id);
+                    writeParent.Bind(1, static_cast<std::int64_t>(c.Id));
                     writeParent.Bind(2, number);
                     writeParent.Run();
                 }
@@ -414,21 +417,28 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
         // The leaves' entries in the order of their ids: SQLite appends
         // them, where in the order of the leaves it would search a growing
         // table for each.
-        std::sort(rowids.begin(), rowids.end());
-        std::size_t r = 0;
-        for (; r + kRowidBatch <= rowids.size(); r += kRowidBatch) {
-            for (std::size_t i = 0; i < kRowidBatch; ++i) {
-                writeRowids.Bind(static_cast<int>(2 * i + 1), rowids[r + i].first);
-                writeRowids.Bind(static_cast<int>(2 * i + 2), rowids[r + i].second);
+        std::pair<std::int64_t, std::int64_t> batch[kRowidBatch];
+        std::size_t batched = 0;
+        for (std::uint64_t id = 1; leaves && id <= maxId; ++id) {
+            if (leafOf[id] == 0)
+                continue;
+            batch[batched++] = { static_cast<std::int64_t>(id), leafOf[id] };
+            if (batched == kRowidBatch) {
+                for (std::size_t i = 0; i < kRowidBatch; ++i) {
+                    writeRowids.Bind(static_cast<int>(2 * i + 1), batch[i].first);
+                    writeRowids.Bind(static_cast<int>(2 * i + 2), batch[i].second);
+                }
+                writeRowids.Run();
+                batched = 0;
             }
-            writeRowids.Run();
         }
-        for (; r < rowids.size(); ++r) {
-            writeRowid.Bind(1, rowids[r].first);
-            writeRowid.Bind(2, rowids[r].second);
+        for (std::size_t i = 0; i < batched; ++i) {
+            writeRowid.Bind(1, batch[i].first);
+            writeRowid.Bind(2, batch[i].second);
             writeRowid.Run();
         }
-        rowids = {};
+        if (leaves)
+            leafOf = {};
         if (root)
             return;
         cells = std::move(parents);
@@ -902,8 +912,11 @@ void GeoPackageWriter::Append(int index, double x, double y, std::span<const Fie
             layer.MinY = std::min(layer.MinY, y);
             layer.MaxY = std::max(layer.MaxY, y);
         }
+        if (row.Id > static_cast<std::int64_t>(UINT32_MAX))
+            throw SqliteError(SQLITE_FULL, "more features than the spatial index takes");
         if (!std::isnan(x) && !std::isnan(y))
-            layer.Cells.push_back({ row.Id, FloatDown(x), FloatUp(x), FloatDown(y), FloatUp(y) });
+            layer.Cells.push_back(
+                { static_cast<std::uint32_t>(row.Id), FloatDown(x), FloatUp(x), FloatDown(y), FloatUp(y) });
     } catch (const SqliteError& error) {
         Fail(error);
     }
