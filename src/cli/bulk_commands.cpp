@@ -1,10 +1,11 @@
 #include "cli/bulk_commands.h"
 
 #include "cli/reporting.h"
+#include "core/base/errors.h"
 #include "core/base/notifier.h"
+#include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
-#include "core/base/text_encoding.h"
 
 #include <charconv>
 #include <cstdint>
@@ -177,6 +178,12 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
         if (output.BaseName.empty())
             return RefuseWithoutName(report);
         return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
+    } catch (const FileRefusal& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
+    } catch (const DataFileError& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;
@@ -212,6 +219,12 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
             { input, table, csv, method }, field, DbfJtsk, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
         throw;
+    } catch (const FileRefusal& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
+    } catch (const DataFileError& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;

@@ -7,6 +7,7 @@
 #include "cli/bulk_commands.h"
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
+#include "core/base/file_io.h"
 
 #include <charconv>
 #include <cstdio>
@@ -222,6 +223,7 @@ int RunPointCommand(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    prevod::GuardProcessFiles();
     CommandLine line;
     if (const std::optional<int> status = Parse(argc, argv, line))
         return *status;

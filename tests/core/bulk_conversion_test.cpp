@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -204,41 +207,54 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
     EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.4); // Ymax of the four
 }
 
-TEST_F(BulkConversion, FullDiskStopsWithAgreeingOutputs)
+TEST_F(BulkConversion, FullDiskLeavesTheEarlierLayersAsTheyWere)
 {
+    // The earlier layers, of one waypoint.
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("Stary", "50.1", "14.4"));
+    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    std::map<std::string, Bytes> before;
+    for (const char* layer : { "body_wgs", "body_jtsk" }) {
+        for (const char* suffix : { ".shp", ".shx", ".dbf", ".prj", ".cpg" })
+            before[std::string(layer) + suffix] = ReadBytes(dir / (std::string(layer) + suffix));
+    }
+
     std::string csv = kCsvHeader;
     for (int i = 0; i < 2000; ++i)
         csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i), "14.5");
     WriteText(dir / "body.csv", csv);
-    std::string message;
-    {
-        // Room for about 290 table records; the layers would fit.
-        FileSizeLimit limit(20000);
-        try {
-            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
-        } catch (const InOutError& e) {
-            message = e.what();
+    for (const bool earlier : { true, false }) {
+        SCOPED_TRACE(earlier ? "earlier layers" : "no earlier layers");
+        if (!earlier) {
+            for (const auto& [name, bytes] : before)
+                std::filesystem::remove(dir / name);
         }
+        std::string message;
+        {
+            // Room for about 290 table records; the layers would fit.
+            FileSizeLimit limit(20000);
+            try {
+                StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+            } catch (const InOutError& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_EQ(message, "Disk full");
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_FALSE(jtskTable.IsOpen);
+        // Every file of both layers as it was, and nothing beside them.
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.insert(entry.path().filename().string());
+        std::set<std::string> expected { "body.csv" };
+        for (const auto& [name, bytes] : before) {
+            if (earlier) {
+                EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
+                expected.insert(name);
+            }
+        }
+        EXPECT_EQ(names, expected);
     }
-    EXPECT_EQ(message, "Disk full");
-    EXPECT_FALSE(wgsTable.IsOpen);
-    EXPECT_FALSE(jtskTable.IsOpen);
-    const auto wgsRows = TableRows(dir / "body_wgs.dbf");
-    const std::size_t points = wgsRows.size();
-    EXPECT_GT(points, 200u);
-    EXPECT_LT(points, 2000u);
-    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), points);
-    for (const char* layer : { "body_wgs", "body_jtsk" }) {
-        SCOPED_TRACE(layer);
-        const Bytes shp = ReadBytes(dir / (std::string(layer) + ".shp"));
-        const Bytes shx = ReadBytes(dir / (std::string(layer) + ".shx"));
-        EXPECT_EQ(shp.size(), 100 + 28 * points);
-        EXPECT_EQ(shx.size(), 100 + 8 * points);
-        EXPECT_EQ(BigEndian32At(shp, 24), 50 + 14 * points);
-        EXPECT_EQ(BigEndian32At(shx, 24), 50 + 4 * points);
-    }
-    const auto wgs = MainFilePoints(dir / "body_wgs.shp");
-    EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), wgs.back().y);
 }
 
 TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)

@@ -103,21 +103,29 @@ protected:
     RecordedMessages messages;
 };
 
-TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesWholeLines)
+TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesNoCutFile)
 {
     MakeLayer(3000);
-    {
-        FileSizeLimit limit(50000); // about 550 of the 3000 lines
-        EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
+    for (const bool earlier : { false, true }) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        if (earlier)
+            WriteText(dir / "body_jtsk.csv", "the user's own file");
+        {
+            FileSizeLimit limit(50000); // about 550 of the 3000 lines
+            EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
+        }
+        EXPECT_FALSE(jtskTable.IsOpen);
+        // A write that failed leaves no file cut short where there was none,
+        // and the earlier file as it was.
+        if (earlier)
+            EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir / "body_jtsk.csv"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), earlier ? 12 : 11);
+        // The table is not locked any more: it opens again.
+        cdbf table;
+        EXPECT_TRUE(table.OpenFile(dir / "body_jtsk.dbf")) << table.LastError;
     }
-    EXPECT_FALSE(jtskTable.IsOpen);
-    const std::string csv = ReadText(dir / "body_jtsk.csv");
-    EXPECT_GT(csv.size(), 40000u);
-    EXPECT_LE(csv.size(), 50000u);
-    EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
-    // The table is not locked any more: it opens again.
-    cdbf table;
-    EXPECT_TRUE(table.OpenFile(dir / "body_jtsk.dbf")) << table.LastError;
 }
 
 TEST_F(Faults, OutputFolderThatCannotBeWritten)

@@ -3,12 +3,13 @@
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
+#include "core/base/position.h"
+#include "core/base/text_encoding.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
-#include "core/base/text_encoding.h"
 #include "core/formats/waypoint_csv.h"
-#include "core/base/position.h"
+#include "core/geo/cuzk_grids.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -259,6 +260,8 @@ struct WaypointSlot {
 
     void Parse()
     {
+        if (Unparsed && IsTooLongLine(Line))
+            throw ConvertError(TooLongLineText(Line));
         if (Unparsed)
             ParseWaypointLine(Line, Point);
         Unparsed = false;
@@ -328,30 +331,82 @@ public:
 
     ConversionResult Run()
     {
-        WaypointSource source(csvPath_);
-        const bool utf8 = source.NamesInUtf8();
+        // Everything that can refuse the run comes before the first byte is
+        // written: the grids, the input, the run locks and every output.
+        if (method_ == TransformMethod::Official)
+            geo::OfficialGrids();
+        if (!TablesMayBeReplaced())
+            return ConversionResult::TableFailed;
+        std::optional<WaypointSource> source;
+        std::optional<OutputFileSet> outputs;
+        const LayerNames finalWgs = wgs_;
+        const LayerNames finalJtsk = jtsk_;
+        try {
+            RequireRegularFile(csvPath_); // read more than once
+            source.emplace(csvPath_);
+            outputs.emplace(std::vector<std::string> { finalWgs.Main, finalWgs.Index, finalWgs.Table,
+                                finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index,
+                                finalJtsk.Table, finalJtsk.Projection, finalJtsk.CodePage },
+                std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+        const bool utf8 = source->NamesInUtf8();
+        // The layers are written beside their names and take them at the end.
+        wgs_ = { outputs->WrittenPath(0), outputs->WrittenPath(1), outputs->WrittenPath(2),
+            outputs->WrittenPath(3), outputs->WrittenPath(4) };
+        jtsk_ = { outputs->WrittenPath(5), outputs->WrittenPath(6), outputs->WrittenPath(7),
+            outputs->WrittenPath(8), outputs->WrittenPath(9) };
         try {
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
+                outputs->Discard();
                 return ConversionResult::TableFailed;
             }
-            points_ = ConvertWaypoints(source, utf8);
-            source.Close();
+            points_ = ConvertWaypoints(*source, utf8);
+            source->Close();
             Finish();
-        } catch (...) {
+        } catch (const InOutError&) {
+            // A file that failed (a full disk): the earlier layers stay.
             MakeOutputsAgree();
+            outputs->Discard();
+            throw;
+        } catch (...) {
+            // A bad waypoint or point: the layers keep the points before it.
+            MakeOutputsAgree();
+            try {
+                outputs->Commit();
+            } catch (...) {
+                // The earlier layers stayed; the bad point is what to tell.
+            }
             throw;
         }
+        outputs->Commit();
         return ConversionResult::Done;
     }
 
     std::int64_t Points() const { return points_; }
 
 private:
+    // A table the user may not replace (the read-only attribute, something
+    // that is not a file), or that another program holds, refuses the run as
+    // creating it would.
+    bool TablesMayBeReplaced()
+    {
+        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
+            struct stat info { };
+            const bool exists = ::stat(path->c_str(), &info) == 0;
+            if (exists
+                && (!S_ISREG(info.st_mode) || IsReadOnlyMode(info.st_mode) || IsLockedElsewhere(*path))) {
+                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool CreateOutputs(bool utf8)
     {
-        if (!CheckOutputs())
-            return false;
         created_ = true;
         CreateLayerPair(wgs_.Main, wgs_.Index);
         CreateLayerPair(jtsk_.Main, jtsk_.Index);
@@ -366,47 +421,6 @@ private:
             return false;
         wgsPair_.emplace(wgs_.Main, wgs_.Index);
         jtskPair_.emplace(jtsk_.Main, jtsk_.Index);
-        return true;
-    }
-
-    // Every output is opened for writing, and made where it is missing,
-    // before the first one is emptied, in the order they are created: a file
-    // that cannot be written refuses the run while the user's layers are
-    // still whole. The files made here go again when one is refused.
-    bool CheckOutputs()
-    {
-        std::vector<std::string> made;
-        const auto removeMade = [&made] {
-            for (const std::string& path : made)
-                ::unlink(path.c_str());
-        };
-        const auto open = [&made](const std::string& path) {
-            const bool existed = ::access(path.c_str(), F_OK) == 0;
-            if (HasReadOnlyMode(path))
-                return FileDescriptor();
-            FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-            if (fd.IsValid() && !existed)
-                made.push_back(path);
-            return fd;
-        };
-        for (const std::string* path : { &wgs_.Main, &wgs_.Index, &jtsk_.Main, &jtsk_.Index, &wgs_.Projection,
-                 &wgs_.CodePage, &jtsk_.Projection, &jtsk_.CodePage }) {
-            errno = 0;
-            if (!open(*path).IsValid()) {
-                const int failure = errno != 0 ? errno : EACCES;
-                removeMade();
-                ThrowInOutError(failure);
-            }
-        }
-        // A table another program holds is refused as creating it would be.
-        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
-            const FileDescriptor fd = open(*path);
-            if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-                removeMade();
-                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
-                return false;
-            }
-        }
         return true;
     }
 
@@ -578,8 +592,8 @@ private:
     const int threads_;
     const std::string& csvPath_;
     const TransformMethod method_;
-    const LayerNames wgs_;
-    const LayerNames jtsk_;
+    LayerNames wgs_; // the files written: the outputs' temporary files once Run has them
+    LayerNames jtsk_;
     cdbf& dbfWgs_;
     cdbf& dbfJtsk_;
     Notifier& messages_;
@@ -737,7 +751,7 @@ public:
         , table_(dbfJtsk)
         , messages_(messages)
         , progress_(progress)
-        , layer_(paths.Layer)
+        , layer_(OpenLayer(paths.Layer))
     {
     }
     ShpToCsvRun(const ShpToCsvRun&) = delete;
@@ -770,9 +784,29 @@ public:
     std::int64_t Points() const { return points_; }
 
 private:
+    // A pipe or a device would be read at positions it does not have.
+    static PointLayerReader OpenLayer(const std::string& path)
+    {
+        try {
+            RequireRegularFile(path);
+            return PointLayerReader(path);
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+    }
+
+    static WaypointSink OpenSink(const std::string& path, NameCoding coding)
+    {
+        try {
+            return WaypointSink(path, coding);
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+    }
+
     void WriteWaypointFile()
     {
-        WaypointSink out(paths_.Csv, coding_);
+        WaypointSink out = OpenSink(paths_.Csv, coding_);
         try {
             out.WriteHeader();
             const std::string emptyNames = ConvertPoints(out);
@@ -959,7 +993,7 @@ std::string CsvOutputPath(const OutputName& output)
 
 bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
 {
-    if (table.OpenFile(path))
+    if (table.OpenFile(path, cdbf::Access::Read))
         return true;
     ShowTableFailure(table, messages);
     return false;

@@ -60,7 +60,8 @@ struct ShpToCsvPaths {
     TransformMethod Method = TransformMethod::Own;
 };
 
-// Opens an existing table. A table that does not open is reported with its
+// Opens an existing table for reading (read-only, shared with other
+// readers). A table that does not open is reported with its
 // own text: every front end and conversion that opens a table does it here,
 // so that a table's failure becomes the user's message in one place.
 bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
@@ -75,6 +76,14 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // to its end wrote (into each layer, or into the waypoint file); it is left
 // alone otherwise.
 
+// The layers are written beside their names and put in place at the end:
+// when the input has been read to its end, or when a bad waypoint or point
+// ends the run (the layers then hold the points before it). A run that is
+// refused (a missing grid, an input that is not a regular file, an output
+// that cannot be written, another run on the same layers: InOutError or
+// DataFileError before any file is touched), whose files fail (a full disk)
+// or that is killed leaves the earlier files of both layers as they were.
+//
 // Points outside the country are converted without a word; a latitude or
 // longitude that is no position ends the conversion with PositionError. A file whose
 // root element is gpx is read as GPX whatever its name: its waypoints, route

@@ -68,7 +68,11 @@ public:
 
     bool InitFields(std::int32_t count);
     bool CreateFile(const std::string& name);
-    bool OpenFile(const std::string& name);
+    // For reading: opened read-only and shared with other readers (a
+    // read-only table, a read-only mount, two readers at once); the table
+    // then takes no record. For writing: read and write, held exclusively.
+    enum class Access { Write, Read };
+    bool OpenFile(const std::string& name, Access access = Access::Write);
     void CloseFile();
 
     bool AppendRecord();

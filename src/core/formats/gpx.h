@@ -124,7 +124,8 @@ public:
     void Close();
     // After a failure: an earlier file of the name stays as it was; without
     // one, the waypoints written so far become the file, ended with the
-    // closing tag, so that it is well formed. Never throws.
+    // closing tag, so that it is well formed, unless a write failed (a full
+    // disk): then no file is left. Never throws.
     void Abandon() noexcept;
 
 private:

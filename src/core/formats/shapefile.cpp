@@ -150,7 +150,7 @@ void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, 
 }
 
 PointLayerReader::PointLayerReader(const std::string& mainPath)
-    : file_(mainPath, FileMode::ReadWrite)
+    : file_(mainPath, FileMode::Read)
     , size_(file_.Size())
     , window_(kReadWindowSize)
 {

@@ -75,8 +75,7 @@ void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, 
 
 // Reads a main file: its shape type and point k at its fixed position. Only
 // the shape type of the header is read; record headers are not looked at.
-// The file is opened for reading and writing, so a file with the read-only
-// attribute is refused with "File access denied".
+// The file is opened read-only: a layer with the read-only attribute reads.
 class PointLayerReader {
 public:
     explicit PointLayerReader(const std::string& mainPath);

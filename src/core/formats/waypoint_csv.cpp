@@ -12,32 +12,6 @@ namespace prevod {
 
 namespace {
 
-// Drops a last line that an error left without its line end.
-void CutToWholeLines(const std::string& path) noexcept
-{
-    try {
-        BinaryFile file(path, FileMode::ReadWrite);
-        std::int64_t end = file.Size();
-        char tail[512];
-        while (end > 0) {
-            const std::int64_t start
-                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
-            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
-            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
-            const std::size_t lineFeed = piece.rfind('\n');
-            if (lineFeed != std::string_view::npos) {
-                end = start + static_cast<std::int64_t>(lineFeed) + 1;
-                break;
-            }
-            end = start;
-        }
-        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
-            return;
-        file.Close();
-    } catch (...) {
-    }
-}
-
 // The fields of a waypoint line, taken from the front: a field is the text
 // before the next comma, and taking it removes it with its comma. Where no
 // comma remains the field is empty and nothing is removed, so the last
@@ -204,13 +178,13 @@ void WaypointWriter::Close()
 
 void WaypointWriter::Abandon() noexcept
 {
+    bool whole = false;
     try {
-        out_.Close(); // what the buffer still holds, where it can be written
+        out_.Close(); // what the buffer still holds
+        whole = true;
     } catch (...) {
     }
-    if (!target_.KeepsEarlierFile() && target_.WritesRegularFile())
-        CutToWholeLines(target_.WrittenPath());
-    target_.KeepWhatIsWritten();
+    target_.KeepWhatIsWritten(whole);
 }
 
 } // namespace prevod

@@ -105,8 +105,9 @@ public:
     // throws InOutError and leaves an earlier file as it was.
     void Close();
     // After a failure: an earlier file of the name stays as it was; without
-    // one, the waypoints written so far become the file, each on a whole
-    // line, so that GPS software can still import them. Never throws.
+    // one, the waypoints written so far become the file, so that GPS
+    // software can still import them, unless a write failed (a full disk):
+    // then no file is left. Never throws.
     void Abandon() noexcept;
 
 private:
