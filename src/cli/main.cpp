@@ -1,13 +1,16 @@
-// prevod-cli: the batch front end. Reads its command line and hands the
-// work to the command asked for: the point conversions between WGS84 and
-// S-JTSK (point_commands), or the two bulk conversions between waypoint CSV
-// files and point shapefiles as the windowed program's conversion dialog
-// runs them (bulk_commands).
+// prevod-cli: the batch front end. Reads its command line (CLI11: one
+// application, a subcommand per command) and hands the work to the command
+// asked for: the point conversions between WGS84 and S-JTSK
+// (point_commands), or the two bulk conversions between waypoint CSV files
+// and point shapefiles as the windowed program's conversion dialog runs them
+// (bulk_commands).
 
 #include "cli/bulk_commands.h"
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
 #include "core/base/file_io.h"
+
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cstdio>
@@ -101,15 +104,6 @@ int UsageError(const std::string& message)
     return kExitUsage;
 }
 
-// What the command line asks for.
-struct CommandLine {
-    std::vector<std::string_view> Operands; // the command first
-    bool Fields = false;
-    int Threads = 0; // 0: the number of cores
-    bool Official = false;
-    std::optional<std::string> NameField;
-};
-
 // More would only cost memory: blocks in flight grow with the threads.
 constexpr int kMaxThreads = 256;
 
@@ -119,49 +113,133 @@ bool ParseThreads(std::string_view text, int& threads)
     return error == std::errc() && end == text.data() + text.size() && threads >= 1 && threads <= kMaxThreads;
 }
 
-// Reads the options and operands in their order; the exit status when they
-// end the run already (--help, a usage error).
-std::optional<int> Parse(int argc, char** argv, CommandLine& line)
-{
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            line.Operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+// What the command line asks for, filled in by the parser.
+struct CommandLine {
+    std::string Command; // the subcommand's name; empty when none was given
+    std::vector<std::string> Operands; // the command's files
+    bool Fields = false;
+    int Threads = 0; // 0: the number of cores
+    bool Official = false;
+    std::optional<std::string> NameField;
+};
+
+// What an option that takes a value says when the value is missing.
+struct ValueOption {
+    std::string_view Name;
+    std::string_view Missing;
+};
+constexpr ValueOption kValueOptions[] = {
+    { "--threads", "--threads needs a number of threads" },
+    { "--name-field", "--name-field needs a field name or number" },
+};
+
+// The application: the options every command takes on the application,
+// where they may stand before or after the command (each subcommand passes
+// what it does not know to it), and the options of one command on its
+// subcommand.
+class Parser {
+public:
+    explicit Parser(CommandLine& line)
+        : line_(line)
+    {
+        app_.set_help_flag(); // the usage text is the program's own, below
+        app_.add_flag("-h,--help", help_, "shows this text");
+        app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app_.allow_extras(); // told apart below, with the program's own words
+        app_.require_subcommand(0, 1);
+        app_.add_flag("--fields", line.Fields, "every value the transformation stores, as Name=value pairs");
+        app_.add_option("--threads", line.Threads, "converts on N threads at once (1 to 256)")
+            ->type_name("N")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    int threads = 0;
+                    return ParseThreads(text, threads)
+                        ? std::string()
+                        : "needs a number from 1 to " + std::to_string(kMaxThreads);
+                },
+                "1 to 256"));
+        app_.add_flag("--official", line.Official, "uses ČÚZK's official transformation");
+
+        AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
+        AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
+        AddCommand("csv2shp", "a waypoint CSV or GPX file to two point layers", "INPUT [OUTPUT_PREFIX]");
+        CLI::App* shp2csv
+            = AddCommand("shp2csv", "an S-JTSK point layer to WGS84 waypoints", "INPUT [OUTPUT]");
+        shp2csv
+            ->add_option(
+                "--name-field", line.NameField, "the field with the point names: its name or number from 0")
+            ->type_name("FIELD");
+    }
+
+    // Reads the command line; the exit status when it ends the run already
+    // (--help, a usage error).
+    std::optional<int> Parse(int argc, char** argv)
+    {
+        try {
+            app_.parse(argc, argv);
+        } catch (const CLI::ParseError& e) {
+            return UsageError(Message(e));
+        }
+        if (help_) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
-        } else if (arg == "--fields") {
-            line.Fields = true;
-        } else if (arg == "--threads" || arg.starts_with("--threads=")) {
-            std::string_view count;
-            if (arg == "--threads") {
-                if (i + 1 == argc)
-                    return UsageError("--threads needs a number of threads");
-                count = argv[++i];
-            } else {
-                count = arg.substr(arg.find('=') + 1);
-            }
-            if (!ParseThreads(count, line.Threads))
-                return UsageError("--threads needs a number from 1 to " + std::to_string(kMaxThreads));
-        } else if (arg == "--official") {
-            line.Official = true;
-        } else if (arg == "--name-field") {
-            if (i + 1 == argc)
-                return UsageError("--name-field needs a field name or number");
-            line.NameField = argv[++i];
-        } else if (arg.starts_with("--name-field=")) {
-            line.NameField = std::string(arg.substr(arg.find('=') + 1));
-        } else {
-            return UsageError("unknown option " + std::string(arg));
         }
+        for (const CLI::App* command : app_.get_subcommands())
+            line_.Command = command->get_name();
+        for (const std::string& extra : app_.remaining(true))
+            if (extra != "--") // where the options end: kept among the unknown words
+                return UsageError(Unexpected(extra));
+        if (line_.Command.empty())
+            return UsageError("wgs2jtsk, jtsk2wgs, csv2shp or shp2csv expected");
+        return std::nullopt;
     }
-    if (line.Operands.empty())
-        return UsageError("wgs2jtsk, jtsk2wgs, csv2shp or shp2csv expected");
-    return std::nullopt;
-}
+
+private:
+    CLI::App* AddCommand(const std::string& name, const std::string& description, const std::string& operands)
+    {
+        CLI::App* command = app_.add_subcommand(name, description);
+        command->fallthrough();
+        command->add_option("operands", line_.Operands, operands)->type_name("");
+        return command;
+    }
+
+    // A word the parser did not take: an option of another command, an
+    // option no command has, or a command that does not exist.
+    std::string Unexpected(const std::string& word) const
+    {
+        if (word.empty() || word[0] != '-' || word == "-")
+            return "unknown command " + word;
+        const std::string name = word.substr(0, word.find('='));
+        std::vector<std::string> owners;
+        for (const CLI::App* command : app_.get_subcommands({}))
+            if (command->get_option_no_throw(name) != nullptr)
+                owners.push_back(command->get_name());
+        if (owners.empty())
+            return "unknown option " + word;
+        if (owners.size() == 1 && owners.front() == line_.Command)
+            return name + " belongs after " + line_.Command;
+        std::string list;
+        for (std::size_t i = 0; i < owners.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == owners.size() ? " and " : ", ") + owners[i];
+        return name + " is for " + list;
+    }
+
+    // CLI11's own messages say "NAME: what"; ours say "NAME what".
+    static std::string Message(const CLI::ParseError& e)
+    {
+        std::string text = e.what();
+        for (const ValueOption& option : kValueOptions)
+            if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && text.starts_with(option.Name))
+                return std::string(option.Missing);
+        if (const std::size_t colon = text.find(": "); colon != std::string::npos && text.starts_with("--"))
+            text.replace(colon, 2, " ");
+        return text;
+    }
+
+    CommandLine& line_;
+    CLI::App app_ { "Converts points between WGS84 and S-JTSK", "prevod-cli" };
+    bool help_ = false;
+};
 
 prevod::TransformMethod MethodOf(const CommandLine& line)
 {
@@ -171,21 +249,19 @@ prevod::TransformMethod MethodOf(const CommandLine& line)
 // csv2shp and shp2csv.
 int RunBulkCommand(const CommandLine& line)
 {
-    const std::string_view command = line.Operands[0];
+    const std::string& command = line.Command;
     if (line.Fields)
         return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
-    if (line.NameField && command == "csv2shp")
-        return UsageError("--name-field is for shp2csv");
-    if (line.Operands.size() < 2)
-        return UsageError(std::string(command) + " needs an input file");
-    if (line.Operands.size() > 3)
-        return UsageError(std::string(command) + " takes an input and an output at most");
-    if (line.Operands[1] == "-")
-        return UsageError(std::string(command) + " reads a file, not the standard input");
-    const std::string input(line.Operands[1]);
+    if (line.Operands.empty())
+        return UsageError(command + " needs an input file");
+    if (line.Operands.size() > 2)
+        return UsageError(command + " takes an input and an output at most");
+    if (line.Operands[0] == "-")
+        return UsageError(command + " reads a file, not the standard input");
+    const std::string& input = line.Operands[0];
     std::optional<std::string> output;
-    if (line.Operands.size() == 3)
-        output = std::string(line.Operands[2]);
+    if (line.Operands.size() == 2)
+        output = line.Operands[1];
     try {
         return command == "csv2shp"
             ? RunCsvToShp(input, output, MethodOf(line), line.Threads)
@@ -195,27 +271,19 @@ int RunBulkCommand(const CommandLine& line)
     }
 }
 
-// wgs2jtsk and jtsk2wgs, or an unknown command.
+// wgs2jtsk and jtsk2wgs.
 int RunPointCommand(const CommandLine& line)
 {
-    const std::string_view command = line.Operands[0];
-    if (line.NameField)
-        return UsageError("--name-field is for shp2csv");
     PointOptions options;
     options.Fields = line.Fields;
     options.Threads = line.Threads;
     options.Method = MethodOf(line);
-    if (command == "wgs2jtsk")
-        options.Direction = PointDirection::WgsToJtsk;
-    else if (command == "jtsk2wgs")
-        options.Direction = PointDirection::JtskToWgs;
-    else
-        return UsageError("unknown command " + std::string(command));
-    if (line.Operands.size() > 2)
+    options.Direction = line.Command == "wgs2jtsk" ? PointDirection::WgsToJtsk : PointDirection::JtskToWgs;
+    if (line.Operands.size() > 1)
         return UsageError("one FILE at most");
     std::optional<std::string> file;
-    if (line.Operands.size() == 2)
-        file = std::string(line.Operands[1]);
+    if (line.Operands.size() == 1)
+        file = line.Operands[0];
     return RunPointCommand(file, options);
 }
 
@@ -225,10 +293,9 @@ int main(int argc, char** argv)
 {
     prevod::GuardProcessFiles();
     CommandLine line;
-    if (const std::optional<int> status = Parse(argc, argv, line))
+    if (const std::optional<int> status = Parser(line).Parse(argc, argv))
         return *status;
-    const std::string_view command = line.Operands[0];
-    if (command == "csv2shp" || command == "shp2csv")
+    if (line.Command == "csv2shp" || line.Command == "shp2csv")
         return RunBulkCommand(line);
     return RunPointCommand(line);
 }
