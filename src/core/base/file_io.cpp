@@ -566,32 +566,28 @@ RunLock::RunLock(const std::string& output)
     path_
         = FolderOf(target) + "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".lock";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        RememberTemporary(path_);
-        FileDescriptor fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd.IsValid()) {
-            const int failure = errno;
-            ForgetTemporary(path_);
-            ThrowInOutError(failure);
-        }
+        // Read-only: a lock file another user made may be locked all the same.
+        FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd.IsValid())
+            ThrowInOutError(errno);
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-            const int failure = errno;
-            ForgetTemporary(path_);
-            if (failure == EWOULDBLOCK)
+            if (errno == EWOULDBLOCK)
                 throw InOutError(kOutputInUse + output);
-            ThrowInOutError(failure);
+            ThrowInOutError(errno);
         }
         // The lock holds only while the file is still the one under the
         // name: a run that has just let go removed it, and the next run
-        // locks the file that is there now.
+        // locks the file that is there now. Only a lock file we hold is
+        // one a signal may remove.
         struct stat held { };
         struct stat named { };
         if (::fstat(fd.Get(), &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev
             && held.st_ino == named.st_ino) {
+            RememberTemporary(path_);
             fd_ = std::move(fd);
             return;
         }
     }
-    ForgetTemporary(path_);
     throw InOutError(kOutputInUse + output);
 }
 
