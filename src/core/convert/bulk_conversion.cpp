@@ -720,8 +720,9 @@ public:
     }
 
     // After an error: an earlier file of the name stays as it was; without
-    // one, the waypoints written so far stay readable, the lines of a
-    // waypoint file whole, a GPX file ended with its closing tag.
+    // one, the waypoints written so far stay readable, a GPX file ended with
+    // its closing tag, unless the error was a write that failed: then no
+    // file is left.
     void KeepWhatIsWritten() noexcept
     {
         if (gpx_) {
