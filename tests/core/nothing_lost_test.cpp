@@ -111,10 +111,12 @@ TEST_F(NothingLost, AKilledRunLeavesTheEarlierLayers)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     ExpectEarlierLayers();
-    // Only its hidden files stay behind; the next run takes over the lock.
-    EXPECT_FALSE(Hidden().empty());
+    // Only its hidden files stay behind; the next run takes over the lock
+    // and removes them.
+    EXPECT_EQ(Hidden().size(), 12u); // ten temporary files, two locks
     ASSERT_EQ(Run(), ConversionResult::Done);
     EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), 200000u);
+    EXPECT_EQ(Hidden(), std::set<std::string> {});
 }
 
 TEST_F(NothingLost, InterruptAndTerminateRemoveTheTemporaryFilesAndEndByTheSignal)

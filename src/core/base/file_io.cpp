@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -113,10 +114,23 @@ std::string FollowLinks(const std::string& path)
     return current; // a loop of links: opening it reports the error
 }
 
+// The file name part of a path.
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The suffixes of the files made beside a target: the new bytes, and the
+// old bytes of a file kept by its inode, saved while the new ones are copied
+// in (a kill then leaves them, and they are never removed for the user).
+constexpr const char* kNewBytesSuffix = ".tmp";
+constexpr const char* kOldBytesSuffix = ".old";
+
 // A new file beside `target`, created exclusively, under a name of dot files
-// that marks it as ours; its mode is the one a new file gets (umask applied).
-// -1 with errno set when the folder refuses.
-int CreateBeside(const std::string& target, std::string& path)
+// that marks it as ours (".NAME.NNNNNN" and the suffix); its mode is the one
+// a new file gets (umask applied). -1 with errno set when the folder refuses.
+int CreateBeside(const std::string& target, std::string& path, const char* suffix = kNewBytesSuffix)
 {
     static std::atomic<unsigned> counter { 0 };
     const std::size_t slash = target.rfind('/');
@@ -124,7 +138,7 @@ int CreateBeside(const std::string& target, std::string& path)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const unsigned salt = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(std::time(nullptr))
             ^ static_cast<unsigned>(::getpid()) << 16;
-        path = FolderOf(target) + "." + name + "." + std::to_string(salt % 1000000u) + ".tmp";
+        path = FolderOf(target) + "." + name + "." + std::to_string(salt % 1000000u) + suffix;
         // Remembered before it exists, so that no instant has it unknown to
         // the signal handler.
         RememberTemporary(path);
@@ -178,7 +192,7 @@ void CopyInto(const std::string& from, const std::string& to)
     FileDescriptor target(fd);
 
     std::string savedPath;
-    FileDescriptor saved(CreateBeside(to, savedPath));
+    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
     if (!saved.IsValid())
         ThrowInOutError(errno);
     const auto removeSaved = [&savedPath] {
@@ -599,10 +613,40 @@ RunLock::~RunLock()
     fd_.Close();
 }
 
+namespace {
+
+// Removes what a killed run left beside `target`: its new bytes, never
+// finished (".NAME.NNNNNN.tmp"). Only a run that holds the outputs' run
+// locks may call it: no other run of ours is writing them.
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return;
+    const std::string start = "." + NameOf(target) + ".";
+    const std::string_view suffix = kNewBytesSuffix;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::unlink((folder + std::string(name)).c_str());
+    }
+    ::closedir(listing);
+}
+
+} // namespace
+
 OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
 {
     for (const std::string& path : locked)
         locks_.push_back(std::make_unique<RunLock>(path));
+    for (const std::string& path : paths)
+        RemoveLeftNewBytes(FollowLinks(path));
     for (const std::string& path : paths) {
         files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
         files_.back()->TakeFile().Close(); // the writers open it by its path

@@ -180,7 +180,7 @@ enum class OutputUse {
 // whose owner we cannot give away, keeps its inode: at Commit the finished
 // bytes, complete on disk, are copied into it after its own bytes have been
 // saved beside it; a copy that fails puts them back, and one cut by a kill
-// leaves them beside it as the temporary file. A stream output that is not a
+// leaves them beside it (".NAME.NNNNNN.old"). A stream output that is not a
 // regular file (a device, a pipe, a terminal, the standard output named as
 // /dev/stdout) is written straight, as is a file whose folder does not let
 // us create the temporary file.
@@ -257,7 +257,8 @@ private:
 // Files written together and put in place together: the five files of each
 // of a conversion's two layers. Everything that can refuse is tried before
 // any file of the user's is touched: the run locks first, then every output
-// as OutputFile(path, OutputUse::Layer), each with its temporary file. The
+// as OutputFile(path, OutputUse::Layer), each with its temporary file; the
+// temporary files a killed run left beside the outputs go then. The
 // writers write the temporary files by their paths; Commit puts them all in
 // place (the files that keep their inode first, then the renames) with the
 // catchable signals held, so that apart from the instants of the renames
