@@ -3,9 +3,11 @@
 // asked for: the point conversions between WGS84 and S-JTSK
 // (point_commands), or the two bulk conversions between waypoint CSV files
 // and point shapefiles as the windowed program's conversion dialog runs them
-// (bulk_commands).
+// (bulk_commands), or a surveyor's or receiver's point list converted as it
+// stands (list_command).
 
 #include "cli/bulk_commands.h"
+#include "cli/list_command.h"
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
 #include "core/base/file_io.h"
@@ -28,7 +30,10 @@ constexpr std::string_view kUsage
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
       "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli --official ...  (any of the four, by ČÚZK's official transformation)\n"
+      "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns SPEC] [--separator SEP]\n"
+      "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
+      "                  INPUT [OUTPUT]\n"
+      "       prevod-cli --official ...  (any of the commands, by ČÚZK's official transformation)\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -92,7 +97,40 @@ constexpr std::string_view kUsage
       "So does, with --official, a point outside ČÚZK's table (\"N. bod: ...\").\n"
       "Messages go to the standard error as \"prevod-cli: <message>\"; on a terminal\n"
       "a count of the points converted is shown while a long file runs.\n"
-      "Exit status: 0 converted to the end, 1 refused or ended early, 2 usage error.\n";
+      "Exit status: 0 converted to the end, 1 refused or ended early, 2 usage error.\n"
+      "\n"
+      "Point lists as surveyors and GNSS receivers exchange them, one point a line:\n"
+      "a point number, two coordinates, maybe a height, and any further columns\n"
+      "(\"1001 741234.12 1043210.55 245.30 plot\", \"P1,50.1,14.5,300\", \"1;50,1;14,5\").\n"
+      "\n"
+      "  list      converts INPUT to OUTPUT, by default INPUT's name with _jtsk or _wgs\n"
+      "            before its suffix, beside it. Only the coordinates and the height\n"
+      "            change; every other byte of a line (number, codes, separators, line\n"
+      "            ends, code page) is kept, and a header's titles are renamed. The\n"
+      "            separator, the decimal mark, the header and what each column holds\n"
+      "            are told from the first lines by the value ranges of the Czech and\n"
+      "            Slovak territory: latitude 47-52 and longitude 12-23 in any notation\n"
+      "            (50.0875, 50°05'15.083\"N, 50 05 15.083, 50,0875), S-JTSK Y and X\n"
+      "            positive (the surveyors' order) or the program's own negative X Y.\n"
+      "            Where the lines do not tell, it refuses and says why (exit 2).\n"
+      "            Latitudes and longitudes go to S-JTSK, S-JTSK to WGS84.\n"
+      "  --to FORM  jtsk: X Y negative, as wgs2jtsk writes (default for degrees);\n"
+      "            jtsk-yx: Y X positive; wgs: decimal degrees to 9 places (default\n"
+      "            for S-JTSK); wgs-dms: 50°05'15.08300\"N\n"
+      "  --columns SPEC  what each column holds, from the first, comma-separated:\n"
+      "            id (point number), - (kept), lat, lon (lat2/lon2: degrees and\n"
+      "            minutes in two columns, lat3/lon3: degrees, minutes, seconds in\n"
+      "            three), y, x (S-JTSK positive), e, n (S-JTSK negative X and Y, as\n"
+      "            wgs2jtsk writes), h (height); e.g. id,y,x,h\n"
+      "  --separator SEP  space (runs of spaces and tabs), semicolon or comma\n"
+      "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
+      "  --header, --no-header  whether the line before the first point is a header\n"
+      "  --show-layout  prints what was told and converts nothing\n"
+      "\n"
+      "A line that cannot be converted is reported as \"prevod-cli: line N: <reason>\"\n"
+      "and left out; the counts of converted and failed points are told at the end.\n"
+      "Exit status: 0 all converted, 1 some line failed, 2 usage or file error or a\n"
+      "layout that cannot be told.\n";
 
 // The first paragraph of the usage, shown after a usage error.
 constexpr std::string_view kSynopsis = kUsage.substr(0, kUsage.find("\n\n") + 1);
@@ -121,6 +159,9 @@ struct CommandLine {
     int Threads = 0; // 0: the number of cores
     bool Official = false;
     std::optional<std::string> NameField;
+    // list
+    std::string Form, Columns, Separator;
+    bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
 };
 
 // What an option that takes a value says when the value is missing.
@@ -169,6 +210,7 @@ public:
             ->add_option(
                 "--name-field", line.NameField, "the field with the point names: its name or number from 0")
             ->type_name("FIELD");
+        AddList();
     }
 
     // Reads the command line; the exit status when it ends the run already
@@ -190,7 +232,7 @@ public:
             if (extra != "--") // where the options end: kept among the unknown words
                 return UsageError(Unexpected(extra));
         if (line_.Command.empty())
-            return UsageError("wgs2jtsk, jtsk2wgs, csv2shp or shp2csv expected");
+            return UsageError("wgs2jtsk, jtsk2wgs, csv2shp, shp2csv or list expected");
         return std::nullopt;
     }
 
@@ -201,6 +243,33 @@ private:
         command->fallthrough();
         command->add_option("operands", line_.Operands, operands)->type_name("");
         return command;
+    }
+
+    void AddList()
+    {
+        CLI::App* list = AddCommand("list", "a point list converted as it stands", "INPUT [OUTPUT]");
+        list->add_option("--to", line_.Form, "the output's coordinates")
+            ->type_name("FORM")
+            ->check(CLI::IsMember({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }));
+        list->add_option("--columns", line_.Columns,
+                "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
+            ->type_name("SPEC")
+            ->check(CLI::Validator(
+                [](std::string& spec) {
+                    std::string error;
+                    return prevod::ReadColumnSpec(spec, error) ? std::string() : error;
+                },
+                "SPEC"));
+        list->add_option("--separator", line_.Separator, "space, semicolon or comma")
+            ->type_name("SEP")
+            ->check(CLI::IsMember({ "space", "semicolon", "comma", " ", ";", "," }));
+        CLI::Option* comma
+            = list->add_flag("--decimal-comma", line_.DecimalComma, "numbers written with ','");
+        list->add_flag("--decimal-point", line_.DecimalPoint, "numbers written with '.'")->excludes(comma);
+        CLI::Option* header
+            = list->add_flag("--header", line_.Header, "the line before the first point is a header");
+        list->add_flag("--no-header", line_.NoHeader, "no line is a header")->excludes(header);
+        list->add_flag("--show-layout", line_.ShowLayout, "prints what was told and converts nothing");
     }
 
     // A word the parser did not take: an option of another command, an
@@ -271,6 +340,51 @@ int RunBulkCommand(const CommandLine& line)
     }
 }
 
+int RunList(const CommandLine& line)
+{
+    if (line.Fields)
+        return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
+    if (line.Operands.empty())
+        return UsageError("list needs an input file");
+    if (line.Operands.size() > 2)
+        return UsageError("list takes an input and an output at most");
+    ListCommand command;
+    command.Input = line.Operands[0];
+    if (line.Operands.size() == 2)
+        command.Output = line.Operands[1];
+    command.Method = MethodOf(line);
+    command.Threads = line.Threads;
+    command.ShowLayout = line.ShowLayout;
+    using prevod::ListOutputForm;
+    if (line.Form == "jtsk")
+        command.Form = ListOutputForm::Jtsk;
+    else if (line.Form == "jtsk-yx")
+        command.Form = ListOutputForm::JtskYX;
+    else if (line.Form == "wgs")
+        command.Form = ListOutputForm::Wgs;
+    else if (line.Form == "wgs-dms")
+        command.Form = ListOutputForm::WgsDms;
+    if (!line.Columns.empty()) {
+        std::string error;
+        command.Overrides.Columns = prevod::ReadColumnSpec(line.Columns, error);
+    }
+    if (line.Separator == "space" || line.Separator == " ")
+        command.Overrides.Separator = prevod::ListSeparator::Blanks;
+    else if (line.Separator == "semicolon" || line.Separator == ";")
+        command.Overrides.Separator = prevod::ListSeparator::Semicolon;
+    else if (line.Separator == "comma" || line.Separator == ",")
+        command.Overrides.Separator = prevod::ListSeparator::Comma;
+    if (line.DecimalComma)
+        command.Overrides.Mark = prevod::DecimalMark::Comma;
+    if (line.DecimalPoint)
+        command.Overrides.Mark = prevod::DecimalMark::Point;
+    if (line.Header)
+        command.Overrides.Header = true;
+    if (line.NoHeader)
+        command.Overrides.Header = false;
+    return RunListCommand(command);
+}
+
 // wgs2jtsk and jtsk2wgs.
 int RunPointCommand(const CommandLine& line)
 {
@@ -297,5 +411,7 @@ int main(int argc, char** argv)
         return *status;
     if (line.Command == "csv2shp" || line.Command == "shp2csv")
         return RunBulkCommand(line);
+    if (line.Command == "list")
+        return RunList(line);
     return RunPointCommand(line);
 }

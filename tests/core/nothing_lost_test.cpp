@@ -351,6 +351,36 @@ TEST(OutputRuleLoops, ALoopOfLinksIsRefusedWithItsReason)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 2);
 }
 
+// A write larger than the buffer goes straight to its place, between the
+// buffered bytes before and after it; after a write that failed, nothing
+// more is written, so that the file has no gap.
+TEST(BufferedWrites, LargeWritesLandInOrderAndAFailureStopsTheFile)
+{
+    TempFolder dir;
+    const std::string path = dir / "out.bin";
+    const std::string big(600000, 'b');
+    {
+        BufferedWriter out(BinaryFile(path, FileMode::Create), 0);
+        out.Write("head");
+        out.Write(big);
+        out.Write("tail");
+        out.Close();
+    }
+    EXPECT_EQ(ReadText(path), "head" + big + "tail");
+    {
+        FileSizeLimit limit(300000);
+        BufferedWriter out(BinaryFile(path, FileMode::Create), 0);
+        out.Write("head");
+        EXPECT_THROW(out.Write(big), InOutError);
+        EXPECT_THROW(out.Write("tail"), InOutError);
+        EXPECT_THROW(out.Close(), InOutError);
+    }
+    // What the failed write got in, and nothing after it.
+    const std::string got = ReadText(path);
+    EXPECT_LE(got.size(), 300000u);
+    EXPECT_EQ(got, ("head" + big).substr(0, got.size()));
+}
+
 // A line of any length costs at most kMaxLineBytes + 1 bytes: the reader
 // hands out its start, marked too long, and goes on after it.
 TEST(BoundedLines, ALineLongerThanTheLimitIsCutAndReadPast)

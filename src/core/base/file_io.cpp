@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -253,6 +254,19 @@ void ThrowReadBeyondEndOfFile()
 bool IsReadOnlyMode(mode_t mode)
 {
     return (mode & 0222) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat infoA { };
+    struct stat infoB { };
+    if (::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0)
+        return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    namespace fs = std::filesystem;
+    std::error_code errorA, errorB;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), errorA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
 }
 
 bool HasReadOnlyMode(const std::string& path)
@@ -704,7 +718,6 @@ void BufferedWriter::Write(const void* data, std::size_t count)
         Flush();
         if (count >= buffer_.size()) {
             WriteOrFail(bytes, count);
-            position_ += static_cast<std::int64_t>(count);
             return;
         }
     }
