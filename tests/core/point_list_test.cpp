@@ -369,6 +369,36 @@ TEST_F(ListConversion, FormsOfTheOutput)
     }
 }
 
+TEST_F(ListConversion, CzechAndEnglishHemisphereLettersMeanTheirOwnHemispheres)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+    };
+    // The same point each time: 50.0875231 N, 14.4213456 E, 291.532 m.
+    const Case cases[] = {
+        { "English", "1 50.0875231N 14.4213456E 291.532\n" },
+        { "Czech: S is sever with V", "1 50.0875231S 14.4213456V 291.532\n" },
+        { "Czech words", "1;s. š. 50,0875231;v. d. 14,4213456;291,532\n" },
+        { "longitude first, by the letters", "1 E14.4213456 N50.0875231 291.532\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRunOptions options;
+        options.Threads = 1;
+        EXPECT_EQ(Convert(c.input, options, {}, ListOutputForm::JtskYX).Converted, 1u);
+        const std::string out = ReadText(out_);
+        EXPECT_NE(out.find("742802"), std::string::npos) << out; // .273 or ,273
+        EXPECT_NE(out.find("1043007"), std::string::npos) << out;
+        EXPECT_NE(out.find("407"), std::string::npos) << out;
+    }
+    // An English S is south: no latitude of the territory, nothing to convert.
+    WriteText(in_, "1 50.0875231S 14.4213456E\n");
+    const ListInspection south = InspectList(in_);
+    ASSERT_FALSE(south.Detection);
+    EXPECT_NE(south.Detection.Error.find("hemisphere letters"), std::string::npos);
+}
+
 TEST(ListNames, TheOutputIsProposedBesideTheInput)
 {
     EXPECT_EQ(ProposedListOutput("data/body.csv", ListOutputForm::Jtsk), "data/body_jtsk.csv");

@@ -320,7 +320,6 @@ public:
         return more;
     }
 
-    std::int64_t Offset() const { return offset_; }
     std::int64_t Size() const { return size_; }
     bool Cancelled() const { return cancelled_; }
 
@@ -533,7 +532,7 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
         result.Converted += block.converted;
         writer.Write(block.output);
         progress.Lines += block.lines;
-        progress.Bytes = reader.Offset();
+        progress.Bytes += static_cast<std::int64_t>(block.input.size());
         if (options.Progress)
             options.Progress(progress);
     };

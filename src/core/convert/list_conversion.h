@@ -84,7 +84,7 @@ struct ListFailure {
 
 struct ListProgress {
     std::uint64_t Lines = 0; // lines written so far
-    std::int64_t Bytes = 0; // input bytes read so far
+    std::int64_t Bytes = 0; // input bytes of the lines written
     std::int64_t TotalBytes = 0; // of the input
 };
 

@@ -192,10 +192,14 @@ std::optional<DecimalMark> DetectMark(const std::vector<SampleLine>& lines, List
     for (const SampleLine& line : lines) {
         for (const ListCell& c : line.Cells) {
             const std::string_view cell = line.Text.substr(c.Begin, c.End - c.Begin);
-            if (!HasDecimalMark(cell) || !ReadAngle(cell, DecimalMark::Any))
+            if (!ReadAngle(cell, DecimalMark::Any))
                 continue;
-            point = point || cell.find('.') != std::string_view::npos;
-            comma = comma || cell.find(',') != std::string_view::npos;
+            for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
+                if (IsDigit(cell[i - 1]) && IsDigit(cell[i + 1])) {
+                    point = point || cell[i] == '.';
+                    comma = comma || cell[i] == ',';
+                }
+            }
         }
     }
     if (point && comma)
@@ -286,6 +290,30 @@ std::optional<std::vector<Pair>> PairsOfFits(const std::vector<unsigned>& fits)
                 pairs.push_back(
                     { { e, 1, ColumnRole::OwnX }, { n, 1, ColumnRole::OwnY }, ListInputKind::OwnJtsk });
     return pairs;
+}
+
+// The letters of a pair decide a hemisphere only together (an S with V is
+// sever, with E south): most lines must still lie in the territory.
+bool InTerritoryWithTheirLetters(const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark)
+{
+    std::size_t inside = 0;
+    std::string joinedA, joinedB;
+    for (const SampleLine& line : lines) {
+        const auto angle = [&](const Candidate& c, std::string& joined) {
+            return c.Cell + static_cast<std::size_t>(c.Cells) <= line.Cells.size()
+                ? ReadAngle(SpanText(line.Text, line.Cells, c.Cell, c.Cells, joined), mark)
+                : Reading<AngleText> {};
+        };
+        const Reading<AngleText> a = angle(pair.First, joinedA);
+        const Reading<AngleText> b = angle(pair.Second, joinedB);
+        if (!a || !b)
+            continue;
+        const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+        if (position && Within(position.Value->Latitude, kLatitudeMin, kLatitudeMax)
+            && Within(position.Value->Longitude, kLongitudeMin, kLongitudeMax))
+            ++inside;
+    }
+    return inside > 0 && inside * 4 >= lines.size() * 3;
 }
 
 std::string AmbiguityOf(const std::vector<Pair>& pairs)
@@ -613,6 +641,11 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
             return { std::nullopt, AmbiguityOf(pairs) + std::string(kGiveColumns) };
         const Pair& pair = pairs.front();
         layout.Kind = pair.Kind;
+        if (pair.Kind == ListInputKind::Geographic && !InTerritoryWithTheirLetters(points, pair, layout.Mark))
+            return { std::nullopt,
+                "the hemisphere letters put the points outside the Czech and Slovak territory (an S written "
+                "with "
+                "E or W is south)" };
 
         std::vector<ColumnRole> roleOfCell(width, ColumnRole::Other);
         std::vector<int> cellsOfCell(width, 1);
