@@ -51,7 +51,9 @@ struct ListPreviewLine {
 
 // What InspectList found: the layout (or the reason there is none) and the
 // first lines split by it. The user's overrides are kept beside, so that a
-// dialog can change one part and inspect again.
+// dialog can change one part and inspect again; to change one column's
+// role, it copies Detection.Layout->Columns, changes that column and gives
+// the copy as Overrides.Columns.
 struct ListInspection {
     ListDetection Detection;
     ListLayoutOverrides Overrides;
