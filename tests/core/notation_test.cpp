@@ -150,10 +150,24 @@ TEST(ReadAngle, ReadsEveryWrittenFormExactlyAsTyped)
         { "Czech west phrase before", "Z. D. 14,5", AngleForm::Degrees, HemisphereMark::West,
             typed.Decimal("14,5") },
         { "letter S", "50,1 S", AngleForm::Degrees, HemisphereMark::LetterS, typed.Decimal("50,1") },
+        { "letter before a no-break space",
+            "N\xC2\xA0"
+            "50,1",
+            AngleForm::Degrees, HemisphereMark::North, typed.Decimal("50,1") },
         { "letter J", "J 50,1", AngleForm::Degrees, HemisphereMark::CzechJ, typed.Decimal("50,1") },
         { "letter V", "14,5V", AngleForm::Degrees, HemisphereMark::CzechV, typed.Decimal("14,5") },
         { "letter Z", "14,5 z", AngleForm::Degrees, HemisphereMark::CzechZ, typed.Decimal("14,5") },
         { "surrounding spaces", "  50.5\t", AngleForm::Degrees, HemisphereMark::None, 50.5L },
+        { "Windows-1250 marks",
+            "50\xB0"
+            "05\xB4"
+            "15,083\x94 s. \x9A.",
+            AngleForm::DegreesMinutesSeconds, HemisphereMark::North, typed.Dms("50", "05", "15,083") },
+        { "Windows-1250 quotes",
+            "14\xB0"
+            "25\x92"
+            "16,517\x92\x92 V",
+            AngleForm::DegreesMinutesSeconds, HemisphereMark::CzechV, typed.Dms("14", "25", "16,517") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +215,7 @@ TEST(ReadAngle, RefusesWhatItCannotReadWhole)
         { "exponent", "5e1", "after the angle" },
         { "a word", "50.1 North", "after the angle" },
         { "space after the sign", "- 50", "no number" },
+        { "a letter before a decimal mark", "S.5", "no number" },
         { "too many digits of degrees", "1234567890°5'", "too many digits" },
     };
     for (const Case& c : cases) {

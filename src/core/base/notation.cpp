@@ -22,16 +22,19 @@ constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF"; // U+202F
 constexpr std::string_view kThinSpace = "\xE2\x80\x89"; // U+2009
 constexpr std::string_view kMinusSign = "\xE2\x88\x92"; // U+2212
 
-constexpr std::array<std::string_view, 2> kDegreeMarks = { "\xC2\xB0", "\xC2\xBA" }; // ° º
+// Each mark in UTF-8 and, as one byte, in Windows-1250 (the Czech code page
+// of older lists). No UTF-8 character begins with such a byte, so the two
+// cannot be taken for each other.
+// ° º
+constexpr std::array<std::string_view, 3> kDegreeMarks = { "\xC2\xB0", "\xC2\xBA", "\xB0" };
 // ' ′ ´ ’ ‘
-constexpr std::array<std::string_view, 5> kMinuteMarks
-    = { "'", "\xE2\x80\xB2", "\xC2\xB4", "\xE2\x80\x99", "\xE2\x80\x98" };
+constexpr std::array<std::string_view, 8> kMinuteMarks
+    = { "'", "\xE2\x80\xB2", "\xC2\xB4", "\xE2\x80\x99", "\xE2\x80\x98", "\xB4", "\x92", "\x91" };
 // " ″ “ ” (two minute marks are seconds too)
-constexpr std::array<std::string_view, 4> kSecondMarks
-    = { "\"", "\xE2\x80\xB3", "\xE2\x80\x9C", "\xE2\x80\x9D" };
-
-constexpr std::string_view kSmallSh = "\xC5\xA1"; // š
-constexpr std::string_view kCapitalSh = "\xC5\xA0"; // Š
+constexpr std::array<std::string_view, 6> kSecondMarks
+    = { "\"", "\xE2\x80\xB3", "\xE2\x80\x9C", "\xE2\x80\x9D", "\x93", "\x94" };
+// š Š
+constexpr std::array<std::string_view, 4> kSh = { "\xC5\xA1", "\xC5\xA0", "\x9A", "\x8A" };
 
 // A refusal quotes no more than this many bytes of the text, and never cuts
 // a UTF-8 character.
@@ -218,7 +221,7 @@ HemisphereMark TakeCzechPhrase(Cursor& in)
     in.SkipSpaces();
     bool matched = false;
     if (first == 's' || first == 'j')
-        matched = in.Take(kSmallSh) || in.Take(kCapitalSh);
+        matched = in.TakeAny(kSh);
     else if (in.Peek() == 'd' || in.Peek() == 'D') {
         in.Advance();
         matched = true;
@@ -246,10 +249,15 @@ HemisphereMark TakeHemisphere(Cursor& in)
 {
     if (const HemisphereMark phrase = TakeCzechPhrase(in); phrase != HemisphereMark::None)
         return phrase;
-    // A letter alone: the next character is no letter (nor the start of a
-    // UTF-8 one, such as the š of a word).
-    const char next = in.Peek(1);
-    if (IsAsciiLetter(next) || (static_cast<unsigned char>(next) & 0x80) != 0)
+    // A letter alone: the next character is a space, or no letter (nor
+    // another character beyond ASCII, such as the š of a word) and no
+    // decimal mark before digits ("S.5" is no hemisphere).
+    Cursor after = in;
+    after.Advance();
+    const char next = after.Peek();
+    if (!after.TakeSpace()
+        && (IsAsciiLetter(next) || (static_cast<unsigned char>(next) & 0x80) != 0
+            || ((next == '.' || next == ',') && IsDigit(after.Peek(1)))))
         return HemisphereMark::None;
     HemisphereMark mark = HemisphereMark::None;
     switch (in.Peek() & ~0x20) {

@@ -17,7 +17,8 @@
 //     sign: N S E W J V Z in either case, or the Czech "s. š.", "j. š.",
 //     "v. d.", "z. d." (the dots and the space optional).
 // Spaces, tabs and the no-break spaces U+00A0, U+202F and U+2009 may stand
-// between the parts.
+// between the parts. The text is UTF-8; the marks and the š of a list in
+// Windows-1250 (single bytes: ° ´ ‘ ’ “ ” š Š) are read as well.
 //
 // Values are computed as the point dialogs compute typed ones, so that a
 // pasted or listed point gives exactly the result of the same point typed:
