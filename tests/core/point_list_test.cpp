@@ -381,6 +381,12 @@ TEST_F(ListConversion, CzechAndEnglishHemisphereLettersMeanTheirOwnHemispheres)
         { "Czech: S is sever with V", "1 50.0875231S 14.4213456V 291.532\n" },
         { "Czech words", "1;s. š. 50,0875231;v. d. 14,4213456;291,532\n" },
         { "longitude first, by the letters", "1 E14.4213456 N50.0875231 291.532\n" },
+        { "degree signs of Windows-1250",
+            "1\t50\xB0"
+            "05'15.08316\"N\t14\xB0"
+            "25'16.84416\"E\t291.532\tk\xF3"
+            "d\n" },
+        { "degree signs of UTF-8", "1\t50°05'15.08316\"N\t14°25'16.84416\"E\t291.532\tkód\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
