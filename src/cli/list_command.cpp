@@ -56,6 +56,7 @@ int RunListCommand(const ListCommand& command)
         WriteMessage("cannot open " + command.Input + ": " + e.what());
         return kExitUsage;
     }
+    std::string output;
     try {
         if (!inspection.Detection) {
             WriteMessage("cannot tell the layout of " + command.Input + ": " + inspection.Detection.Error);
@@ -66,7 +67,7 @@ int RunListCommand(const ListCommand& command)
             std::fwrite(text.data(), 1, text.size(), stdout);
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
         }
-        const std::string output
+        output
             = command.Output ? *command.Output : ProposedListOutput(command.Input, inspection.OutputForm());
         ListRunOptions options;
         options.Method = command.Method;
@@ -84,6 +85,9 @@ int RunListCommand(const ListCommand& command)
         return result.Failed > 0 ? kExitFailed : kExitOk;
     } catch (const ListRefusal& e) {
         WriteMessage(e.what());
+    } catch (const InOutError& e) {
+        // The input was read a moment ago: a file error is most likely the output's.
+        WriteMessage("cannot convert " + command.Input + " to " + output + ": " + e.what());
     } catch (const std::exception& e) {
         WriteMessage(e.what());
     }
