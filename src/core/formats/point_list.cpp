@@ -238,9 +238,9 @@ struct Pair {
     ListInputKind Kind;
 };
 
-// The coordinate columns told by their value ranges, or the reason they
-// cannot be.
-std::optional<std::vector<Pair>> PairsOfFits(const std::vector<unsigned>& fits)
+// Every pair of columns whose value ranges make them the two coordinates of
+// one kind: one pair is a layout, none or several are not.
+std::vector<Pair> PairsOfFits(const std::vector<unsigned>& fits)
 {
     std::vector<Candidate> lat, lon;
     std::vector<std::size_t> surveyY, surveyX, ownX, ownY;
@@ -597,7 +597,10 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     if (overrides.Columns) {
         layout.Columns = *overrides.Columns;
         std::string error;
-        layout.Kind = *KindOfColumns(layout.Columns, error);
+        const std::optional<ListInputKind> kind = KindOfColumns(layout.Columns, error);
+        if (!kind)
+            return { std::nullopt, error };
+        layout.Kind = *kind;
     } else {
         // Which roles each column's values allow, in most of the lines (a
         // bad line here and there does not hide a column).
@@ -624,7 +627,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
                 if (counts[j][bit] > 0 && counts[j][bit] * 4 >= present[j] * 3)
                     fits[j] |= 1u << bit;
 
-        const std::vector<Pair> pairs = *PairsOfFits(fits);
+        const std::vector<Pair> pairs = PairsOfFits(fits);
         if (pairs.empty()) {
             const auto jtsk05
                 = std::count_if(fits.begin(), fits.end(), [](unsigned f) { return (f & FitJtsk05) != 0; });
