@@ -96,7 +96,7 @@ TEST(PointListLayout, SeparatorsDecimalMarksHeadersAndColumnsAreToldFromTheLines
         { "a whole-number code after the coordinates is no height", "1001 741234.12 1043210.55 12\n",
             ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
         { "a title and comments before the header",
-            "Seznam bodů\n# zakázka 12\n\nc Y X H\n1 741234.12 1043210.55 245\n", ListSeparator::Blanks,
+            "Zakázka 15\n# měřeno 12.3.\n\nc Y X H\n1 741234.12 1043210.55 245\n", ListSeparator::Blanks,
             DecimalMark::Point, 4, "id,y,x,h" },
         { "a byte-order mark and CRLF",
             "\xEF\xBB\xBF"

@@ -555,7 +555,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     if (layout.Mark == DecimalMark::Comma && layout.Separator == ListSeparator::Comma)
         return { std::nullopt, "a comma cannot be both the separator and the decimal mark" };
 
-    // The first point line: the first with a cell in a coordinate's range,
+    // The first point line: the first with two cells in a coordinate's range,
     // or, with the columns given, the first whose coordinates read.
     std::string joined;
     const auto readsAsGiven = [&](const SampleLine& line) {
@@ -574,10 +574,11 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     const auto holdsCoordinate = [&](const SampleLine& line) {
         if (overrides.Columns)
             return readsAsGiven(line);
-        for (std::size_t j = 0; j < line.Cells.size(); ++j)
+        int coordinates = 0; // two at least: a title "Zakázka 15" holds one
+        for (std::size_t j = 0; j < line.Cells.size() && coordinates < 2; ++j)
             if ((FitsOfCell(line.Text, line.Cells, j, layout.Mark) & kCoordinateFits) != 0)
-                return true;
-        return false;
+                ++coordinates;
+        return coordinates >= 2;
     };
     std::size_t first = 0;
     while (first < content.size() && !holdsCoordinate(content[first]))
