@@ -1,10 +1,11 @@
 #include "cli/bulk_commands.h"
 
 #include "cli/reporting.h"
+#include "core/base/file_io.h"
 #include "core/base/notifier.h"
+#include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
-#include "core/base/text_encoding.h"
 
 #include <charconv>
 #include <cstdint>
@@ -92,20 +93,6 @@ int RefuseWithoutName(StderrReport& report)
 {
     report.ShowMessage(kMissingInformation);
     return report.Finish(ConversionResult::MissingInformation);
-}
-
-// True when both paths name the same file: the same inode when both exist,
-// the same normalised absolute path otherwise.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat infoA { };
-    struct stat infoB { };
-    if (::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0)
-        return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-    std::error_code errorA, errorB;
-    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), errorA);
-    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
 }
 
 void RefuseToOverwrite(const std::string& output, const std::string& input)

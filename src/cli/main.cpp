@@ -1,12 +1,17 @@
-// prevod-cli: the batch front end. Reads its command line and hands the
-// work to the command asked for: the point conversions between WGS84 and
-// S-JTSK (point_commands), or the two bulk conversions between waypoint CSV
-// files and point shapefiles as the windowed program's conversion dialog
-// runs them (bulk_commands).
+// prevod-cli: the batch front end. Reads its command line (CLI11: one
+// application, a subcommand per command) and hands the work to the command
+// asked for: the point conversions between WGS84 and S-JTSK
+// (point_commands), or the two bulk conversions between waypoint CSV files
+// and point shapefiles as the windowed program's conversion dialog runs them
+// (bulk_commands), or a surveyor's or receiver's point list converted as it
+// stands (list_command).
 
 #include "cli/bulk_commands.h"
+#include "cli/list_command.h"
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
+
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cstdio>
@@ -24,7 +29,10 @@ constexpr std::string_view kUsage
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
       "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli --official ...  (any of the four, by ČÚZK's official transformation)\n"
+      "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns SPEC] [--separator SEP]\n"
+      "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
+      "                  INPUT [OUTPUT]\n"
+      "       prevod-cli --official ...  (any of the commands, by ČÚZK's official transformation)\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -88,7 +96,40 @@ constexpr std::string_view kUsage
       "So does, with --official, a point outside ČÚZK's table (\"N. bod: ...\").\n"
       "Messages go to the standard error as \"prevod-cli: <message>\"; on a terminal\n"
       "a count of the points converted is shown while a long file runs.\n"
-      "Exit status: 0 converted to the end, 1 refused or ended early, 2 usage error.\n";
+      "Exit status: 0 converted to the end, 1 refused or ended early, 2 usage error.\n"
+      "\n"
+      "Point lists as surveyors and GNSS receivers exchange them, one point a line:\n"
+      "a point number, two coordinates, maybe a height, and any further columns\n"
+      "(\"1001 741234.12 1043210.55 245.30 plot\", \"P1,50.1,14.5,300\", \"1;50,1;14,5\").\n"
+      "\n"
+      "  list      converts INPUT to OUTPUT, by default INPUT's name with _jtsk or _wgs\n"
+      "            before its suffix, beside it. Only the coordinates and the height\n"
+      "            change; every other byte of a line (number, codes, separators, line\n"
+      "            ends, code page) is kept, and a header's titles are renamed. The\n"
+      "            separator, the decimal mark, the header and what each column holds\n"
+      "            are told from the first lines by the value ranges of the Czech and\n"
+      "            Slovak territory: latitude 47-52 and longitude 12-23 in any notation\n"
+      "            (50.0875, 50°05'15.083\"N, 50 05 15.083, 50,0875), S-JTSK Y and X\n"
+      "            positive (the surveyors' order) or the program's own negative X Y.\n"
+      "            Where the lines do not tell, it refuses and says why (exit 2).\n"
+      "            Latitudes and longitudes go to S-JTSK, S-JTSK to WGS84.\n"
+      "  --to FORM  jtsk: X Y negative, as wgs2jtsk writes (default for degrees);\n"
+      "            jtsk-yx: Y X positive; wgs: decimal degrees to 9 places (default\n"
+      "            for S-JTSK); wgs-dms: 50°05'15.08300\"N\n"
+      "  --columns SPEC  what each column holds, from the first, comma-separated:\n"
+      "            id (point number), - (kept), lat, lon (lat2/lon2: degrees and\n"
+      "            minutes in two columns, lat3/lon3: degrees, minutes, seconds in\n"
+      "            three), y, x (S-JTSK positive), e, n (S-JTSK negative X and Y, as\n"
+      "            wgs2jtsk writes), h (height); e.g. id,y,x,h\n"
+      "  --separator SEP  space (runs of spaces and tabs), semicolon or comma\n"
+      "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
+      "  --header, --no-header  whether the line before the first point is a header\n"
+      "  --show-layout  prints what was told and converts nothing\n"
+      "\n"
+      "A line that cannot be converted is reported as \"prevod-cli: line N: <reason>\"\n"
+      "and left out; the counts of converted and failed points are told at the end.\n"
+      "Exit status: 0 all converted, 1 some line failed, 2 usage or file error or a\n"
+      "layout that cannot be told.\n";
 
 // The first paragraph of the usage, shown after a usage error.
 constexpr std::string_view kSynopsis = kUsage.substr(0, kUsage.find("\n\n") + 1);
@@ -100,15 +141,6 @@ int UsageError(const std::string& message)
     return kExitUsage;
 }
 
-// What the command line asks for.
-struct CommandLine {
-    std::vector<std::string_view> Operands; // the command first
-    bool Fields = false;
-    int Threads = 0; // 0: the number of cores
-    bool Official = false;
-    std::optional<std::string> NameField;
-};
-
 // More would only cost memory: blocks in flight grow with the threads.
 constexpr int kMaxThreads = 256;
 
@@ -118,49 +150,164 @@ bool ParseThreads(std::string_view text, int& threads)
     return error == std::errc() && end == text.data() + text.size() && threads >= 1 && threads <= kMaxThreads;
 }
 
-// Reads the options and operands in their order; the exit status when they
-// end the run already (--help, a usage error).
-std::optional<int> Parse(int argc, char** argv, CommandLine& line)
-{
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            line.Operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+// What the command line asks for, filled in by the parser.
+struct CommandLine {
+    std::string Command; // the subcommand's name; empty when none was given
+    std::vector<std::string> Operands; // the command's files
+    bool Fields = false;
+    int Threads = 0; // 0: the number of cores
+    bool Official = false;
+    std::optional<std::string> NameField;
+    // list
+    std::string Form, Columns, Separator;
+    bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
+};
+
+// What an option that takes a value says when the value is missing.
+struct ValueOption {
+    std::string_view Name;
+    std::string_view Missing;
+};
+constexpr ValueOption kValueOptions[] = {
+    { "--threads", "--threads needs a number of threads" },
+    { "--name-field", "--name-field needs a field name or number" },
+};
+
+// The application: the options every command takes on the application,
+// where they may stand before or after the command (each subcommand passes
+// what it does not know to it), and the options of one command on its
+// subcommand.
+class Parser {
+public:
+    explicit Parser(CommandLine& line)
+        : line_(line)
+    {
+        app_.set_help_flag(); // the usage text is the program's own, below
+        app_.add_flag("-h,--help", help_, "shows this text");
+        app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app_.allow_extras(); // told apart below, with the program's own words
+        app_.require_subcommand(0, 1);
+        app_.add_flag("--fields", line.Fields, "every value the transformation stores, as Name=value pairs");
+        app_.add_option("--threads", line.Threads, "converts on N threads at once (1 to 256)")
+            ->type_name("N")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    int threads = 0;
+                    return ParseThreads(text, threads)
+                        ? std::string()
+                        : "needs a number from 1 to " + std::to_string(kMaxThreads);
+                },
+                "1 to 256"));
+        app_.add_flag("--official", line.Official, "uses ČÚZK's official transformation");
+
+        AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
+        AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
+        AddCommand("csv2shp", "a waypoint CSV or GPX file to two point layers", "INPUT [OUTPUT_PREFIX]");
+        CLI::App* shp2csv
+            = AddCommand("shp2csv", "an S-JTSK point layer to WGS84 waypoints", "INPUT [OUTPUT]");
+        shp2csv
+            ->add_option(
+                "--name-field", line.NameField, "the field with the point names: its name or number from 0")
+            ->type_name("FIELD");
+        AddList();
+    }
+
+    // Reads the command line; the exit status when it ends the run already
+    // (--help, a usage error).
+    std::optional<int> Parse(int argc, char** argv)
+    {
+        try {
+            app_.parse(argc, argv);
+        } catch (const CLI::ParseError& e) {
+            return UsageError(Message(e));
+        }
+        if (help_) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
-        } else if (arg == "--fields") {
-            line.Fields = true;
-        } else if (arg == "--threads" || arg.starts_with("--threads=")) {
-            std::string_view count;
-            if (arg == "--threads") {
-                if (i + 1 == argc)
-                    return UsageError("--threads needs a number of threads");
-                count = argv[++i];
-            } else {
-                count = arg.substr(arg.find('=') + 1);
-            }
-            if (!ParseThreads(count, line.Threads))
-                return UsageError("--threads needs a number from 1 to " + std::to_string(kMaxThreads));
-        } else if (arg == "--official") {
-            line.Official = true;
-        } else if (arg == "--name-field") {
-            if (i + 1 == argc)
-                return UsageError("--name-field needs a field name or number");
-            line.NameField = argv[++i];
-        } else if (arg.starts_with("--name-field=")) {
-            line.NameField = std::string(arg.substr(arg.find('=') + 1));
-        } else {
-            return UsageError("unknown option " + std::string(arg));
         }
+        for (const CLI::App* command : app_.get_subcommands())
+            line_.Command = command->get_name();
+        for (const std::string& extra : app_.remaining(true))
+            if (extra != "--") // where the options end: kept among the unknown words
+                return UsageError(Unexpected(extra));
+        if (line_.Command.empty())
+            return UsageError("wgs2jtsk, jtsk2wgs, csv2shp, shp2csv or list expected");
+        return std::nullopt;
     }
-    if (line.Operands.empty())
-        return UsageError("wgs2jtsk, jtsk2wgs, csv2shp or shp2csv expected");
-    return std::nullopt;
-}
+
+private:
+    CLI::App* AddCommand(const std::string& name, const std::string& description, const std::string& operands)
+    {
+        CLI::App* command = app_.add_subcommand(name, description);
+        command->fallthrough();
+        command->add_option("operands", line_.Operands, operands)->type_name("");
+        return command;
+    }
+
+    void AddList()
+    {
+        CLI::App* list = AddCommand("list", "a point list converted as it stands", "INPUT [OUTPUT]");
+        list->add_option("--to", line_.Form, "the output's coordinates")
+            ->type_name("FORM")
+            ->check(CLI::IsMember({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }));
+        list->add_option("--columns", line_.Columns,
+                "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
+            ->type_name("SPEC")
+            ->check(CLI::Validator(
+                [](std::string& spec) {
+                    std::string error;
+                    return prevod::ReadColumnSpec(spec, error) ? std::string() : error;
+                },
+                "SPEC"));
+        list->add_option("--separator", line_.Separator, "space, semicolon or comma")
+            ->type_name("SEP")
+            ->check(CLI::IsMember({ "space", "semicolon", "comma", " ", ";", "," }));
+        CLI::Option* comma
+            = list->add_flag("--decimal-comma", line_.DecimalComma, "numbers written with ','");
+        list->add_flag("--decimal-point", line_.DecimalPoint, "numbers written with '.'")->excludes(comma);
+        CLI::Option* header
+            = list->add_flag("--header", line_.Header, "the line before the first point is a header");
+        list->add_flag("--no-header", line_.NoHeader, "no line is a header")->excludes(header);
+        list->add_flag("--show-layout", line_.ShowLayout, "prints what was told and converts nothing");
+    }
+
+    // A word the parser did not take: an option of another command, an
+    // option no command has, or a command that does not exist.
+    std::string Unexpected(const std::string& word) const
+    {
+        if (word.empty() || word[0] != '-' || word == "-")
+            return "unknown command " + word;
+        const std::string name = word.substr(0, word.find('='));
+        std::vector<std::string> owners;
+        for (const CLI::App* command : app_.get_subcommands({}))
+            if (command->get_option_no_throw(name) != nullptr)
+                owners.push_back(command->get_name());
+        if (owners.empty())
+            return "unknown option " + word;
+        if (owners.size() == 1 && owners.front() == line_.Command)
+            return name + " belongs after " + line_.Command;
+        std::string list;
+        for (std::size_t i = 0; i < owners.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == owners.size() ? " and " : ", ") + owners[i];
+        return name + " is for " + list;
+    }
+
+    // CLI11's own messages say "NAME: what"; ours say "NAME what".
+    static std::string Message(const CLI::ParseError& e)
+    {
+        std::string text = e.what();
+        for (const ValueOption& option : kValueOptions)
+            if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && text.starts_with(option.Name))
+                return std::string(option.Missing);
+        if (const std::size_t colon = text.find(": "); colon != std::string::npos && text.starts_with("--"))
+            text.replace(colon, 2, " ");
+        return text;
+    }
+
+    CommandLine& line_;
+    CLI::App app_ { "Converts points between WGS84 and S-JTSK", "prevod-cli" };
+    bool help_ = false;
+};
 
 prevod::TransformMethod MethodOf(const CommandLine& line)
 {
@@ -170,21 +317,19 @@ prevod::TransformMethod MethodOf(const CommandLine& line)
 // csv2shp and shp2csv.
 int RunBulkCommand(const CommandLine& line)
 {
-    const std::string_view command = line.Operands[0];
+    const std::string& command = line.Command;
     if (line.Fields)
         return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
-    if (line.NameField && command == "csv2shp")
-        return UsageError("--name-field is for shp2csv");
-    if (line.Operands.size() < 2)
-        return UsageError(std::string(command) + " needs an input file");
-    if (line.Operands.size() > 3)
-        return UsageError(std::string(command) + " takes an input and an output at most");
-    if (line.Operands[1] == "-")
-        return UsageError(std::string(command) + " reads a file, not the standard input");
-    const std::string input(line.Operands[1]);
+    if (line.Operands.empty())
+        return UsageError(command + " needs an input file");
+    if (line.Operands.size() > 2)
+        return UsageError(command + " takes an input and an output at most");
+    if (line.Operands[0] == "-")
+        return UsageError(command + " reads a file, not the standard input");
+    const std::string& input = line.Operands[0];
     std::optional<std::string> output;
-    if (line.Operands.size() == 3)
-        output = std::string(line.Operands[2]);
+    if (line.Operands.size() == 2)
+        output = line.Operands[1];
     try {
         return command == "csv2shp"
             ? RunCsvToShp(input, output, MethodOf(line), line.Threads)
@@ -194,27 +339,64 @@ int RunBulkCommand(const CommandLine& line)
     }
 }
 
-// wgs2jtsk and jtsk2wgs, or an unknown command.
+int RunList(const CommandLine& line)
+{
+    if (line.Fields)
+        return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
+    if (line.Operands.empty())
+        return UsageError("list needs an input file");
+    if (line.Operands.size() > 2)
+        return UsageError("list takes an input and an output at most");
+    ListCommand command;
+    command.Input = line.Operands[0];
+    if (line.Operands.size() == 2)
+        command.Output = line.Operands[1];
+    command.Method = MethodOf(line);
+    command.Threads = line.Threads;
+    command.ShowLayout = line.ShowLayout;
+    using prevod::ListOutputForm;
+    if (line.Form == "jtsk")
+        command.Form = ListOutputForm::Jtsk;
+    else if (line.Form == "jtsk-yx")
+        command.Form = ListOutputForm::JtskYX;
+    else if (line.Form == "wgs")
+        command.Form = ListOutputForm::Wgs;
+    else if (line.Form == "wgs-dms")
+        command.Form = ListOutputForm::WgsDms;
+    if (!line.Columns.empty()) {
+        std::string error;
+        command.Overrides.Columns = prevod::ReadColumnSpec(line.Columns, error);
+    }
+    if (line.Separator == "space" || line.Separator == " ")
+        command.Overrides.Separator = prevod::ListSeparator::Blanks;
+    else if (line.Separator == "semicolon" || line.Separator == ";")
+        command.Overrides.Separator = prevod::ListSeparator::Semicolon;
+    else if (line.Separator == "comma" || line.Separator == ",")
+        command.Overrides.Separator = prevod::ListSeparator::Comma;
+    if (line.DecimalComma)
+        command.Overrides.Mark = prevod::DecimalMark::Comma;
+    if (line.DecimalPoint)
+        command.Overrides.Mark = prevod::DecimalMark::Point;
+    if (line.Header)
+        command.Overrides.Header = true;
+    if (line.NoHeader)
+        command.Overrides.Header = false;
+    return RunListCommand(command);
+}
+
+// wgs2jtsk and jtsk2wgs.
 int RunPointCommand(const CommandLine& line)
 {
-    const std::string_view command = line.Operands[0];
-    if (line.NameField)
-        return UsageError("--name-field is for shp2csv");
     PointOptions options;
     options.Fields = line.Fields;
     options.Threads = line.Threads;
     options.Method = MethodOf(line);
-    if (command == "wgs2jtsk")
-        options.Direction = PointDirection::WgsToJtsk;
-    else if (command == "jtsk2wgs")
-        options.Direction = PointDirection::JtskToWgs;
-    else
-        return UsageError("unknown command " + std::string(command));
-    if (line.Operands.size() > 2)
+    options.Direction = line.Command == "wgs2jtsk" ? PointDirection::WgsToJtsk : PointDirection::JtskToWgs;
+    if (line.Operands.size() > 1)
         return UsageError("one FILE at most");
     std::optional<std::string> file;
-    if (line.Operands.size() == 2)
-        file = std::string(line.Operands[1]);
+    if (line.Operands.size() == 1)
+        file = line.Operands[0];
     return RunPointCommand(file, options);
 }
 
@@ -223,10 +405,11 @@ int RunPointCommand(const CommandLine& line)
 int main(int argc, char** argv)
 {
     CommandLine line;
-    if (const std::optional<int> status = Parse(argc, argv, line))
+    if (const std::optional<int> status = Parser(line).Parse(argc, argv))
         return *status;
-    const std::string_view command = line.Operands[0];
-    if (command == "csv2shp" || command == "shp2csv")
+    if (line.Command == "csv2shp" || line.Command == "shp2csv")
         return RunBulkCommand(line);
+    if (line.Command == "list")
+        return RunList(line);
     return RunPointCommand(line);
 }

@@ -1,11 +1,13 @@
 #include "gui/jtsk_wgs.h"
 
+#include "core/base/notation.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 #include "gui/application.h"
 #include "gui/dialog_numbers.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
+#include "gui/point_clipboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +95,14 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     StatusBar1->addWidget(panel);
     StatusBar1->setGeometry(0, 322, 424, kStatusBarHeight);
 
-    QWidget* tabOrder[] = { EditX, EditY, EHq, Button1, Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h, vzor };
+    PasteButton = AddButton(this, "PasteButton", QStringLiteral("Vložit"), QRect(168, 184, 75, 25));
+    CopyButton = AddButton(this, "CopyButton", QStringLiteral("Kopírovat"), QRect(248, 184, 75, 25));
+    auto* clipboard = new PointClipboard(
+        this, PasteButton, CopyButton, [this] { PasteClick(); }, [this] { CopyClick(); });
+    clipboard->WatchResults({ Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h });
+
+    QWidget* tabOrder[]
+        = { EditX, EditY, EHq, Button1, PasteButton, CopyButton, Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h, vzor };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -224,6 +233,40 @@ void TJtsk_wgs_Form::AdoptMethod()
     method_ = chosen;
     ShowMethod(*this, QStringLiteral("JTSK -> WGS"), *LabelHq, method_);
     ClearOutputs();
+}
+
+// Fills X, Y and, when the text has one, the height, as the program's own
+// negative X and Y whichever convention the text was written in. A text
+// that is not one point changes nothing.
+void TJtsk_wgs_Form::PasteClick()
+{
+    const Reading<JtskPoint> point = ReadJtskPoint(ClipboardText());
+    if (!point) {
+        messages_.ShowMessage(NotAPointMessage(point.Error));
+        return;
+    }
+    SetText(EditX, WithDecimalComma(point.Value->X.Text));
+    SetText(EditY, WithDecimalComma(point.Value->Y.Text));
+    if (point.Value->Height)
+        SetText(EHq, WithDecimalComma(point.Value->Height->Text));
+    Button1->setFocus();
+}
+
+// "B L h" as the fields show them: degrees, minutes and seconds with their
+// marks, and the height.
+void TJtsk_wgs_Form::CopyClick()
+{
+    if (Lfis->text().isEmpty() || Lls->text().isEmpty()) {
+        messages_.ShowMessage(kNothingToCopy);
+        return;
+    }
+    const auto angle = [](const QLineEdit* degrees, const QLineEdit* minutes, const QLineEdit* seconds) {
+        return Text(degrees) + "\xC2\xB0" + Text(minutes) + '\'' + Text(seconds) + '"';
+    };
+    std::string line = angle(Lfis, Lfim, Lfiv) + ' ' + angle(Lls, Llm, Llv);
+    if (!L_h->text().isEmpty())
+        line += ' ' + Text(L_h);
+    SetClipboardText(line);
 }
 
 void TJtsk_wgs_Form::vzorClick()

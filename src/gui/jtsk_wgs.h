@@ -26,6 +26,10 @@ public:
 
     void Button1Click();
     void vzorClick();
+    // The point on the clipboard into X, Y and the height; the result as one
+    // line "B L h" onto it.
+    void PasteClick();
+    void CopyClick();
 
     // The main window's choice of method; without one the dialog runs the
     // program's own.
@@ -66,6 +70,8 @@ private:
     QLineEdit* Llv;
     QLineEdit* L_h;
     QStatusBar* StatusBar1;
+    QPushButton* PasteButton;
+    QPushButton* CopyButton;
 };
 
 } // namespace prevod

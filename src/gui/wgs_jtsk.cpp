@@ -1,10 +1,12 @@
 #include "gui/wgs_jtsk.h"
 
+#include "core/base/notation.h"
 #include "core/geo/transform_state.h"
 #include "gui/application.h"
 #include "gui/dialog_numbers.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
+#include "gui/point_clipboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace prevod {
 
@@ -69,8 +72,14 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
     for (QLineEdit* edit : { Edit_x, Edit_y, Edit_h })
         edit->setReadOnly(true);
 
-    QWidget* tabOrder[] = { fis, fimm, fiv, Ls, Lmm, Lv, fi, lambda, EHq, Button1, RadioButton1, RadioButton2,
-        Edit_x, Edit_y, Edit_h };
+    PasteButton = AddButton(this, "PasteButton", QStringLiteral("Vložit"), QRect(160, 232, 75, 25));
+    CopyButton = AddButton(this, "CopyButton", QStringLiteral("Kopírovat"), QRect(240, 232, 75, 25));
+    auto* clipboard = new PointClipboard(
+        this, PasteButton, CopyButton, [this] { PasteClick(); }, [this] { CopyClick(); });
+    clipboard->WatchResults({ Edit_x, Edit_y, Edit_h });
+
+    QWidget* tabOrder[] = { fis, fimm, fiv, Ls, Lmm, Lv, fi, lambda, EHq, Button1, PasteButton, CopyButton,
+        RadioButton1, RadioButton2, Edit_x, Edit_y, Edit_h };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -249,6 +258,76 @@ void TWgs_jtsk_Form::ShowResults()
     SetText(Edit_y, RealToText(record.JtskY));
     SetText(Edit_x, RealToText(record.JtskX));
     SetText(Edit_h, RealToText(record.OutputHeight));
+}
+
+namespace {
+
+// A part of an angle as a field of the degrees row takes it: every part
+// carries the angle's sign, as JoinDegrees adds them.
+std::string FieldText(const std::string& part, bool negative)
+{
+    return (negative ? "-" : "") + WithDecimalComma(part);
+}
+
+} // namespace
+
+// Fills the row the text is written in (decimal degrees, or degrees,
+// minutes and seconds, decimal minutes as their exact seconds), and the
+// height when the text has one. A text that is not one point changes
+// nothing.
+void TWgs_jtsk_Form::PasteClick()
+{
+    const Reading<GeographicPoint> point = ReadGeographicPoint(ClipboardText());
+    if (!point) {
+        messages_.ShowMessage(NotAPointMessage(point.Error));
+        return;
+    }
+    const AngleParts& latitude = point.Value->Latitude;
+    const AngleParts& longitude = point.Value->Longitude;
+    const bool decimal = latitude.Angle.Form == AngleForm::Degrees;
+    if (decimal != (longitude.Angle.Form == AngleForm::Degrees)) {
+        messages_.ShowMessage(
+            NotAPointMessage("one angle is written in decimal degrees and the other in degrees and minutes"));
+        return;
+    }
+    // The signs the hemispheres gave.
+    const bool south = std::signbit(point.Value->Position.Latitude);
+    const bool west = std::signbit(point.Value->Position.Longitude);
+    if (decimal) {
+        SetText(fi, FieldText(latitude.Degrees, south));
+        SetText(lambda, FieldText(longitude.Degrees, west));
+        for (QLineEdit* edit : { fis, fimm, fiv, Ls, Lmm, Lv })
+            edit->clear();
+        RadioButton2->setChecked(true);
+        RadioButton2Click();
+    } else {
+        SetText(fis, FieldText(latitude.Degrees, south));
+        SetText(fimm, FieldText(latitude.Minutes, south));
+        SetText(fiv, FieldText(latitude.Seconds, south));
+        SetText(Ls, FieldText(longitude.Degrees, west));
+        SetText(Lmm, FieldText(longitude.Minutes, west));
+        SetText(Lv, FieldText(longitude.Seconds, west));
+        for (QLineEdit* edit : { fi, lambda })
+            edit->clear();
+        RadioButton1->setChecked(true);
+        RadioButton1Click();
+    }
+    if (point.Value->Height)
+        SetText(EHq, WithDecimalComma(point.Value->Height->Text));
+    Button1->setFocus();
+}
+
+// "X Y H" as the fields show them, with their decimal commas.
+void TWgs_jtsk_Form::CopyClick()
+{
+    if (Edit_x->text().isEmpty() || Edit_y->text().isEmpty()) {
+        messages_.ShowMessage(kNothingToCopy);
+        return;
+    }
+    std::string line = Text(Edit_x) + ' ' + Text(Edit_y);
+    if (!Edit_h->text().isEmpty())
+        line += ' ' + Text(Edit_h);
+    SetClipboardText(line);
 }
 
 void TWgs_jtsk_Form::showEvent(QShowEvent* event)

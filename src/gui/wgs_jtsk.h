@@ -27,6 +27,10 @@ public:
     void RadioButton1Click();
     void RadioButton2Click();
     void Button1Click();
+    // The point on the clipboard into the input fields; the result as one
+    // line "X Y H" onto it.
+    void PasteClick();
+    void CopyClick();
 
     // The main window's choice of method; without one the dialog runs the
     // program's own.
@@ -74,6 +78,8 @@ private:
     QLineEdit* Edit_x;
     QLineEdit* Edit_y;
     QLineEdit* Edit_h;
+    QPushButton* PasteButton;
+    QPushButton* CopyButton;
 };
 
 } // namespace prevod

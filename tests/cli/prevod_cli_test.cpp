@@ -223,6 +223,41 @@ TEST_F(PrevodCli, UsageErrorsExitWithTwo)
     }
 }
 
+TEST_F(PrevodCli, OptionsStandBeforeOrAfterTheCommandAndDashesEndThem)
+{
+    const char* cases[] = {
+        "--threads 2 wgs2jtsk",
+        "wgs2jtsk --threads=2",
+        "wgs2jtsk --threads 3 --threads 1", // the last one counts
+        "wgs2jtsk -- -",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        const CliRun run = Cli(arguments, "50 15\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, kPragueAreaJtsk);
+        EXPECT_EQ(run.err, "");
+    }
+    struct Refusal {
+        const char* arguments;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        { "wgs2jtsk --nope", "prevod-cli: unknown option --nope\n" },
+        { "--name-field x shp2csv a.shp", "prevod-cli: --name-field belongs after shp2csv\n" },
+        { "--name-field x wgs2jtsk", "prevod-cli: --name-field is for shp2csv\n" },
+        { "wgs2jtsk --threads", "prevod-cli: --threads needs a number of threads\n" },
+        { "wgs2jtsk --threads=0", "prevod-cli: --threads needs a number from 1 to 256\n" },
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments);
+        const CliRun run = Cli(r.arguments, "50 15\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), r.message);
+        EXPECT_NE(run.err.find("usage: prevod-cli"), std::string::npos);
+    }
+}
+
 TEST_F(PrevodCli, HelpShowsTheUsage)
 {
     const CliRun run = Cli("--help");

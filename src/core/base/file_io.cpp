@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +137,19 @@ void ThrowReadBeyondEndOfFile()
 bool IsReadOnlyMode(mode_t mode)
 {
     return (mode & 0222) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat infoA { };
+    struct stat infoB { };
+    if (::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0)
+        return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    namespace fs = std::filesystem;
+    std::error_code errorA, errorB;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), errorA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
 }
 
 bool HasReadOnlyMode(const std::string& path)

@@ -33,6 +33,11 @@ bool IsReadOnlyMode(mode_t mode);
 // True when the file exists and its mode is read-only.
 bool HasReadOnlyMode(const std::string& path);
 
+// True when both paths name the same file: the same inode when both exist,
+// the same normalised absolute path otherwise. An output is refused when it
+// would be its own input.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Deletes a file; a failure is the input/output error.
 void RemoveFile(const std::string& path);
 

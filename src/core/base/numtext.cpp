@@ -92,6 +92,11 @@ std::string MantissaDigits(std::string_view mantissa)
 
 long double TextToReal(std::string_view text)
 {
+    return TextToReal(text, DecimalSeparator);
+}
+
+long double TextToReal(std::string_view text, char decimalMark)
+{
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && text[i] == ' ')
@@ -117,7 +122,7 @@ long double TextToReal(std::string_view text)
     const std::size_t mantissaStart = i;
     while (i < n && IsDigit(text[i]))
         take(text[i++]);
-    if (i < n && text[i] == DecimalSeparator) {
+    if (i < n && text[i] == decimalMark) {
         ++i;
         while (i < n && IsDigit(text[i])) {
             take(text[i++]);
@@ -535,7 +540,12 @@ long double JoinDegrees(std::string_view degrees, std::string_view minutes, std:
     const long double d = TextToInteger(degrees);
     const long double m = TextToInteger(minutes);
     const long double s = TextToReal(seconds);
-    return (d + m / 60.0L) + s / 3600.0L;
+    return JoinDegrees(d, m, s);
+}
+
+long double JoinDegrees(long double degrees, long double minutes, long double seconds)
+{
+    return (degrees + minutes / 60.0L) + seconds / 3600.0L;
 }
 
 std::string FirstChars(std::string_view text, std::size_t count)

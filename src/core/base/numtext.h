@@ -19,6 +19,9 @@ void InitDecimalSeparatorFromLocale();
 
 // Throws ConvertError "'<text>' is not a valid floating point value".
 long double TextToReal(std::string_view text);
+// The same with the decimal mark given: DecimalSeparator is not read, so any
+// thread may call it. The one above reads through this one.
+long double TextToReal(std::string_view text, char decimalMark);
 // Throws ConvertError "'<text>' is not a valid integer value".
 std::int32_t TextToInteger(std::string_view text);
 // General format, 15 significant digits: "0", "-600000", "6377397,15508", "1E-5".
@@ -55,6 +58,10 @@ DegreeParts SplitDegrees(long double angle, SecondsRounding rounding);
 // degrees + minutes / 60 + seconds / 3600; each part keeps its own sign.
 // Converted in the order degrees, minutes, seconds: the first bad text throws.
 long double JoinDegrees(std::string_view degrees, std::string_view minutes, std::string_view seconds);
+// The same sum of numbers already read: every reader of degrees, minutes and
+// seconds computes them alike, so that a point read from any text is the
+// point typed.
+long double JoinDegrees(long double degrees, long double minutes, long double seconds);
 
 // The first `count` characters of a text (the seconds and coordinate cuts).
 std::string FirstChars(std::string_view text, std::size_t count);

@@ -1,0 +1,27 @@
+#pragma once
+// list of prevod-cli: a point list converted as it stands (core/convert/
+// list_conversion.h), its layout told from its first lines or given.
+
+#include "core/convert/list_conversion.h"
+
+#include <optional>
+#include <string>
+
+namespace prevod::cli {
+
+struct ListCommand {
+    std::string Input;
+    std::optional<std::string> Output; // beside the input, "_jtsk" or "_wgs" before its suffix, when absent
+    ListLayoutOverrides Overrides;
+    std::optional<ListOutputForm> Form;
+    bool ShowLayout = false; // print what was told and convert nothing
+    TransformMethod Method = TransformMethod::Own;
+    int Threads = 0;
+};
+
+// The exit status: kExitOk every point line converted (or the layout shown),
+// kExitFailed some line failed, kExitUsage a file that cannot be read or
+// written, a layout that cannot be told, the input named as the output.
+int RunListCommand(const ListCommand& command);
+
+} // namespace prevod::cli

@@ -1,0 +1,565 @@
+#include "core/convert/list_conversion.h"
+
+#include "core/base/errors.h"
+#include "core/base/file_io.h"
+#include "core/base/numtext.h"
+#include "core/base/ordered_blocks.h"
+#include "core/base/position.h"
+#include "core/geo/transform_state.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+namespace prevod {
+
+namespace {
+
+// What InspectList reads to tell the layout.
+constexpr std::size_t kInspectedBytes = 1 << 16;
+
+// Input bytes per block of the conversion: some thousands of lines.
+constexpr std::size_t kBlockBytes = 1 << 18;
+
+bool IsGeographic(ListOutputForm form)
+{
+    return form == ListOutputForm::Wgs || form == ListOutputForm::WgsDms;
+}
+
+std::string ReadStart(const std::string& path, std::size_t bytes)
+{
+    const BinaryFile file(path, FileMode::Read);
+    std::string text(bytes, '\0');
+    text.resize(file.ReadSomeAt(0, text.data(), bytes));
+    return text;
+}
+
+// The metres as the point commands print them, with the list's decimal mark.
+void AppendMetres(std::string& out, double value, DecimalMark mark)
+{
+    const std::size_t start = out.size();
+    AppendRealText(out, value);
+    if (mark == DecimalMark::Comma)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', ',');
+}
+
+void AppendFixed(std::string& out, double value, int places, DecimalMark mark)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
+    if (mark == DecimalMark::Comma)
+        std::replace(text, written.ptr, '.', ',');
+    out.append(text, written.ptr);
+}
+
+void AppendTwoDigits(std::string& out, std::int64_t value)
+{
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+// 50°05'15.08300"N: seconds to 5 places as the dialogs round them, carried
+// into the minutes and degrees when they round to 60.
+void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage)
+{
+    const char hemisphere = latitude ? (angle < 0 ? 'S' : 'N') : (angle < 0 ? 'W' : 'E');
+    const DegreeParts parts
+        = SplitDegrees(std::fabs(static_cast<long double>(angle)), SecondsRounding::Unrounded);
+    std::int64_t degrees = parts.Degrees;
+    std::int64_t minutes = parts.Minutes;
+    long double seconds = RoundSeconds(parts.Seconds);
+    if (seconds >= 60) {
+        seconds -= 60;
+        if (++minutes == 60) {
+            minutes = 0;
+            ++degrees;
+        }
+    }
+    out += std::to_string(degrees);
+    out += codePage == ListCodePage::Cp1250 ? "\xB0" : "\xC2\xB0";
+    AppendTwoDigits(out, minutes);
+    out += '\'';
+    if (seconds < 10)
+        out += '0';
+    AppendFixed(out, static_cast<double>(seconds), 5, mark);
+    out += '"';
+    out += hemisphere;
+}
+
+// The titles of the output's coordinates and height.
+struct Titles {
+    std::string_view First, Second, Height;
+};
+
+Titles TitlesOf(ListOutputForm form)
+{
+    switch (form) {
+    case ListOutputForm::Jtsk:
+        return { "X", "Y", "H" };
+    case ListOutputForm::JtskYX:
+        return { "Y", "X", "H" };
+    case ListOutputForm::Wgs:
+    case ListOutputForm::WgsDms:
+        return { "B", "L", "h" };
+    }
+    return {};
+}
+
+// Converts lines by one layout and form; one for each thread, each with its
+// own record.
+class LineConverter {
+public:
+    LineConverter(const ListLayout& layout, ListOutputForm form, TransformMethod method)
+        : layout_(layout)
+        , form_(form)
+        , method_(method)
+        , columns_(CellsOfColumns(layout))
+    {
+        for (const ColumnCells& c : columns_) {
+            const std::size_t end = c.Cell + static_cast<std::size_t>(c.Cells);
+            switch (c.Role) {
+            case ColumnRole::Latitude:
+            case ColumnRole::SurveyY:
+            case ColumnRole::OwnX:
+                first_ = c;
+                break;
+            case ColumnRole::Longitude:
+            case ColumnRole::SurveyX:
+            case ColumnRole::OwnY:
+                second_ = c;
+                break;
+            case ColumnRole::Height:
+                height_ = c;
+                break;
+            default:
+                continue;
+            }
+            needed_ = std::max(needed_, end);
+        }
+    }
+
+    // Appends the converted line (its line end not included); throws Error
+    // for a line that cannot be converted.
+    void Convert(std::string_view line, std::size_t number, std::string& out)
+    {
+        SplitListLine(line, layout_.Separator, cells_, ListLinePrefix(line, number));
+        if (cells_.size() < needed_) {
+            throw Error(
+                std::to_string(needed_) + " columns expected, found " + std::to_string(cells_.size()));
+        }
+        ClearFloatingPointFlags();
+        const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
+        double first = 0, second = 0;
+        if (layout_.Kind == ListInputKind::Geographic) {
+            const Reading<AngleText> a = ReadAngle(Text(line, *first_, joinedFirst_), layout_.Mark);
+            if (!a)
+                throw ConvertError(a.Error);
+            const Reading<AngleText> b = ReadAngle(Text(line, *second_, joinedSecond_), layout_.Mark);
+            if (!b)
+                throw ConvertError(b.Error);
+            const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+            if (!position)
+                throw ConvertError(position.Error);
+            const double latitude = StoreDouble(position.Value->Latitude);
+            const double longitude = StoreDouble(position.Value->Longitude);
+            CheckPosition(latitude, longitude);
+            WgsToJtsk(record_, method_, longitude, latitude, height);
+            const bool yx = form_ == ListOutputForm::JtskYX;
+            first = yx ? -record_.JtskX : record_.JtskX;
+            second = yx ? -record_.JtskY : record_.JtskY;
+        } else {
+            const double a = ReadMetresCell(line, *first_);
+            const double b = ReadMetresCell(line, *second_);
+            // The surveyors' Y and X are the program's X and Y negated.
+            const bool survey = layout_.Kind == ListInputKind::SurveyJtsk;
+            JtskToWgs(record_, method_, survey ? -a : a, survey ? -b : b, height);
+            first = record_.Latitude;
+            second = record_.Longitude;
+        }
+
+        firstText_.clear();
+        secondText_.clear();
+        heightText_.clear();
+        AppendCoordinate(firstText_, first, true);
+        AppendCoordinate(secondText_, second, false);
+        if (height_)
+            AppendMetres(heightText_, record_.OutputHeight, layout_.Mark);
+        Replace(line, firstText_, secondText_, heightText_, out);
+    }
+
+    // The header with the titles of the replaced columns renamed.
+    void RenameHeader(std::string_view line, std::size_t number, std::string& out)
+    {
+        SplitListLine(line, layout_.Separator, cells_, ListLinePrefix(line, number));
+        const Titles titles = TitlesOf(form_);
+        Replace(line, titles.First, titles.Second, titles.Height, out);
+    }
+
+private:
+    std::string_view Text(std::string_view line, const ColumnCells& c, std::string& joined) const
+    {
+        return SpanText(line, cells_, c.Cell, c.Cells, joined);
+    }
+
+    double ReadMetresCell(std::string_view line, const ColumnCells& c)
+    {
+        const Reading<long double> metres = ReadMetres(Text(line, c, joinedFirst_), layout_.Mark);
+        if (!metres)
+            throw ConvertError(metres.Error);
+        return StoreDouble(*metres.Value);
+    }
+
+    void AppendCoordinate(std::string& out, double value, bool first) const
+    {
+        switch (form_) {
+        case ListOutputForm::Jtsk:
+        case ListOutputForm::JtskYX:
+            AppendMetres(out, value, layout_.Mark);
+            break;
+        case ListOutputForm::Wgs:
+            AppendFixed(out, value, 9, layout_.Mark);
+            break;
+        case ListOutputForm::WgsDms:
+            AppendDms(out, value, first, layout_.Mark, layout_.CodePage);
+            break;
+        }
+    }
+
+    // The output's first coordinate goes where the input's first column
+    // stood, its second where the other stood; cells a line lacks (a header
+    // shorter than the lines) are left as they are.
+    void Replace(std::string_view line, std::string_view first, std::string_view second,
+        std::string_view height, std::string& out)
+    {
+        const ColumnCells& a = first_->Cell < second_->Cell ? *first_ : *second_;
+        const ColumnCells& b = first_->Cell < second_->Cell ? *second_ : *first_;
+        replacements_.clear();
+        const auto add = [&](const ColumnCells& c, std::string_view text) {
+            if (c.Cell < cells_.size()) {
+                const int cells = std::min<int>(c.Cells, static_cast<int>(cells_.size() - c.Cell));
+                replacements_.push_back({ c.Cell, cells, text });
+            }
+        };
+        add(a, first);
+        add(b, second);
+        if (height_)
+            add(*height_, height);
+        std::sort(replacements_.begin(), replacements_.end(),
+            [](const CellReplacement& x, const CellReplacement& y) { return x.Cell < y.Cell; });
+        AppendReplaced(out, line, cells_, replacements_);
+    }
+
+    const ListLayout& layout_;
+    ListOutputForm form_;
+    TransformMethod method_;
+    std::vector<ColumnCells> columns_;
+    std::optional<ColumnCells> first_, second_, height_;
+    std::size_t needed_ = 0;
+    std::vector<ListCell> cells_;
+    std::vector<CellReplacement> replacements_;
+    std::string joinedFirst_, joinedSecond_;
+    std::string firstText_, secondText_, heightText_;
+    struct TransformState record_ { };
+};
+
+// A block of whole lines: the last without a line feed only at the end of
+// the input.
+struct ListBlock {
+    std::string input;
+    std::uint64_t firstLine = 1;
+    std::uint64_t lines = 0;
+    std::string output;
+    std::vector<ListFailure> failures;
+    std::uint64_t converted = 0;
+    std::exception_ptr fatal; // the grids missing: every line would fail
+};
+
+// Reads the input in blocks that end at a line end.
+class ListBlockReader {
+public:
+    ListBlockReader(const std::string& path, const std::atomic<bool>* cancel)
+        : file_(path, FileMode::Read)
+        , size_(file_.Size())
+        , cancel_(cancel)
+    {
+    }
+
+    bool Next(ListBlock& block)
+    {
+        block.input.swap(carried_);
+        carried_.clear();
+        block.firstLine = nextLine_;
+        if (cancel_ != nullptr && cancel_->load()) {
+            cancelled_ = true;
+            block.input.clear();
+            block.lines = 0;
+            return false;
+        }
+        bool more = true;
+        std::size_t lastFeed = std::string::npos;
+        while (more) {
+            const std::size_t before = block.input.size();
+            block.input.resize(before + kBlockBytes);
+            const std::size_t got = file_.ReadSomeAt(offset_, block.input.data() + before, kBlockBytes);
+            block.input.resize(before + got);
+            offset_ += static_cast<std::int64_t>(got);
+            more = got > 0;
+            lastFeed = block.input.rfind('\n');
+            if (lastFeed != std::string::npos && block.input.size() >= kBlockBytes)
+                break;
+        }
+        if (more && lastFeed != std::string::npos) {
+            carried_.assign(block.input, lastFeed + 1);
+            block.input.resize(lastFeed + 1);
+        }
+        block.lines = static_cast<std::uint64_t>(std::count(block.input.begin(), block.input.end(), '\n'));
+        if (!block.input.empty() && block.input.back() != '\n')
+            ++block.lines;
+        nextLine_ += block.lines;
+        return more;
+    }
+
+    std::int64_t Offset() const { return offset_; }
+    std::int64_t Size() const { return size_; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    BinaryFile file_;
+    std::int64_t size_;
+    const std::atomic<bool>* cancel_;
+    std::int64_t offset_ = 0;
+    std::uint64_t nextLine_ = 1;
+    std::string carried_;
+    bool cancelled_ = false;
+};
+
+void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& converter)
+{
+    block.output.clear();
+    block.failures.clear();
+    block.converted = 0;
+    block.fatal = nullptr;
+    const std::string_view text = block.input;
+    std::uint64_t number = block.firstLine;
+    for (std::size_t start = 0; start < text.size() && !block.fatal; ++number) {
+        const std::size_t feed = text.find('\n', start);
+        const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
+        const std::string_view line = text.substr(start, end - start);
+        const std::string_view lineEnd = text.substr(end, feed == std::string_view::npos ? 0 : 1);
+        start = end + 1;
+        if (number < layout.FirstPointLine) {
+            if (number == layout.HeaderLine)
+                converter.RenameHeader(line, number, block.output);
+            else
+                block.output += line;
+        } else if (IsListPassLine(line.substr(ListLinePrefix(line, number)))) {
+            block.output += line;
+        } else {
+            const std::size_t before = block.output.size();
+            try {
+                converter.Convert(line, number, block.output);
+                ++block.converted;
+            } catch (const DataFileError&) {
+                block.fatal = std::current_exception();
+                break;
+            } catch (const Error& e) {
+                block.output.resize(before);
+                std::string_view shown = line;
+                if (!shown.empty() && shown.back() == '\r')
+                    shown.remove_suffix(1);
+                block.failures.push_back({ number, std::string(shown), e.what() });
+                continue; // nothing written, not even the line end
+            }
+        }
+        block.output += lineEnd;
+    }
+}
+
+std::string Describe(ListOutputForm form, TransformMethod method)
+{
+    const std::string height = HeightIsBpv(method) ? "H (Bpv)" : "H above Bessel";
+    switch (form) {
+    case ListOutputForm::Jtsk:
+        return "S-JTSK X Y, negative, as wgs2jtsk writes them; " + height;
+    case ListOutputForm::JtskYX:
+        return "S-JTSK Y X, positive, the surveyors' order; " + height;
+    case ListOutputForm::Wgs:
+        return "latitude and longitude in decimal degrees (9 places); ellipsoidal h";
+    case ListOutputForm::WgsDms:
+        return "latitude and longitude in degrees, minutes and seconds; ellipsoidal h";
+    }
+    return "";
+}
+
+std::string KindName(ListInputKind kind, TransformMethod method)
+{
+    switch (kind) {
+    case ListInputKind::Geographic:
+        return method == TransformMethod::Official ? "ETRS89 latitude and longitude"
+                                                   : "WGS84 latitude and longitude";
+    case ListInputKind::SurveyJtsk:
+        return "S-JTSK Y X, positive (the surveyors' order)";
+    case ListInputKind::OwnJtsk:
+        return "S-JTSK X Y, negative (east-north, EPSG:5514)";
+    }
+    return "";
+}
+
+} // namespace
+
+ListOutputForm DefaultOutputForm(ListInputKind kind)
+{
+    return kind == ListInputKind::Geographic ? ListOutputForm::Jtsk : ListOutputForm::Wgs;
+}
+
+bool FormFitsInput(ListOutputForm form, ListInputKind kind)
+{
+    return IsGeographic(form) != (kind == ListInputKind::Geographic);
+}
+
+ListInspection InspectList(const std::string& input, const ListLayoutOverrides& overrides,
+    std::optional<ListOutputForm> form, std::size_t previewLines)
+{
+    ListInspection inspection;
+    inspection.Overrides = overrides;
+    inspection.Form = form;
+    const std::string start = ReadStart(input, kInspectedBytes);
+    inspection.Detection = DetectListLayout(start, overrides);
+
+    std::vector<ListCell> cells;
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < start.size() && inspection.Preview.size() < previewLines;) {
+        const std::size_t feed = start.find('\n', at);
+        const std::size_t end = feed == std::string::npos ? start.size() : feed;
+        const std::string_view line = std::string_view(start).substr(at, end - at);
+        at = end + 1;
+        ListPreviewLine preview;
+        preview.Number = ++number;
+        const std::size_t prefix = ListLinePrefix(line, number);
+        const ListLayout* layout = inspection.Detection ? &*inspection.Detection.Layout : nullptr;
+        const bool passed = IsListPassLine(line.substr(prefix))
+            || (layout != nullptr && number < layout->FirstPointLine && number != layout->HeaderLine);
+        if (layout == nullptr || passed) {
+            preview.Cells.emplace_back(line.substr(prefix));
+        } else {
+            preview.What
+                = number == layout->HeaderLine ? ListPreviewLine::Kind::Header : ListPreviewLine::Kind::Point;
+            SplitListLine(line, layout->Separator, cells, prefix);
+            for (const ListCell& c : cells)
+                preview.Cells.emplace_back(line.substr(c.Begin, c.End - c.Begin));
+        }
+        inspection.Preview.push_back(std::move(preview));
+    }
+    if (inspection.Detection && form && !FormFitsInput(*form, inspection.Detection.Layout->Kind)) {
+        inspection.Detection = { std::nullopt,
+            IsGeographic(*form)
+                ? "the list holds latitudes and longitudes; it converts to S-JTSK (jtsk, jtsk-yx)"
+                : "the list holds S-JTSK coordinates already; it converts to WGS84 (wgs, wgs-dms)" };
+    }
+    return inspection;
+}
+
+std::string DescribeList(const ListInspection& inspection, TransformMethod method)
+{
+    if (!inspection.Detection)
+        return "cannot tell the layout: " + inspection.Detection.Error + "\n";
+    const ListLayout& layout = *inspection.Detection.Layout;
+    std::string text;
+    text += "separator: " + std::string(SeparatorName(layout.Separator)) + "\n";
+    text += std::string("decimal mark: ") + (layout.Mark == DecimalMark::Comma ? "comma (,)" : "point (.)")
+        + "\n";
+    text += "header: "
+        + (layout.HeaderLine == 0 ? std::string("none") : "line " + std::to_string(layout.HeaderLine)) + "\n";
+    if (layout.FirstPointLine > 1)
+        text += "first point: line " + std::to_string(layout.FirstPointLine) + "\n";
+    for (const ColumnCells& c : CellsOfColumns(layout)) {
+        text += "column " + std::to_string(c.Cell + 1);
+        if (c.Cells > 1)
+            text += "-" + std::to_string(c.Cell + static_cast<std::size_t>(c.Cells));
+        text += ": " + std::string(RoleName(c.Role));
+        if (c.Cells == 2)
+            text += " (degrees, minutes)";
+        if (c.Cells == 3)
+            text += " (degrees, minutes, seconds)";
+        text += "\n";
+    }
+    text += "further columns: kept as they are\n";
+    text += "input: " + KindName(layout.Kind, method) + "\n";
+    text += "output: " + Describe(inspection.OutputForm(), method) + "\n";
+    return text;
+}
+
+std::string ProposedListOutput(const std::string& input, ListOutputForm form)
+{
+    const std::string tag = IsGeographic(form) ? "_wgs" : "_jtsk";
+    const std::size_t slash = input.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = input.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return input + tag;
+    return input.substr(0, dot) + tag + input.substr(dot);
+}
+
+ListResult ConvertList(const std::string& input, const std::string& output, const ListInspection& inspection,
+    const ListRunOptions& options)
+{
+    if (!inspection.Detection)
+        throw ListRefusal(inspection.Detection.Error);
+    if (SameFile(input, output))
+        throw ListRefusal("the output " + output + " would overwrite the input " + input);
+    const ListLayout& layout = *inspection.Detection.Layout;
+    const ListOutputForm form = inspection.OutputForm();
+    DecimalSeparator = '.'; // before any worker starts: they only read it
+
+    ListBlockReader reader(input, options.Cancel);
+    OutputFile target(output);
+    BufferedWriter writer(target.TakeFile(), 0);
+    ListResult result;
+    ListProgress progress;
+    progress.TotalBytes = reader.Size();
+
+    const auto fill = [&](ListBlock& block) { return reader.Next(block); };
+    const auto drain = [&](ListBlock& block) {
+        if (block.fatal)
+            std::rethrow_exception(block.fatal);
+        for (ListFailure& failure : block.failures) {
+            if (options.Failure)
+                options.Failure(failure);
+            if (result.Failures.size() < kKeptListFailures)
+                result.Failures.push_back(std::move(failure));
+        }
+        result.Failed += block.failures.size();
+        result.Converted += block.converted;
+        writer.Write(block.output);
+        progress.Lines += block.lines;
+        progress.Bytes = reader.Offset();
+        if (options.Progress)
+            options.Progress(progress);
+    };
+    const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    if (threads == 1) {
+        LineConverter converter(layout, form, options.Method);
+        RunInSequence<ListBlock>(
+            fill, [&](int, ListBlock& block) { ConvertBlock(block, layout, converter); }, drain);
+    } else {
+        std::vector<std::unique_ptr<LineConverter>> converters;
+        for (int i = 0; i <= threads; ++i) // + the calling thread
+            converters.push_back(std::make_unique<LineConverter>(layout, form, options.Method));
+        RunInOrder<ListBlock>(
+            threads, BlocksInFlight(threads), fill,
+            [&](int worker, ListBlock& block) {
+                ConvertBlock(block, layout, *converters[static_cast<std::size_t>(worker)]);
+            },
+            drain);
+    }
+    if (reader.Cancelled()) {
+        result.Cancelled = true;
+        return result; // the temporary file goes with the target
+    }
+    writer.Close();
+    target.Commit();
+    return result;
+}
+
+} // namespace prevod

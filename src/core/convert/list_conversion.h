@@ -1,0 +1,126 @@
+#pragma once
+// The conversion of a point list (formats/point_list.h) between WGS84 and
+// S-JTSK: every point line gets its coordinates, and its height where it has
+// one, replaced; every other byte of the file stays as it was. The same
+// steps serve the command line and a dialog:
+//
+//   1. InspectList reads the first lines and tells the layout (or why it
+//      cannot); the user may override any part and inspect again.
+//   2. DescribeList and the preview show what was told.
+//   3. ConvertList streams the whole file on worker threads, reporting
+//      progress, stopping on a cancel flag, collecting failed lines.
+//
+// The numbers a list gets are those wgs2jtsk and jtsk2wgs print for the same
+// values: the same reading of the text, the same transformation, metres as
+// they print them; degrees to 9 places or as degrees, minutes and seconds.
+
+#include "core/formats/point_list.h"
+#include "core/geo/transform.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace prevod {
+
+// What the converted list holds in the coordinate columns.
+enum class ListOutputForm {
+    Jtsk, // the program's own S-JTSK "X Y", negative, as wgs2jtsk prints
+    JtskYX, // the surveyors' S-JTSK "Y X", positive
+    Wgs, // latitude and longitude in decimal degrees, 9 places
+    WgsDms, // 50°05'15.08300"N 14°25'10.12345"E
+};
+
+// The output form when the user names none: S-JTSK "X Y" for geographic
+// input, decimal degrees for S-JTSK input.
+ListOutputForm DefaultOutputForm(ListInputKind kind);
+// True when the form is one that input of the kind converts to.
+bool FormFitsInput(ListOutputForm form, ListInputKind kind);
+
+// One input line of the preview, split into cells as the layout reads it.
+struct ListPreviewLine {
+    enum class Kind { Passed, Header, Point };
+    std::size_t Number = 0; // 1-based
+    Kind What = Kind::Passed;
+    std::vector<std::string> Cells; // the cells' bytes; a Passed line is one cell
+};
+
+// What InspectList found: the layout (or the reason there is none) and the
+// first lines split by it. The user's overrides are kept beside, so that a
+// dialog can change one part and inspect again.
+struct ListInspection {
+    ListDetection Detection;
+    ListLayoutOverrides Overrides;
+    std::optional<ListOutputForm> Form; // the user's choice, else the default of the kind
+    std::vector<ListPreviewLine> Preview;
+
+    // The form the conversion writes; only with a layout.
+    ListOutputForm OutputForm() const { return Form ? *Form : DefaultOutputForm(Detection.Layout->Kind); }
+};
+
+// Reads the first lines of `input` (64 KiB) and tells the layout. Throws
+// InOutError when the file cannot be read.
+ListInspection InspectList(const std::string& input, const ListLayoutOverrides& overrides = {},
+    std::optional<ListOutputForm> form = std::nullopt, std::size_t previewLines = 20);
+
+// The layout as a user reads it, one item a line ("separator: ...",
+// "column 2: S-JTSK Y", "output: ..."), with the method's height.
+std::string DescribeList(const ListInspection& inspection, TransformMethod method);
+
+// The output's name when the user gives none: beside the input, "_jtsk" or
+// "_wgs" before its suffix ("body.csv" -> "body_jtsk.csv").
+std::string ProposedListOutput(const std::string& input, ListOutputForm form);
+
+// A line that could not be converted: nothing was written for it.
+struct ListFailure {
+    std::uint64_t Line = 0; // 1-based
+    std::string Text; // the line's bytes, without its line end
+    std::string Reason;
+};
+
+struct ListProgress {
+    std::uint64_t Lines = 0; // lines written so far
+    std::int64_t Bytes = 0; // input bytes read so far
+    std::int64_t TotalBytes = 0; // of the input
+};
+
+struct ListRunOptions {
+    TransformMethod Method = TransformMethod::Own;
+    int Threads = 0; // 0 one per core, 1 a single loop; the output is the same
+    // Called on the calling thread, now and then and at the end.
+    std::function<void(const ListProgress&)> Progress;
+    // Called on the calling thread for each failed line, in line order.
+    std::function<void(const ListFailure&)> Failure;
+    // Set from anywhere to stop: the output is then not written at all.
+    const std::atomic<bool>* Cancel = nullptr;
+};
+
+struct ListResult {
+    std::uint64_t Converted = 0; // point lines converted
+    std::uint64_t Failed = 0; // point lines that failed
+    std::vector<ListFailure> Failures; // the first kKeptListFailures of them
+    bool Cancelled = false; // nothing was written
+};
+
+inline constexpr std::size_t kKeptListFailures = 1000;
+
+// The input named as the output, or a layout that does not fit: nothing is
+// read or written.
+class ListRefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Converts `input` into `output` by the inspection's layout and form, through
+// the output rule (OutputFile: a temporary file put in place at the end).
+// A failed line is reported and left out; the others go on. Throws
+// ListRefusal, InOutError, and DataFileError when the official method's grids
+// are missing (nothing is written then).
+ListResult ConvertList(const std::string& input, const std::string& output, const ListInspection& inspection,
+    const ListRunOptions& options);
+
+} // namespace prevod

@@ -1,0 +1,147 @@
+#pragma once
+// Point lists: the text files surveyors and GNSS receivers exchange, one
+// point a line ("1001 741234.12 1043210.55 245.30 kód", "P1,50.1,14.5,300",
+// "cislo;B;L;h" with decimal commas). This file knows their bytes only: how a
+// line splits into cells, how the layout (separator, decimal mark, header,
+// what each column holds) is told from the first lines, and how a line is
+// written back with only its coordinate cells replaced. No transformation.
+
+#include "core/base/notation.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prevod {
+
+enum class ListSeparator {
+    Blanks, // runs of spaces and tabs
+    Semicolon,
+    Comma,
+};
+
+// What a column holds. S-JTSK comes in two sign conventions: the surveyors'
+// positive Y (westing) and X (southing), and the program's own negative
+// east-north X and Y (EPSG:5514), where X = -Y and Y = -X of the surveyors'.
+enum class ColumnRole {
+    Other, // kept byte for byte: codes, descriptions, anything
+    Number, // the point number, kept byte for byte
+    Latitude,
+    Longitude,
+    SurveyY, // surveyors' Y, positive
+    SurveyX, // surveyors' X, positive
+    OwnX, // the program's X, negative (east)
+    OwnY, // the program's Y, negative (north)
+    Height,
+};
+
+// A role and how many cells it spans: an angle may be written as degrees,
+// minutes and seconds in three cells ("50 05 15.083"), or degrees and
+// minutes in two.
+struct ListColumn {
+    ColumnRole Role = ColumnRole::Other;
+    int Cells = 1;
+};
+
+// The kind of coordinates a list holds, given by its coordinate columns.
+enum class ListInputKind {
+    Geographic, // WGS84/ETRS89 latitude and longitude
+    SurveyJtsk, // S-JTSK Y X, positive
+    OwnJtsk, // S-JTSK X Y, negative (EPSG:5514)
+};
+
+// The character set of the list's non-ASCII bytes, for what the conversion
+// writes itself (the degree sign).
+enum class ListCodePage { Ascii, Utf8, Cp1250 };
+
+struct ListLayout {
+    ListSeparator Separator = ListSeparator::Blanks;
+    DecimalMark Mark = DecimalMark::Point; // Point or Comma
+    ListCodePage CodePage = ListCodePage::Ascii;
+    // 1-based line numbers. Lines before FirstPointLine that are not the
+    // header pass through unchanged; HeaderLine is 0 when there is none.
+    std::size_t HeaderLine = 0;
+    std::size_t FirstPointLine = 1;
+    // The columns from the first, in order; cells beyond the last are kept.
+    std::vector<ListColumn> Columns;
+    ListInputKind Kind = ListInputKind::Geographic;
+};
+
+// What the user gives in place of the detection; an empty field is detected.
+struct ListLayoutOverrides {
+    std::optional<ListSeparator> Separator;
+    std::optional<DecimalMark> Mark; // Point or Comma
+    std::optional<bool> Header;
+    std::optional<std::vector<ListColumn>> Columns;
+};
+
+// A layout, or why it could not be told ("columns 2 and 3 could each be
+// S-JTSK Y or X"). Never a guess.
+struct ListDetection {
+    std::optional<ListLayout> Layout;
+    std::string Error;
+    explicit operator bool() const { return Layout.has_value(); }
+};
+
+// Tells the layout from the first lines of a list (a UTF-8 byte-order mark
+// at the start allowed), as far as the overrides leave it open.
+ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides = {});
+
+// Reads a column specification, the roles from the first column on,
+// separated by commas: id (point number), - (kept), lat, lon, lat2/lon2
+// (degrees and minutes in two columns), lat3/lon3 (degrees, minutes and
+// seconds in three), y, x (surveyors' positive S-JTSK), e, n (the program's
+// own negative X and Y), h (height); "id,y,x,h". The reason when it cannot.
+std::optional<std::vector<ListColumn>> ReadColumnSpec(std::string_view spec, std::string& error);
+
+// One cell: bytes [Begin, End) of its line.
+struct ListCell {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+};
+
+// Splits a line (without its line feed; a carriage return at its end and a
+// byte-order mark at `from` are not cells) into cells.
+void SplitListLine(
+    std::string_view line, ListSeparator separator, std::vector<ListCell>& cells, std::size_t from = 0);
+
+// True for a line that passes through unchanged wherever it stands: empty,
+// blank, or a comment starting with '#'.
+bool IsListPassLine(std::string_view line);
+
+// The bytes of a line before its cells that belong to no cell: a byte-order
+// mark on the first line.
+std::size_t ListLinePrefix(std::string_view line, std::size_t lineNumber);
+
+// A text for a span of cells: one cell as it stands, several joined by single
+// spaces (degrees, minutes and seconds for the notation parser).
+std::string_view SpanText(std::string_view line, const std::vector<ListCell>& cells, std::size_t first,
+    int count, std::string& joined);
+
+// The first cell of each column of the layout; the cells that hold the
+// coordinates and the height are [Cell, Cell + Cells).
+struct ColumnCells {
+    ColumnRole Role;
+    std::size_t Cell;
+    int Cells;
+};
+std::vector<ColumnCells> CellsOfColumns(const ListLayout& layout);
+
+// Writes `line` to `out` with the cell spans replaced: every other byte (the
+// separators, the other cells, a carriage return) as it was. `spans` are
+// [first cell, cell count) pairs in increasing order, each with its text.
+struct CellReplacement {
+    std::size_t Cell;
+    int Cells;
+    std::string_view Text;
+};
+void AppendReplaced(std::string& out, std::string_view line, const std::vector<ListCell>& cells,
+    const std::vector<CellReplacement>& replacements);
+
+// A few words for a role, as --show-layout and a dialog show it.
+std::string_view RoleName(ColumnRole role);
+std::string_view SeparatorName(ListSeparator separator);
+
+} // namespace prevod

@@ -1,0 +1,260 @@
+// prevod-cli list as a user runs it: point lists converted as they stand,
+// their numbers checked against what wgs2jtsk and jtsk2wgs print, the round
+// trip S-JTSK -> WGS84 -> S-JTSK, messages and exit statuses.
+
+#include "support/exchange_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using prevod::testing::ReadText;
+using prevod::testing::TempFolder;
+using prevod::testing::WriteText;
+
+struct ListRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class PrevodCliList : public ::testing::Test {
+protected:
+    // prevod-cli with `arguments` in the temporary folder, `input` on its
+    // standard input.
+    ListRun Cli(const std::string& arguments, const std::string& input = "")
+    {
+        WriteText(dir_ / "stdin", input);
+        const std::string command = "cd " + dir_.Path().string() + " && " + PREVOD_CLI + " " + arguments
+            + " < stdin > stdout 2> stderr";
+        const int raw = std::system(command.c_str());
+        ListRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = ReadText(dir_ / "stdout");
+        run.err = ReadText(dir_ / "stderr");
+        return run;
+    }
+
+    std::string File(const std::string& name) const { return ReadText(dir_ / name); }
+    void Write(const std::string& name, const std::string& text) const { WriteText(dir_ / name, text); }
+
+    TempFolder dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A surveyor's list of `count` points spread over the country:
+// "number Y X H code".
+std::string SurveyList(int count)
+{
+    std::string text;
+    char line[128];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%d %.2f %.2f %.2f Z%d\n", 5000 + i,
+            440000.0 + (i * 7919 % 460000) + 0.37, 940000.0 + (i * 104729 % 270000) + 0.81,
+            150.0 + i % 1400 + 0.25, i % 7);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(PrevodCliList, TheNumbersAreThoseThePointCommandsPrint)
+{
+    const std::string list = SurveyList(400);
+    Write("body.txt", list);
+    const ListRun run = Cli("list body.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "prevod-cli: 400 points converted, 0 failed; written to body_wgs.txt\n");
+
+    // jtsk2wgs reads the program's own X Y: the surveyors' Y X negated.
+    std::string own;
+    for (const std::string& line : Lines(list)) {
+        const std::vector<std::string> w = Words(line);
+        own += "-" + w[1] + " -" + w[2] + " " + w[3] + "\n";
+    }
+    const std::vector<std::string> expected = Lines(Cli("jtsk2wgs", own).out);
+    const std::vector<std::string> got = Lines(File("body_wgs.txt"));
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(got[i]);
+        const std::vector<std::string> g = Words(got[i]);
+        const std::vector<std::string> e = Words(expected[i]);
+        ASSERT_EQ(g.size(), 5u);
+        EXPECT_EQ(g[0], Words(Lines(list)[i])[0]);
+        EXPECT_EQ(g[4], Words(Lines(list)[i])[4]);
+        // 9 places of the value jtsk2wgs prints to 15 digits.
+        EXPECT_EQ(g[1].size() - g[1].find('.'), 10u);
+        EXPECT_NEAR(std::stod(g[1]), std::stod(e[0]), 5.01e-10);
+        EXPECT_NEAR(std::stod(g[2]), std::stod(e[1]), 5.01e-10);
+        EXPECT_EQ(g[3], e[2]);
+    }
+
+    // And back: latitudes and longitudes to S-JTSK, as wgs2jtsk prints them.
+    std::string geographic, bare;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::vector<std::string> g = Words(got[i]);
+        geographic += g[0] + "," + g[1] + "," + g[2] + "," + g[3] + "\n";
+        bare += g[1] + " " + g[2] + " " + g[3] + "\n";
+    }
+    Write("geo.csv", geographic);
+    ASSERT_EQ(Cli("list geo.csv").status, 0);
+    const std::vector<std::string> jtsk = Lines(Cli("wgs2jtsk", bare).out);
+    const std::vector<std::string> back = Lines(File("geo_jtsk.csv"));
+    ASSERT_EQ(back.size(), jtsk.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        const std::vector<std::string> w = Words(jtsk[i]);
+        EXPECT_EQ(back[i], Words(got[i])[0] + "," + w[0] + "," + w[1] + "," + w[2]);
+    }
+}
+
+TEST_F(PrevodCliList, ASurveyorsListRoundTripsWithinAMillimetre)
+{
+    const int count = 20000;
+    const std::string list = SurveyList(count);
+    Write("body.txt", list);
+    for (const char* form : { "wgs", "wgs-dms" }) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(Cli(std::string("list --to ") + form + " body.txt wgs.txt").status, 0);
+        const ListRun back = Cli("list --to jtsk-yx wgs.txt back.txt");
+        ASSERT_EQ(back.status, 0) << back.err;
+        const std::vector<std::string> a = Lines(list);
+        const std::vector<std::string> b = Lines(File("back.txt"));
+        ASSERT_EQ(b.size(), a.size());
+        double worst = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const std::vector<std::string> x = Words(a[i]);
+            const std::vector<std::string> y = Words(b[i]);
+            ASSERT_EQ(y.size(), 5u);
+            EXPECT_EQ(y[0], x[0]);
+            EXPECT_EQ(y[4], x[4]);
+            worst = std::max({ worst, std::fabs(std::stod(x[1]) - std::stod(y[1])),
+                std::fabs(std::stod(x[2]) - std::stod(y[2])), std::fabs(std::stod(x[3]) - std::stod(y[3])) });
+        }
+        EXPECT_LE(worst, 0.001 + 1e-9); // the output's millimetres, and the decimal digits' binary remainder
+    }
+}
+
+TEST_F(PrevodCliList, ShowLayoutSaysWhatWasToldAndConvertsNothing)
+{
+    Write("gnss.csv",
+        "Name,Latitude,Longitude,Ellipsoidal height,Code\r\n"
+        "P1,50.0875231,14.4213456,291.532,BOD\r\n");
+    const ListRun run = Cli("list --show-layout gnss.csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+        "separator: comma (,)\n"
+        "decimal mark: point (.)\n"
+        "header: line 1\n"
+        "first point: line 2\n"
+        "column 1: point number\n"
+        "column 2: latitude\n"
+        "column 3: longitude\n"
+        "column 4: height\n"
+        "further columns: kept as they are\n"
+        "input: WGS84 latitude and longitude\n"
+        "output: S-JTSK X Y, negative, as wgs2jtsk writes them; H above Bessel\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "gnss_jtsk.csv"));
+
+    ASSERT_EQ(Cli("list gnss.csv").status, 0);
+    EXPECT_EQ(File("gnss_jtsk.csv"),
+        "Name,X,Y,H,Code\r\n"
+        "P1,-742802.273,-1043007.407,246.247,BOD\r\n");
+}
+
+TEST_F(PrevodCliList, MessagesAndExitStatuses)
+{
+    Write("body.txt",
+        "1 741234.12 1043210.55 245.30\n2 741234.12 x 245.30\n3 741300 1043250 246.1\n4 741301 1043251 "
+        "246.2\n");
+    const ListRun bad = Cli("list body.txt out.txt");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(Lines(File("out.txt")).size(), 3u);
+    EXPECT_TRUE(bad.err.starts_with("prevod-cli: line 2: ")) << bad.err;
+    EXPECT_NE(bad.err.find("3 points converted, 1 failed"), std::string::npos);
+
+    Write("both.txt", "1 920000.00 930000.00\n");
+    const ListRun untold = Cli("list both.txt");
+    EXPECT_EQ(untold.status, 2);
+    EXPECT_EQ(untold.err,
+        "prevod-cli: cannot tell the layout of both.txt: columns 2 and 3 could each be S-JTSK Y or S-JTSK X; "
+        "give the columns (--columns)\n");
+    EXPECT_EQ(Cli("list --columns id,x,y both.txt").status, 0);
+    EXPECT_EQ(Cli("list --columns id,y,x --to wgs-dms both.txt").status, 0);
+
+    struct Case {
+        const char* arguments;
+        const char* message; // a part of it
+    };
+    const Case cases[] = {
+        { "list body.txt body.txt", "would overwrite the input" },
+        { "list ./body.txt body.txt", "would overwrite the input" },
+        { "list missing.txt", "cannot open missing.txt" },
+        { "list", "list needs an input file" },
+        { "list -", "not the standard input" },
+        { "list body.txt a b", "an input and an output at most" },
+        { "list --to utm body.txt", "--to" },
+        { "list --to jtsk body.txt", "holds S-JTSK coordinates already" },
+        { "list --columns id,y body.txt", "the columns need" },
+        { "list --decimal-comma --decimal-point body.txt", "excludes" },
+        { "list --separator tab body.txt", "--separator" },
+        { "--fields list body.txt", "--fields is for wgs2jtsk and jtsk2wgs" },
+        { "--show-layout list body.txt", "--show-layout belongs after list" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ListRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Lines(File("body.txt")).size(), 4u);
+}
+
+TEST_F(PrevodCliList, ACp1250ListWithCrlfKeepsItsBytesAndGetsItsDegreeSign)
+{
+    const std::string list = "# Zak\xE1zka\r\n"
+                             "1001\t741234.12\t1043210.55\t245.30\tpa\xB9"
+                             "ek\r\n";
+    Write("cp.txt", list);
+    ASSERT_EQ(Cli("list --to wgs-dms cp.txt").status, 0);
+    EXPECT_EQ(File("cp_wgs.txt"),
+        "# Zak\xE1zka\r\n"
+        "1001\t50\xB0"
+        "05'15.48124\"N\t14\xB0"
+        "26'36.39203\"E\t290.57\tpa\xB9"
+        "ek\r\n");
+}
+
+TEST_F(PrevodCliList, TheOfficialMethodConvertsAsItsPointCommandsDo)
+{
+    Write("body.txt", "A 50 15 100.000\nB 48.2080 16.3730 171.000\n");
+    const ListRun run = Cli("--official list body.txt");
+    EXPECT_EQ(run.status, 1); // Vienna lies outside ČÚZK's table
+    EXPECT_TRUE(run.err.starts_with("prevod-cli: line 2: ")) << run.err;
+    const std::vector<std::string> w = Words(Cli("--official wgs2jtsk", "50 15 100\n").out);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(File("body_jtsk.txt"), "A " + w[0] + " " + w[1] + " " + w[2] + "\n");
+}
+
+} // namespace

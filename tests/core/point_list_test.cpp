@@ -1,0 +1,380 @@
+// Point lists: how a layout is told from the first lines (or refused), and
+// the conversion of a whole list: bytes kept, failed lines, threads,
+// cancelling and the output rule.
+
+#include "core/convert/list_conversion.h"
+#include "core/formats/point_list.h"
+
+#include "support/exchange_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+using namespace prevod;
+using prevod::testing::ReadText;
+using prevod::testing::TempFolder;
+using prevod::testing::WriteText;
+
+// The layout's columns in the words of --columns.
+std::string SpecOf(const ListLayout& layout)
+{
+    std::string spec;
+    for (const ListColumn& c : layout.Columns) {
+        if (!spec.empty())
+            spec += ',';
+        const std::string parts = c.Cells > 1 ? std::to_string(c.Cells) : "";
+        switch (c.Role) {
+        case ColumnRole::Other:
+            spec += "-";
+            break;
+        case ColumnRole::Number:
+            spec += "id";
+            break;
+        case ColumnRole::Latitude:
+            spec += "lat" + parts;
+            break;
+        case ColumnRole::Longitude:
+            spec += "lon" + parts;
+            break;
+        case ColumnRole::SurveyY:
+            spec += "y";
+            break;
+        case ColumnRole::SurveyX:
+            spec += "x";
+            break;
+        case ColumnRole::OwnX:
+            spec += "e";
+            break;
+        case ColumnRole::OwnY:
+            spec += "n";
+            break;
+        case ColumnRole::Height:
+            spec += "h";
+            break;
+        }
+    }
+    return spec;
+}
+
+struct DetectionCase {
+    const char* name;
+    const char* text;
+    ListSeparator separator;
+    DecimalMark mark;
+    std::size_t header; // line, 0 none
+    const char* columns;
+};
+
+TEST(PointListLayout, SeparatorsDecimalMarksHeadersAndColumnsAreToldFromTheLines)
+{
+    const DetectionCase cases[] = {
+        { "surveyor's list, code with spaces",
+            "1001 741234.12 1043210.55 245.30 plot\n1002 741300.00 1043250.10 246.12 fence post\n",
+            ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x,h" },
+        { "receiver's CSV with a header",
+            "Name,Latitude,Longitude,Ellipsoidal height,Code\nP1,50.0875231,14.4213456,291.532,BOD\n",
+            ListSeparator::Comma, DecimalMark::Point, 1, "id,lat,lon,h" },
+        { "spreadsheet, decimal commas", "cislo;B;L;h\n1;50,0875231;14,4213456;291,532\n2;49,19;16,60;280\n",
+            ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,lat,lon,h" },
+        { "blanks with decimal commas", "1 741234,12 1043210,55\n2 741300,5 1043250,1\n",
+            ListSeparator::Blanks, DecimalMark::Comma, 0, "id,y,x" },
+        { "the program's own X Y, no number", "-741234.12 -1043210.55 245.3\n", ListSeparator::Blanks,
+            DecimalMark::Point, 0, "e,n,h" },
+        { "longitude before latitude", "P1\t14.4213\t50.0875\n", ListSeparator::Blanks, DecimalMark::Point, 0,
+            "id,lon,lat" },
+        { "X before Y", "7 1043210.55 741234.12\n", ListSeparator::Blanks, DecimalMark::Point, 0, "id,x,y" },
+        { "degrees, minutes, seconds in columns", "1 50 05 15.083 14 25 30.12 300.5\n", ListSeparator::Blanks,
+            DecimalMark::Point, 0, "id,lat3,lon3,h" },
+        { "degrees and minutes in columns", "1 50 05.2514 14 25.502\n", ListSeparator::Blanks,
+            DecimalMark::Point, 0, "id,lat2,lon2" },
+        { "angles with marks", "1 50°05'15.083\"N 14°25'30.12\"E\n", ListSeparator::Blanks,
+            DecimalMark::Point, 0, "id,lat,lon" },
+        { "a whole-number code after the coordinates is no height", "1001 741234.12 1043210.55 12\n",
+            ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
+        { "a title and comments before the header",
+            "Seznam bodů\n# zakázka 12\n\nc Y X H\n1 741234.12 1043210.55 245\n", ListSeparator::Blanks,
+            DecimalMark::Point, 4, "id,y,x,h" },
+        { "a byte-order mark and CRLF",
+            "\xEF\xBB\xBF"
+            "1;741234,12;1043210,55\r\n",
+            ListSeparator::Semicolon, DecimalMark::Comma, 0, "id,y,x" },
+        { "a bad line among good ones",
+            "1 741234.12 1043210.55\n2 74x 1043210.55\n3 741300 1043250\n4 741301 1043251\n",
+            ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
+    };
+    for (const DetectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListDetection detection = DetectListLayout(c.text);
+        ASSERT_TRUE(detection) << detection.Error;
+        EXPECT_EQ(detection.Layout->Separator, c.separator);
+        EXPECT_EQ(detection.Layout->Mark, c.mark);
+        EXPECT_EQ(detection.Layout->HeaderLine, c.header);
+        EXPECT_EQ(SpecOf(*detection.Layout), c.columns);
+    }
+}
+
+TEST(PointListLayout, ALayoutTheLinesDoNotDecideIsRefusedWithTheReason)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* reason; // a part of the message
+    };
+    const Case cases[] = {
+        { "both columns could be Y or X", "1 920000.00 930000.00\n",
+            "columns 2 and 3 could each be S-JTSK Y or S-JTSK X" },
+        { "a number that is a Y too", "700001 741234.12 1043210.55\n", "could be in columns" },
+        { "S-JTSK/05", "1 5741234.12 6043210.55 245\n", "S-JTSK/05" },
+        { "no coordinate at all", "a b c\n1 2 3\n", "no column can be a coordinate" },
+        { "outside the territory", "1 40.1 5.2\n", "no column can be a coordinate" },
+        { "both decimal marks", "1 50.1 14,5\n", "both '.' and ','" },
+        { "empty file", "\n# nothing\n", "no point lines" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListDetection detection = DetectListLayout(c.text);
+        ASSERT_FALSE(detection);
+        EXPECT_NE(detection.Error.find(c.reason), std::string::npos) << detection.Error;
+    }
+}
+
+TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
+{
+    std::string error;
+    ListLayoutOverrides columns;
+    columns.Columns = ReadColumnSpec("id,y,x", error);
+    ASSERT_TRUE(columns.Columns) << error;
+    const ListDetection given = DetectListLayout("1 920000.00 930000.00\n", columns);
+    ASSERT_TRUE(given) << given.Error;
+    EXPECT_EQ(SpecOf(*given.Layout), "id,y,x");
+    EXPECT_EQ(given.Layout->Kind, ListInputKind::SurveyJtsk);
+
+    ListLayoutOverrides noHeader;
+    noHeader.Header = false;
+    const ListDetection passed = DetectListLayout("c Y X\n1 741234.12 1043210.55\n", noHeader);
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(passed.Layout->HeaderLine, 0u);
+    EXPECT_EQ(passed.Layout->FirstPointLine, 2u);
+
+    ListLayoutOverrides header;
+    header.Header = true;
+    const ListDetection forced = DetectListLayout("1 741234.12 1043210.55\n2 741235.12 1043211.55\n", header);
+    ASSERT_TRUE(forced);
+    EXPECT_EQ(forced.Layout->HeaderLine, 1u);
+    EXPECT_EQ(forced.Layout->FirstPointLine, 2u);
+
+    ListLayoutOverrides semicolon;
+    semicolon.Separator = ListSeparator::Semicolon;
+    semicolon.Mark = DecimalMark::Point;
+    const ListDetection separated = DetectListLayout("1 a;741234.12;1043210.55\n", semicolon);
+    ASSERT_TRUE(separated) << separated.Error;
+    EXPECT_EQ(SpecOf(*separated.Layout), "id,y,x");
+
+    for (const char* bad : { "id,y", "id,lat,x", "id,y,x,h,h", "id,q" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ReadColumnSpec(bad, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(PointListLayout, CellsKeepEveryByteAroundThem)
+{
+    struct Case {
+        const char* line;
+        ListSeparator separator;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        { "  1001\t 741234.12  x y\r", ListSeparator::Blanks, { "1001", "741234.12", "x", "y" } },
+        { "1; 50,1 ;;kód\r", ListSeparator::Semicolon, { "1", "50,1", "", "kód" } },
+        { "\"P, 1\",50.1,14.5", ListSeparator::Comma, { "\"P, 1\"", "50.1", "14.5" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<ListCell> cells;
+        SplitListLine(c.line, c.separator, cells);
+        std::vector<std::string> texts;
+        for (const ListCell& cell : cells)
+            texts.emplace_back(std::string_view(c.line).substr(cell.Begin, cell.End - cell.Begin));
+        EXPECT_EQ(texts, c.cells);
+    }
+}
+
+class ListConversion : public ::testing::Test {
+protected:
+    ListResult Convert(const std::string& text, ListRunOptions options = {},
+        ListLayoutOverrides overrides = {}, std::optional<ListOutputForm> form = std::nullopt)
+    {
+        WriteText(in_, text);
+        const ListInspection inspection = InspectList(in_, overrides, form);
+        EXPECT_TRUE(inspection.Detection) << inspection.Detection.Error;
+        return ConvertList(in_, out_, inspection, options);
+    }
+
+    TempFolder folder_;
+    std::string in_ = folder_ / "body.txt";
+    std::string out_ = folder_ / "body_wgs.txt";
+};
+
+// A surveyor's list of `count` points over the country, with CP1250 codes.
+std::string SurveyList(int count, const char* lineEnd = "\n")
+{
+    std::string text;
+    char line[128];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line,
+            "%d %.2f %.2f %.2f k\xF3"
+            "d%s",
+            1000 + i, 450000.0 + (i * 7919 % 450000), 950000.0 + (i * 104729 % 250000), 200.0 + i % 900,
+            lineEnd);
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(ListConversion, ABadLineIsReportedAndTheOthersGoOn)
+{
+    std::vector<ListFailure> seen;
+    ListRunOptions options;
+    options.Threads = 1;
+    options.Failure = [&](const ListFailure& f) { seen.push_back(f); };
+    const ListResult result = Convert(
+        "1 741234.12 1043210.55 245.30 a\n2 741234.12 10x3210.55 245.30 b\r\n3 741300 1043250 246.10 c\n"
+        "4 741300\n5 741301 1043251 246.11 e",
+        options);
+    EXPECT_EQ(result.Converted, 3u);
+    EXPECT_EQ(result.Failed, 2u);
+    ASSERT_EQ(result.Failures.size(), 2u);
+    EXPECT_EQ(result.Failures[0].Line, 2u);
+    EXPECT_EQ(result.Failures[0].Text, "2 741234.12 10x3210.55 245.30 b");
+    EXPECT_FALSE(result.Failures[0].Reason.empty());
+    EXPECT_EQ(result.Failures[1].Line, 4u);
+    EXPECT_EQ(result.Failures[1].Reason, "4 columns expected, found 2");
+    EXPECT_EQ(seen.size(), 2u);
+    const std::string out = ReadText(out_);
+    EXPECT_EQ(out.substr(0, 2), "1 ");
+    EXPECT_NE(out.find(" a\n3 "), std::string::npos);
+    EXPECT_NE(out.find(" c\n5 "), std::string::npos);
+    EXPECT_EQ(out.back(), 'e'); // the last line had no line end, nor has it now
+}
+
+TEST_F(ListConversion, EveryByteButTheCoordinatesIsKept)
+{
+    // A byte-order mark, a header, CRLF, CP1250 and UTF-8 codes, a comment.
+    const std::string text = "\xEF\xBB\xBF"
+                             "c\tY\tX\tH\tkód\r\n# měřeno 2024\r\n"
+                             "0012\t741234.12\t1043210.55\t245.30\tpa\xB9"
+                             "ek \xE8\xED\r\n"
+                             "A-7\t741300.00\t1043250.10\t246.12\tšachta\r\n";
+    ListRunOptions options;
+    options.Threads = 1;
+    const ListResult result = Convert(text, options);
+    EXPECT_EQ(result.Converted, 2u);
+    const std::string out = ReadText(out_);
+    const std::string header = "\xEF\xBB\xBF"
+                               "c\tB\tL\th\tkód\r\n";
+    EXPECT_EQ(out.substr(0, header.size()), header);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t feed = out.find('\n', at);
+        lines.push_back(out.substr(at, feed + 1 - at));
+        at = feed + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "# měřeno 2024\r\n");
+    EXPECT_TRUE(lines[2].starts_with("0012\t50.")) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with("\tpa\xB9"
+                                   "ek \xE8\xED\r\n"))
+        << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("A-7\t50.")) << lines[3];
+    EXPECT_TRUE(lines[3].ends_with("\tšachta\r\n")) << lines[3];
+}
+
+TEST_F(ListConversion, AnyNumberOfThreadsWritesTheSameBytes)
+{
+    const std::string text = SurveyList(30000, "\r\n");
+    ListRunOptions one;
+    one.Threads = 1;
+    EXPECT_EQ(Convert(text, one).Converted, 30000u);
+    const std::string single = ReadText(out_);
+    ListRunOptions four;
+    four.Threads = 4;
+    std::uint64_t lastLines = 0;
+    int calls = 0;
+    four.Progress = [&](const ListProgress& p) {
+        lastLines = p.Lines;
+        ++calls;
+    };
+    EXPECT_EQ(Convert(text, four).Converted, 30000u);
+    EXPECT_TRUE(ReadText(out_) == single);
+    EXPECT_EQ(lastLines, 30000u);
+    EXPECT_GT(calls, 1);
+}
+
+TEST_F(ListConversion, ACancelledRunLeavesTheEarlierOutput)
+{
+    WriteText(out_, "earlier");
+    std::atomic<bool> cancel { true };
+    ListRunOptions options;
+    options.Cancel = &cancel;
+    const ListResult result = Convert(SurveyList(10), options);
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(ReadText(out_), "earlier");
+}
+
+TEST_F(ListConversion, TheInputNamedAsTheOutputIsRefused)
+{
+    WriteText(in_, SurveyList(3));
+    const ListInspection inspection = InspectList(in_);
+    EXPECT_THROW(ConvertList(in_, in_, inspection, {}), ListRefusal);
+    EXPECT_EQ(ReadText(in_), SurveyList(3));
+}
+
+TEST_F(ListConversion, FormsOfTheOutput)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        ListOutputForm form;
+        const char* expected;
+    };
+    // Expected values: those wgs2jtsk and jtsk2wgs print for the same points
+    // (the degrees rounded to 9 places).
+    const Case cases[] = {
+        { "decimal degrees", "1 741234.12 1043210.55 245.30\n", ListOutputForm::Wgs,
+            "1 50.087633679 14.443442230 290.57\n" },
+        { "degrees, minutes, seconds", "1 741234.12 1043210.55 245.30\n", ListOutputForm::WgsDms,
+            "1 50\xC2\xB0"
+            "05'15.48124\"N 14\xC2\xB0"
+            "26'36.39203\"E 290.57\n" },
+        { "decimal comma kept", "1;741234,12;1043210,55;245,30\n", ListOutputForm::Wgs,
+            "1;50,087633679;14,443442230;290,57\n" },
+        { "the program's X Y", "1 50.0875231 14.4213456 291.532\n", ListOutputForm::Jtsk,
+            "1 -742802.273 -1043007.407 246.247\n" },
+        { "the surveyors' Y X", "1 50.0875231 14.4213456 291.532\n", ListOutputForm::JtskYX,
+            "1 742802.273 1043007.407 246.247\n" },
+        { "X Y go where latitude and longitude stood", "1 14.4213456 50.0875231 291.532\n",
+            ListOutputForm::Jtsk, "1 -742802.273 -1043007.407 246.247\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRunOptions options;
+        options.Threads = 1;
+        EXPECT_EQ(Convert(c.input, options, {}, c.form).Converted, 1u);
+        EXPECT_EQ(ReadText(out_), c.expected);
+    }
+}
+
+TEST(ListNames, TheOutputIsProposedBesideTheInput)
+{
+    EXPECT_EQ(ProposedListOutput("data/body.csv", ListOutputForm::Jtsk), "data/body_jtsk.csv");
+    EXPECT_EQ(ProposedListOutput("data/body.csv", ListOutputForm::WgsDms), "data/body_wgs.csv");
+    EXPECT_EQ(ProposedListOutput("my.dir/body", ListOutputForm::Wgs), "my.dir/body_wgs");
+    EXPECT_EQ(ProposedListOutput("a.b.txt", ListOutputForm::JtskYX), "a.b_jtsk.txt");
+}
+
+} // namespace
