@@ -136,6 +136,7 @@ void TJtsk_wgs_Form::Button1Click()
     DecimalSeparator = ',';
     for (const auto& [edit, name] : { std::pair { EditX, "X" }, std::pair { EditY, "Y" } }) {
         if (edit->text().isEmpty()) {
+            ClearOutputs(); // before the box, so that it never stands over old results
             messages_.ShowMessage(std::string("Zadejte souřadnici ") + name + ".");
             return;
         }
@@ -165,6 +166,7 @@ bool TJtsk_wgs_Form::InProgramConvention(double x, double y)
     if (x < 0 && y < 0 && std::fabs(x) < std::fabs(y))
         return true;
     DecimalSeparator = ',';
+    ClearOutputs();
     const double small = std::min(std::fabs(x), std::fabs(y));
     const double large = std::max(std::fabs(x), std::fabs(y));
     messages_.ShowMessage("Program počítá v S-JTSK podle EPSG:5514: X = -Y a Y = -X geodetické Y, X, "

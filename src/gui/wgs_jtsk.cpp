@@ -166,6 +166,7 @@ bool TWgs_jtsk_Form::Filled(const QLineEdit* edit, const char* what)
 {
     if (!edit->text().isEmpty())
         return true;
+    ClearOutputs();
     messages_.ShowMessage(std::string("Zadejte ") + what + ".");
     return false;
 }
@@ -187,6 +188,7 @@ bool TWgs_jtsk_Form::ReadDegreesRow()
         const long double m = TextToInteger(Text(minutes));
         const long double s = TextToReal(Text(seconds));
         if (m >= 60 || m <= -60 || s >= 60 || s <= -60) {
+            ClearOutputs();
             messages_.ShowMessage("Minuty i vteřiny musí být menší než 60, zadáno je " + Text(minutes) + "´ "
                 + Text(seconds) + "´´.");
             return false;
@@ -353,6 +355,7 @@ void TWgs_jtsk_Form::AdoptMethod()
 void TWgs_jtsk_Form::Refuse(const std::string& message)
 {
     refused_ = true;
+    ClearOutputs(); // before the box, so that it never stands over old results
     messages_.ShowMessage(message);
 }
 
