@@ -4,6 +4,7 @@
 // direction the table field that holds the point names. Start runs the
 // conversion of the core.
 
+#include "core/convert/bulk_conversion.h"
 #include "gui/method_choice.h"
 
 #include <QDialog>
@@ -65,6 +66,10 @@ private:
         const QString& open, const QString& folder, const QString& name, const QString& filter);
     void EmptyTexts();
     void ListTableFields();
+    QString Caption() const;
+    bool InputIsGpx() const;
+    void ShowCaption();
+    bool MayReplaceOutputs(ConversionDirection direction, const ConversionTexts& texts);
 
     GuiMessages& messages_;
     FileChooser& files_;

@@ -28,7 +28,7 @@ constexpr int kItemTop = 13 + 1;
 // grids asks for.
 std::string AboutText()
 {
-    return "prevod\n\n"
+    return "prevod " PREVOD_VERSION "\n\n"
            "Převod souřadnic mezi WGS84 a S-JTSK (Křovákovo zobrazení na Besselově elipsoidu): "
            "vlastní transformace programu, nebo oficiální transformace ČÚZK (ETRS89, výšky Bpv, "
            "přesnost kolem 3 cm).\n\n"

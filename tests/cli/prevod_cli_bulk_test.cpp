@@ -248,7 +248,8 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
         int status; // 2: a file refused the run before anything was written
     };
     const Case cases[] = {
-        { "bad number", "csv2shp bad.csv", "prevod-cli: '14.4x' is not a valid floating point value\n", 1 },
+        { "bad number", "csv2shp bad.csv",
+            "prevod-cli: řádek 8: '14.4x' is not a valid floating point value\n", 1 },
         { "missing CSV", "csv2shp none.csv", "prevod-cli: File not found\n", 2 },
         { "missing output folder", "csv2shp good.csv nowhere/x", "prevod-cli: File not found\n", 2 },
         { "missing layer", "shp2csv none.shp", "prevod-cli: File not found\n", 2 },
@@ -278,7 +279,7 @@ TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
         kThreeWaypoints + WaypointLine("Sever", "91", "15") + WaypointLine("Dal", "50", "15"));
     const CliRun run = Cli("csv2shp pole.csv");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "prevod-cli: Latitude 91 lies outside -90 to 90\n");
+    EXPECT_EQ(run.err, "prevod-cli: řádek 8: Latitude 91 lies outside -90 to 90\n");
     for (const char* layer : { "pole_wgs", "pole_jtsk" }) {
         SCOPED_TRACE(layer);
         EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shp")).size(), 100u + 3 * 28);

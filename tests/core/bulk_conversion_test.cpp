@@ -121,17 +121,14 @@ TEST_F(BulkConversion, LayersAreFinishedWithLengthsAndTheirOwnRanges)
     EXPECT_EQ(DoubleAt(jtsk, 52), xmax);
 }
 
-TEST_F(BulkConversion, CsvWithoutWaypointsGivesEmptyLayersAndTables)
+// A file without a waypoint once gave two empty layers without a word.
+TEST_F(BulkConversion, CsvWithoutWaypointsIsRefusedAndMakesNoLayers)
 {
-    ASSERT_EQ(CsvToShp(kCsvHeader), ConversionResult::Done);
-    for (const char* file : { "body_wgs.shp", "body_wgs.shx", "body_jtsk.shp", "body_jtsk.shx" }) {
-        const Bytes bytes = ReadBytes(dir / file);
-        ASSERT_EQ(bytes.size(), 100u) << file;
-        EXPECT_EQ(BigEndian32At(bytes, 24), 50u);
-        EXPECT_EQ(Slice(bytes, 36, 32), Bytes(32, 0));
-    }
-    EXPECT_EQ(ReadBytes(dir / "body_wgs.dbf").size(), 258u);
-    EXPECT_EQ(ReadBytes(dir / "body_jtsk.dbf").size(), 258u);
+    ASSERT_EQ(CsvToShp(kCsvHeader), ConversionResult::Refused);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("není žádný bod"), std::string::npos) << messages.shown[0];
+    for (const char* file : { "body_wgs.shp", "body_wgs.dbf", "body_jtsk.shp", "body_jtsk.prj" })
+        EXPECT_FALSE(std::filesystem::exists(dir / file)) << file;
 }
 
 TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
@@ -193,7 +190,7 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
         StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'5O.5' is not a valid floating point value");
+        EXPECT_STREQ(e.what(), "řádek 9: '5O.5' is not a valid floating point value");
     }
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -279,10 +276,12 @@ TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
     } catch (const InOutError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
+    // A missing output folder is named, not taken for the missing input.
     WriteText(dir / "body.csv", kCsvHeader);
     texts = { dir / "body.csv", dir / "missing/", "body" };
-    EXPECT_THROW(
-        StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages), InOutError);
+    EXPECT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+        ConversionResult::Refused);
+    EXPECT_EQ(messages.shown, std::vector<std::string> { MissingFolderMessage(dir / "missing/") });
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
 }
@@ -340,9 +339,9 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
         const char* message;
     };
     const Case cases[] = {
-        { "north of the pole", "91", "15", "Latitude 91 lies outside -90 to 90" },
-        { "south of the pole", "-95", "15", "Latitude -95 lies outside -90 to 90" },
-        { "beyond the antimeridian", "50", "180.5", "Longitude 180.5 lies outside -180 to 180" },
+        { "north of the pole", "91", "15", "řádek 8: Latitude 91 lies outside -90 to 90" },
+        { "south of the pole", "-95", "15", "řádek 8: Latitude -95 lies outside -90 to 90" },
+        { "beyond the antimeridian", "50", "180.5", "řádek 8: Longitude 180.5 lies outside -180 to 180" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,11 +382,11 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
     };
     const Case cases[] = {
         { "a bad number before an impossible position", WaypointLine("Bad", "50.3", "14.x5"),
-            WaypointLine("Pole", "91", "15"), "'14.x5' is not a valid floating point value" },
+            WaypointLine("Pole", "91", "15"), "řádek 7: '14.x5' is not a valid floating point value" },
         { "an impossible position before a bad number", WaypointLine("Pole", "91", "15"),
-            WaypointLine("Bad", "50.3", "14.x5"), "Latitude 91 lies outside -90 to 90" },
+            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Latitude 91 lies outside -90 to 90" },
         { "a number beyond a double's range before a bad one", WaypointLine("Huge", "1e400", "15"),
-            WaypointLine("Bad", "50.3", "14.x5"), "Floating point overflow" },
+            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Floating point overflow" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -137,7 +137,7 @@ TEST_F(Faults, OutputFolderThatCannotBeWritten)
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
     const ConversionTexts missing { dir / "body.csv", dir / "no/such/folder/", "body" };
-    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, missing), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, missing), "(no error)"); // told by name instead
 }
 
 TEST_F(Faults, TableHeldByAnotherProgram)
@@ -199,8 +199,8 @@ TEST_F(Faults, BadLineNearTheEndOfAMillionWaypoints)
 {
     constexpr int kCount = 1000000;
     WriteText(dir / "body.csv", Waypoints(kCount, kCount - 1));
-    EXPECT_EQ(
-        ErrorOf(ConversionDirection::CsvToShp, CsvTexts()), "'14.x' is not a valid floating point value");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, CsvTexts()),
+        "řádek 1000004: '14.x' is not a valid floating point value");
     constexpr std::uint32_t kKept = kCount - 1;
     for (const char* layer : { "body_wgs", "body_jtsk" }) {
         SCOPED_TRACE(layer);

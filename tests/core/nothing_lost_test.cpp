@@ -419,8 +419,9 @@ TEST(BoundedLines, ATooLongWaypointLineEndsTheRunAsABadLine)
         CsvToShp({ dir / "body.csv", dir / "body_wgs", dir / "body_jtsk" }, wgs, jtsk, messages);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
-        EXPECT_EQ(
-            std::string(e.what()).rfind("line longer than 1048576 bytes, beginning 'W,Dlouhy,555", 0), 0u);
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "řádek 8: line longer than 1048576 bytes, beginning 'W,Dlouhy,555", 0),
+            0u);
     }
     EXPECT_EQ(TableRows(dir / "body_wgs.dbf").size(), 3u);
 }

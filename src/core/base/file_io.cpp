@@ -856,6 +856,7 @@ bool LineReader::NextLine(std::string_view& line)
 {
     if (begin_ == end_ && !Fill())
         return false;
+    ++lineNumber_;
     return TakeLine(line);
 }
 
@@ -864,6 +865,7 @@ bool LineReader::NextLineStartingWith(char first, std::string_view& line)
     for (;;) {
         if (begin_ == end_ && !Fill())
             return false;
+        ++lineNumber_;
         if (buffer_[begin_] == first)
             return TakeLine(line);
         if (!SkipLine())

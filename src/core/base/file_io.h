@@ -354,6 +354,8 @@ public:
     bool SkipAtStart(std::string_view bytes);
     // The errno of the read that failed, 0 while none has.
     int Error() const { return error_; }
+    // The number of the line given last, from 1, skipped lines counted.
+    std::int64_t LineNumber() const { return lineNumber_; }
     void Close();
 
 private:
@@ -370,6 +372,7 @@ private:
     bool eof_ = false;
     int error_ = 0;
     std::string carried_; // a line that spans buffer refills
+    std::int64_t lineNumber_ = 0;
 };
 
 } // namespace prevod

@@ -6,6 +6,7 @@
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 #include "core/formats/class_dbf.h"
+#include "core/formats/crs.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
 #include "core/formats/waypoint_csv.h"
@@ -255,18 +256,34 @@ BoundingBox RangeOfFirstPoints(const std::string& mainPath, std::int64_t points)
 // failed; in a block the first failure stops it just the same.
 struct WaypointSlot {
     std::string Line;
+    std::int64_t LineNumber = 0; // of Line in the file
     bool Unparsed = false; // Line holds the waypoint, Point not yet
     Waypoint Point;
 
     void Parse()
     {
         if (Unparsed && IsTooLongLine(Line))
-            throw ConvertError(TooLongLineText(Line));
+            throw ConvertError("řádek " + std::to_string(LineNumber) + ": " + TooLongLineText(Line));
         if (Unparsed)
-            ParseWaypointLine(Line, Point);
+            ParseWaypointLine(Line, LineNumber, Point);
         Unparsed = false;
     }
 };
+
+// The first bytes of a gzip file, which some apps give a GPX export
+// (".gpx.gz" saved as ".gpx").
+bool IsGzip(const std::string& path)
+{
+    try {
+        BinaryFile file(path, FileMode::Read);
+        unsigned char bytes[2] = {};
+        const std::size_t got = file.ReadSomeAt(0, bytes, sizeof bytes);
+        file.Close();
+        return got == 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+    } catch (const InOutError&) {
+        return false;
+    }
+}
 
 // The waypoints of the file the user chose: a GPX file when its content
 // says so (a gpx root element, whatever the file is called), else a waypoint
@@ -275,7 +292,9 @@ class WaypointSource {
 public:
     explicit WaypointSource(const std::string& path)
     {
-        if (LooksLikeGpx(path))
+        // Any XML is read as GPX: what is not an accepted GPX is refused
+        // with the reason, not read as a waypoint file without waypoints.
+        if (LooksLikeXml(path))
             gpx_.emplace(path);
         else
             csv_.emplace(path);
@@ -285,18 +304,23 @@ public:
     }
 
     bool NamesInUtf8() const { return utf8_; }
+
+    // Reads the first waypoint ahead, for Next to give first; false when the
+    // file holds none.
+    bool HasWaypoints()
+    {
+        ahead_ = Read(first_);
+        return ahead_;
+    }
+
     bool Next(WaypointSlot& slot)
     {
-        if (gpx_) {
-            slot.Unparsed = false;
-            return gpx_->Next(slot.Point);
+        if (ahead_) {
+            ahead_ = false;
+            std::swap(slot, first_);
+            return true;
         }
-        std::string_view line;
-        if (!csv_->NextLine(line))
-            return false;
-        slot.Line.assign(line);
-        slot.Unparsed = true;
-        return true;
+        return Read(slot);
     }
     void Close()
     {
@@ -307,9 +331,27 @@ public:
     }
 
 private:
+    bool Read(WaypointSlot& slot)
+    {
+        if (gpx_) {
+            slot.Unparsed = false;
+            slot.LineNumber = 0; // the GPX reader names its own lines
+            return gpx_->Next(slot.Point);
+        }
+        std::string_view line;
+        if (!csv_->NextLine(line))
+            return false;
+        slot.Line.assign(line);
+        slot.LineNumber = csv_->LineNumber();
+        slot.Unparsed = true;
+        return true;
+    }
+
     std::optional<WaypointReader> csv_;
     std::optional<GpxReader> gpx_;
     bool utf8_ = false;
+    WaypointSlot first_;
+    bool ahead_ = false;
 };
 
 // The waypoint file to two layers, step by step.
@@ -358,6 +400,14 @@ public:
         jtsk_ = { outputs->WrittenPath(5), outputs->WrittenPath(6), outputs->WrittenPath(7),
             outputs->WrittenPath(8), outputs->WrittenPath(9) };
         try {
+            // A file without a waypoint (a GPS app's gzip file, a CSV of
+            // another layout, an empty file) is told, and makes no layers.
+            if (!source->HasWaypoints()) {
+                source->Close();
+                outputs->Discard();
+                messages_.ShowMessage(NoWaypointsMessage(csvPath_, IsGzip(csvPath_)));
+                return ConversionResult::Refused;
+            }
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
                 outputs->Discard();
@@ -372,10 +422,14 @@ public:
             outputs->Discard();
             throw;
         } catch (...) {
-            // A bad waypoint or point: the layers keep the points before it.
+            // A bad waypoint or point: the layers keep the points before it,
+            // once they have been made.
             MakeOutputsAgree();
             try {
-                outputs->Commit();
+                if (created_)
+                    outputs->Commit();
+                else
+                    outputs->Discard();
             } catch (...) {
                 // The earlier layers stayed; the bad point is what to tell.
             }
@@ -536,7 +590,15 @@ private:
         const auto work = [&](struct TransformState& r, Block& block) {
             block.Convert([&](WaypointSlot& w, Converted& c) {
                 w.Parse();
-                ConvertWaypoint(r, w.Point, utf8, c);
+                try {
+                    ConvertWaypoint(r, w.Point, utf8, c);
+                } catch (const PositionError& e) {
+                    // A waypoint file's line that is no position is named
+                    // like one that is no number; GPX names its own lines.
+                    if (w.LineNumber == 0)
+                        throw;
+                    throw PositionError("řádek " + std::to_string(w.LineNumber) + ": " + e.what());
+                }
             });
         };
         // The next block is parsed and transformed while the one before it
@@ -769,13 +831,20 @@ public:
     {
         // Both checks come before the waypoint file is created, so a refused
         // layer never costs the user a file of that name they already have.
-        if (layer_.ShapeType() != kShapeTypePoint) {
+        if (!IsPointShapeType(layer_.ShapeType())) {
             messages_.ShowMessage(kNotPointLayer);
             return ConversionResult::NotPointLayer;
+        }
+        const bool hasProjection = ReadProjection();
+        if (crs_.Kind == CrsKind::Other) {
+            messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
+            return ConversionResult::Refused;
         }
         tableTouched_ = true;
         if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
+        if (!hasProjection && !PointsCanBeJtsk())
+            return ConversionResult::Refused;
         coding_ = CodingOfTable(paths_.Table);
         WriteWaypointFile();
         layer_.Close();
@@ -805,6 +874,43 @@ private:
         }
     }
 
+    // The coordinate system the .prj beside the layer names; false, and
+    // S-JTSK taken, when there is none.
+    bool ReadProjection()
+    {
+        std::string text;
+        try {
+            BinaryFile file(ProjectionOfLayer(paths_.Layer), FileMode::Read);
+            constexpr std::size_t kMaxProjection = 64 * 1024; // a WKT takes a few hundred bytes
+            text.resize(static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), kMaxProjection)));
+            text.resize(file.ReadSomeAt(0, text.data(), text.size()));
+            file.Close();
+        } catch (const InOutError&) {
+            crs_ = { CrsKind::Jtsk, "S-JTSK", false };
+            return false;
+        }
+        crs_ = ClassifyCrs(text);
+        return true;
+    }
+
+    // A layer without a .prj is taken as S-JTSK when its points can be: both
+    // coordinates negative and at least a kilometre from the origin (the
+    // country lies 430 to 1230 km from it). A WGS84 layer's degrees, or the
+    // surveyors' positive coordinates, would otherwise become points far away.
+    bool PointsCanBeJtsk()
+    {
+        constexpr double kNearOrigin = -1000.0;
+        const std::int32_t records = table_.RecordCount;
+        for (std::int32_t k = 0; k < records; ++k) {
+            const ShapePoint p = layer_.Point(k);
+            if (!(p.X <= kNearOrigin && p.Y <= kNearOrigin)) {
+                messages_.ShowMessage(NotJtskPointsMessage(k + 1, RealToText(p.X), RealToText(p.Y)));
+                return false;
+            }
+        }
+        return true;
+    }
+
     void WriteWaypointFile()
     {
         WaypointSink out = OpenSink(paths_.Csv, coding_);
@@ -828,6 +934,7 @@ private:
     struct Record {
         std::string Name; // the field, trimmed
         ShapePoint Point;
+        std::int32_t Number = 0; // the table record's, from 1
     };
 
     // What a record's point becomes, made apart from the writing.
@@ -849,14 +956,19 @@ private:
         // record it has, as ReadRecord would.
         const bool read = tableRecords_.size() == length * static_cast<std::size_t>(count);
         for (std::int32_t i = 0; i < count; ++i) {
+            // A record marked deleted, and its point, are no longer the
+            // layer's (GDAL and QGIS do not show them).
+            const std::uint8_t* bytes
+                = read ? &tableRecords_[length * static_cast<std::size_t>(i)] : table_.RecordBuffer.data();
+            if (length > 0 && bytes[0] == kDbfDeletedRecord)
+                continue;
             Record& record = block.NextSlot();
-            if (read) {
-                const std::uint8_t* bytes = &tableRecords_[length * static_cast<std::size_t>(i)];
+            if (read)
                 record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
-            } else {
+            else
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
-            }
             record.Point = layer_.Point(first - 1 + i);
+            record.Number = first + i;
             ++block.count;
         }
     }
@@ -865,9 +977,17 @@ private:
     void ConvertRecord(
         struct TransformState& r, const WaypointSink& out, const Record& record, Converted& c) const
     {
-        ConvertPoint(r, record.Point, paths_.Method);
-        c.Latitude = r.Latitude;
-        c.Longitude = r.Longitude;
+        if (crs_.Kind == CrsKind::Geographic) {
+            // Latitude and longitude already: written as they stand.
+            const ShapePoint& p = record.Point;
+            CheckPosition(p.Y, p.X);
+            c.Latitude = p.Y;
+            c.Longitude = p.X;
+        } else {
+            ConvertPoint(r, record.Point, crs_.SouthWestAxes, paths_.Method);
+            c.Latitude = r.Latitude;
+            c.Longitude = r.Longitude;
+        }
         c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
 
@@ -875,7 +995,7 @@ private:
     {
         ++written_;
         if (record.Name.empty())
-            emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(written_);
+            emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(record.Number);
         out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line);
         points_ = written_;
         if (progress_ && written_ % kProgressEvery == 0)
@@ -917,14 +1037,20 @@ private:
         RunBlocks<Block>(threads_, fill, work, drain);
     }
 
-    static void ConvertPoint(struct TransformState& r, const ShapePoint& p, TransformMethod method)
+    // The point's height is its z where the layer has one, else the fixed
+    // height. The surveyors' southing and westing are the program's −Y and −X.
+    static void ConvertPoint(
+        struct TransformState& r, const ShapePoint& p, bool southWest, TransformMethod method)
     {
         // A damaged layer's NaN or infinity would pass through every step
         // unnoticed and reach the waypoint file as text.
-        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
             throw MathError(kInvalidOperation);
-        r.InputHeight = kShpToCsvHeight;
-        JtskToWgs(r, method, p.X, p.Y, kShpToCsvHeight);
+        const double x = southWest ? -p.Y : p.X;
+        const double y = southWest ? -p.X : p.Y;
+        const double height = p.HasZ ? p.Z : kShpToCsvHeight;
+        r.InputHeight = height;
+        JtskToWgs(r, method, x, y, height);
     }
 
     const int threads_;
@@ -934,6 +1060,7 @@ private:
     Notifier& messages_;
     const ConversionProgress& progress_;
     PointLayerReader layer_;
+    CrsClass crs_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
     std::int32_t written_ = 0;
@@ -1000,6 +1127,40 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
     return false;
 }
 
+std::string MissingFolderMessage(const std::string& folder)
+{
+    return "Složka " + folder + " pro výsledné soubory neexistuje.";
+}
+
+std::string NoWaypointsMessage(const std::string& path, bool gzip)
+{
+    if (gzip)
+        return "Soubor " + path
+            + " je komprimovaný (gzip) a nejsou v něm čitelné body. Rozbalte ho a převeďte rozbalený soubor.";
+    return "V souboru " + path
+        + " není žádný bod: ani řádek bodu CSV (začíná \"W,\"), ani bod GPX (wpt, rtept, trkpt).";
+}
+
+std::string ForeignCrsMessage(const std::string& name)
+{
+    return "Vrstva je v souřadnicovém systému " + name
+        + ", který program nepřevádí. Převede vrstvu v S-JTSK nebo v zeměpisných souřadnicích WGS84 či "
+          "ETRS89.";
+}
+
+std::string NotJtskPointsMessage(std::int64_t record, const std::string& x, const std::string& y)
+{
+    return "Vrstva nemá soubor .prj a její body nejsou v S-JTSK: " + std::to_string(record) + ". bod má x "
+        + x + ", y " + y + ". Body v S-JTSK mají obě souřadnice záporné (X = -Y, Y = -X geodetů, EPSG:5514).";
+}
+
+std::string ProjectionOfLayer(std::string_view layer)
+{
+    std::string table = TableOfLayer(layer);
+    table.replace(table.size() - 3, 3, table.compare(table.size() - 3, 3, "DBF") == 0 ? "PRJ" : "prj");
+    return table;
+}
+
 std::string TableOfLayer(std::string_view layer)
 {
     const std::size_t slash = layer.rfind('/');
@@ -1013,6 +1174,52 @@ std::string TableOfLayer(std::string_view layer)
     return std::string(layer.substr(0, hasSuffix ? dot : layer.size())) + (upper ? ".DBF" : ".dbf");
 }
 
+namespace {
+
+// The output name of the dialog's texts. A folder typed without its final
+// '/' would put the files beside it.
+OutputName ResolvedOutput(const ConversionTexts& texts)
+{
+    OutputName output = texts.Output();
+    struct stat info { };
+    if (!output.Folder.empty() && output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0
+        && S_ISDIR(info.st_mode))
+        output.Folder += '/';
+    return output;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+std::vector<std::string> ExistingOutputs(ConversionDirection direction, const ConversionTexts& texts)
+{
+    const OutputName output = ResolvedOutput(texts);
+    std::vector<std::string> paths;
+    if (direction == ConversionDirection::CsvToShp) {
+        const CsvToShpPaths layers = CsvToShpPathsFor(texts.Source, output);
+        for (const std::string& base : { layers.WgsLayer, layers.JtskLayer }) {
+            const LayerNames files = LayerFiles(base);
+            for (const std::string* path :
+                { &files.Main, &files.Index, &files.Table, &files.Projection, &files.CodePage })
+                paths.push_back(*path);
+        }
+    } else {
+        paths.push_back(CsvOutputPath(output));
+    }
+    std::erase_if(paths, [](const std::string& path) { return !Exists(path); });
+    return paths;
+}
+
+bool ReadsAsGpx(const std::string& path)
+{
+    return LooksLikeXml(path);
+}
+
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
     cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages, const ConversionProgress& progress, std::int64_t* points)
 {
@@ -1021,11 +1228,15 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
         messages.ShowMessage(kMissingInformation);
         return ConversionResult::MissingInformation;
     }
-    OutputName output = texts.Output();
-    // A folder typed without its final '/' would put the files beside it.
+    const OutputName output = ResolvedOutput(texts);
+    // The folder the outputs go to, named when it is missing: the input's
+    // own "File not found" would say the wrong file.
+    const std::string folder = output.Folder.substr(0, output.Folder.rfind('/') + 1);
     struct stat info { };
-    if (output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        output.Folder += '/';
+    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        messages.ShowMessage(MissingFolderMessage(folder));
+        return ConversionResult::Refused;
+    }
     if (direction == ConversionDirection::CsvToShp) {
         CsvToShpPaths paths = CsvToShpPathsFor(texts.Source, output);
         paths.Method = texts.Method;

@@ -278,6 +278,10 @@ bool cdbf::OpenFile(const std::string& name, Access access)
 
     // In 64 bits, so that no record count can wrap around to a matching size.
     const std::int64_t expected = EndOfRecords(RecordCount) + 1;
+    // The end mark is optional, and GDAL, among others, leaves it out. The
+    // table then counts it as there: the next append writes it.
+    if (FileSize >= static_cast<std::int64_t>(kHeaderSize) && expected == std::int64_t { FileSize } + 1)
+        FileSize = static_cast<std::int32_t>(expected);
     if (expected != FileSize) {
         LastError = kDbfIncorrectFileSize + std::to_string(expected);
         return false;

@@ -43,6 +43,10 @@ inline constexpr const char* kDbfCantReadRecord = "Cant read record.";
 inline constexpr const char* kDbfCantWriteRecord = "Cant write record.";
 inline constexpr const char* kDbfCantWriteCount = "Cant write record count.";
 
+// The first byte of a record, its deletion flag: a record marked deleted
+// stays in the file until the table is packed, and readers pass over it.
+inline constexpr std::uint8_t kDbfDeletedRecord = '*';
+
 // A field descriptor.
 class cfield {
 public:

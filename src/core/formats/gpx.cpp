@@ -303,6 +303,22 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
     return true;
 }
 
+bool LooksLikeXml(const std::string& path)
+{
+    try {
+        BinaryFile file(path, FileMode::Read);
+        char bytes[4096];
+        std::string_view start(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
+        file.Close();
+        if (start.starts_with("\xEF\xBB\xBF"))
+            start.remove_prefix(3);
+        const std::size_t first = start.find_first_not_of(kXmlSpace);
+        return first != std::string_view::npos && start[first] == '<';
+    } catch (const InOutError&) {
+        return false;
+    }
+}
+
 bool LooksLikeGpx(const std::string& path)
 {
     struct Probe {

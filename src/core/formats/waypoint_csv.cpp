@@ -95,6 +95,17 @@ void ParseWaypointLine(std::string_view line, Waypoint& waypoint)
     }
 }
 
+void ParseWaypointLine(std::string_view line, std::int64_t lineNumber, Waypoint& waypoint)
+{
+    try {
+        ParseWaypointLine(line, waypoint);
+    } catch (const ConvertError& e) {
+        throw ConvertError("řádek " + std::to_string(lineNumber) + ": " + e.what());
+    } catch (const MathError& e) {
+        throw MathError("řádek " + std::to_string(lineNumber) + ": " + e.what());
+    }
+}
+
 std::string CoordinateText(long double value)
 {
     return FirstChars(RealToText(value), kCsvCoordinateChars);
@@ -104,7 +115,13 @@ std::string WaypointLine(std::string_view name, long double latitude, long doubl
 {
     std::string line;
     line.reserve(2 + name.size() + 2 * (1 + kCsvCoordinateChars) + kCsvWaypointTail.size());
-    line.append("W,").append(name).append(",");
+    line.append("W,");
+    const std::size_t nameAt = line.size();
+    line.append(name);
+    std::replace_if(
+        line.begin() + static_cast<std::ptrdiff_t>(nameAt), line.end(),
+        [](char c) { return c == ',' || c == '\r' || c == '\n'; }, ' ');
+    line.append(",");
     line.append(CoordinateText(latitude)).append(",");
     line.append(CoordinateText(longitude)).append(kCsvWaypointTail);
     return line;
