@@ -266,6 +266,11 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     column->addWidget(Vysledek);
     column->addWidget(Chyby);
 
+    Forma->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Forma->setMinimumContentsLength(22);
+    for (QPushButton* button : { BOpen, BSave })
+        button->setMaximumWidth(40);
+
     // Enter starts; the other buttons never take it.
     BStart->setDefault(true);
     for (QPushButton* button : { BOpen, BSave, BCancel })
