@@ -102,6 +102,21 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
     }
 
+    // The main window's method, named in the caption as the point dialogs name it.
+    void captionNamesTheMethod()
+    {
+        MethodChoice methods;
+        methods.Choose(TransformMethod::Official);
+        form->UseMethodChoice(methods);
+        form->hide();
+        form->show();
+        QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů (oficiální transformace ČÚZK)"));
+        methods.Choose(TransformMethod::Own);
+        form->hide();
+        form->show();
+        QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
+    }
+
     // A receiver's CSV: the detection in the table's header and the summary,
     // the output proposed as prevod-cli list proposes it; a role changed in
     // the header holds for the run.
