@@ -287,6 +287,11 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
         columns_.reset();
         Inspect();
     }));
+    // Other cells, other columns: the roles chosen for the old ones go.
+    connect(Oddelovac, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_)
+            columns_.reset();
+    });
     for (QComboBox* combo : { Oddelovac, DesetinnaZnacka, Hlavicka }) {
         connect(combo, &QComboBox::currentIndexChanged, this, Action([this] {
             if (!filling_)
