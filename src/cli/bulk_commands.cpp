@@ -1,6 +1,7 @@
 #include "cli/bulk_commands.h"
 
 #include "cli/reporting.h"
+#include "core/base/errors.h"
 #include "core/base/file_io.h"
 #include "core/base/notifier.h"
 #include "core/base/text_encoding.h"
@@ -254,6 +255,12 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
         if (output.BaseName.empty())
             return RefuseWithoutName(report);
         return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
+    } catch (const FileRefusal& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
+    } catch (const DataFileError& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;
@@ -294,6 +301,12 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
             { input, table, csv, method }, field, DbfJtsk, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
         throw;
+    } catch (const FileRefusal& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
+    } catch (const DataFileError& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;

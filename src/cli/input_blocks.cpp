@@ -1,5 +1,6 @@
 #include "cli/input_blocks.h"
 
+#include "core/base/file_io.h"
 #include "core/base/text_encoding.h"
 
 #include <algorithm>
@@ -36,6 +37,23 @@ bool BlockReader::Read(std::string& text, std::size_t count)
     return !ended_;
 }
 
+void BlockReader::CapLine(std::string& text, std::size_t lineStart)
+{
+    if (text.size() - lineStart <= kMaxLineBytes + 1)
+        return;
+    text.resize(lineStart + kMaxLineBytes + 1);
+    std::string rest;
+    while (!ended_) {
+        rest.clear();
+        Read(rest, blockBytes_);
+        const std::size_t feed = rest.find('\n');
+        if (feed != std::string::npos) {
+            text.append(rest, feed);
+            return;
+        }
+    }
+}
+
 bool BlockReader::Next(InputBlock& block)
 {
     std::string& text = block.text_;
@@ -52,6 +70,8 @@ bool BlockReader::Next(InputBlock& block)
     }
     while (!ended_) {
         Read(text, blockBytes_);
+        if (std::memchr(text.data() + searched, '\n', text.size() - searched) == nullptr)
+            CapLine(text, lastFeed == std::string::npos ? 0 : lastFeed + 1);
         const auto* found
             = static_cast<const char*>(::memrchr(text.data() + searched, '\n', text.size() - searched));
         if (found != nullptr) {

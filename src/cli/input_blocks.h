@@ -38,8 +38,9 @@ private:
 };
 
 // Reads a descriptor in blocks of about `blockBytes`; a line longer than
-// that makes its block longer. A UTF-8 byte-order mark at the start of the
-// input is passed over, as LineReader::SkipAtStart does for the single loop.
+// that makes its block longer, up to kMaxLineBytes + 1 bytes: a line longer
+// still is cut there (IsTooLongLine) and the rest of it read past. A UTF-8 byte-order mark at the start of
+// the input is passed over, as LineReader::SkipAtStart does for the single loop.
 class BlockReader {
 public:
     BlockReader(int descriptor, std::size_t blockBytes);
@@ -53,6 +54,10 @@ public:
 private:
     // Appends up to `count` bytes; false at the end of the input.
     bool Read(std::string& text, std::size_t count);
+    // Cuts the unfinished line that starts at `lineStart` when it is too
+    // long, and reads past the rest of it; the bytes after its line feed
+    // join `text`.
+    void CapLine(std::string& text, std::size_t lineStart);
 
     int descriptor_;
     std::size_t blockBytes_;

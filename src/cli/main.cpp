@@ -10,9 +10,11 @@
 #include "cli/list_command.h"
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
+#include "core/base/file_io.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -257,12 +259,23 @@ private:
         return command;
     }
 
+    // A value from a fixed list, refused in the program's words.
+    static CLI::Validator OneOf(std::vector<std::string> values, std::string refusal)
+    {
+        return CLI::Validator(
+            [values = std::move(values), refusal = std::move(refusal)](std::string& value) {
+                return std::find(values.begin(), values.end(), value) != values.end() ? std::string()
+                                                                                      : refusal;
+            },
+            "");
+    }
+
     void AddList()
     {
         CLI::App* list = AddCommand("list", "a point list converted as it stands", "INPUT [OUTPUT]");
         list->add_option("--to", line_.Form, "the output's coordinates")
             ->type_name("FORM")
-            ->check(CLI::IsMember({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }));
+            ->check(OneOf({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }, "needs jtsk, jtsk-yx, wgs or wgs-dms"));
         list->add_option("--columns", line_.Columns,
                 "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
             ->type_name("SPEC")
@@ -274,7 +287,8 @@ private:
                 "SPEC"));
         list->add_option("--separator", line_.Separator, "space, semicolon or comma")
             ->type_name("SEP")
-            ->check(CLI::IsMember({ "space", "semicolon", "comma", " ", ";", "," }));
+            ->check(
+                OneOf({ "space", "semicolon", "comma", " ", ";", "," }, "needs space, semicolon or comma"));
         CLI::Option* comma
             = list->add_flag("--decimal-comma", line_.DecimalComma, "numbers written with ','");
         list->add_flag("--decimal-point", line_.DecimalPoint, "numbers written with '.'")->excludes(comma);
@@ -417,6 +431,7 @@ int RunPointCommand(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    prevod::GuardProcessFiles();
     CommandLine line;
     if (const std::optional<int> status = Parser(line).Parse(argc, argv))
         return *status;

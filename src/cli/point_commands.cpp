@@ -3,11 +3,11 @@
 #include "cli/input_blocks.h"
 #include "cli/reporting.h"
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
-#include "core/base/file_io.h"
-#include "core/base/text_encoding.h"
 #include "core/base/position.h"
+#include "core/base/text_encoding.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -195,6 +195,10 @@ void ConvertLine(
 bool HandleLine(std::string_view line, const PointOptions& options, struct TransformState& r,
     std::string& out, std::string& reason)
 {
+    if (IsTooLongLine(line)) {
+        reason = TooLongLineText(line);
+        return false;
+    }
     if (IsCopiedLine(line)) {
         out += line;
         out += '\n';

@@ -8,7 +8,7 @@ namespace prevod::cli {
 
 inline constexpr int kExitOk = 0; // every line converted, the conversion ran to its end
 inline constexpr int kExitFailed = 1; // some line failed, the conversion was refused or ended early
-inline constexpr int kExitUsage = 2; // a usage error; for point lines also a file error
+inline constexpr int kExitUsage = 2; // a usage or file error: a file that refused the run, a missing grid
 
 // Writes to the standard error as it stands, such as the progress line.
 void WriteStderr(std::string_view text);

@@ -230,6 +230,38 @@ void TFormCSV_SHP::EmptyTexts()
     EnazevB->clear();
 }
 
+// The caption names the direction and, once it is chosen, the kind of
+// input: "Převod CSV na SHP", "Převod GPX na SHP", "Převod SHP na CSV".
+QString TFormCSV_SHP::Caption() const
+{
+    if (RB_sc->isChecked())
+        return QStringLiteral("Převod SHP na CSV");
+    return InputIsGpx() ? QStringLiteral("Převod GPX na SHP") : QStringLiteral("Převod CSV na SHP");
+}
+
+bool TFormCSV_SHP::InputIsGpx() const
+{
+    return RB_cs->isChecked() && !CestaK->text().isEmpty() && ReadsAsGpx(Text(CestaK));
+}
+
+void TFormCSV_SHP::ShowCaption()
+{
+    setWindowTitle(CaptionFor(Caption(), MethodOf(methods_)));
+}
+
+// Asks once before outputs that exist are replaced, naming them; true when
+// the conversion may go on.
+bool TFormCSV_SHP::MayReplaceOutputs(ConversionDirection direction, const ConversionTexts& texts)
+{
+    const std::vector<std::string> existing = ExistingOutputs(direction, texts);
+    if (existing.empty())
+        return true;
+    std::string list;
+    for (const std::string& path : existing)
+        list += "\n" + path;
+    return messages_.Ask("Tyto soubory už existují:" + list + "\n\nPřepsat je?");
+}
+
 void TFormCSV_SHP::RB_csClick()
 {
     RB_sc->setChecked(false);
@@ -239,6 +271,7 @@ void TFormCSV_SHP::RB_csClick()
     LNazev->hide();
     EmptyTexts();
     ShowFormatChoice();
+    ShowCaption();
 }
 
 void TFormCSV_SHP::RB_scClick()
@@ -250,6 +283,7 @@ void TFormCSV_SHP::RB_scClick()
     LNazev->show();
     EmptyTexts();
     ShowFormatChoice();
+    ShowCaption();
 }
 
 void TFormCSV_SHP::BOpenClick()
@@ -258,6 +292,8 @@ void TFormCSV_SHP::BOpenClick()
     if (path.isEmpty())
         return;
     CestaK->setText(path);
+    LStav->clear(); // the line of the conversion before is not this file's
+    ShowCaption();
     const OutputName proposed = ProposedOutput(path.toStdString());
     CestaSHP->setText(QString::fromStdString(proposed.Folder));
     EnazevB->setText(QString::fromStdString(proposed.BaseName));
@@ -348,20 +384,28 @@ void TFormCSV_SHP::CBVrstvaChange()
 
 void TFormCSV_SHP::BStartClick()
 {
-    HourglassCursor hourglass;
-    MessagesAfterHourglass messages(messages_, hourglass);
     LStav->clear();
     const TransformMethod method = MethodOf(methods_);
-    setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), method));
+    ShowCaption();
     const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB), method };
     const QList<QListWidgetItem*> selected = LB->selectedItems();
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
     const ConversionDirection direction
         = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
-    std::int64_t points = 0;
     const bool geoPackage = direction == ConversionDirection::CsvToShp
         ? CBFormat->currentIndex() == kGeoPackageItem
         : SourceIsGeoPackage();
+    // Asked before the hourglass: the question waits for the user. Missing
+    // texts are refused by the conversion itself. A GeoPackage written to
+    // keeps its other layers and replaces only the two of its name.
+    const bool intoGeoPackage = geoPackage && direction == ConversionDirection::CsvToShp;
+    if (!texts.Source.empty() && !texts.Folder.empty() && !texts.BaseName.empty() && !intoGeoPackage
+        && !MayReplaceOutputs(direction, texts))
+        return;
+
+    HourglassCursor hourglass;
+    MessagesAfterHourglass messages(messages_, hourglass);
+    std::int64_t points = 0;
     const ConversionResult result = geoPackage
         ? StartGeoPackageConversion(
             direction, texts, CBVrstva->currentText().toStdString(), nameField, messages, {}, &points)
@@ -372,16 +416,16 @@ void TFormCSV_SHP::BStartClick()
         ShowFormatChoice();
     }
     if (result == ConversionResult::Done) {
-        LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2")
-                           .arg(direction == ConversionDirection::CsvToShp ? QStringLiteral("CSV>>SHP")
-                                                                           : QStringLiteral("SHP>>CSV"))
-                           .arg(points));
+        const QString named = direction == ConversionDirection::ShpToCsv ? QStringLiteral("SHP>>CSV")
+            : InputIsGpx()                                               ? QStringLiteral("GPX>>SHP")
+                                                                         : QStringLiteral("CSV>>SHP");
+        LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2").arg(named).arg(points));
     }
 }
 
 void TFormCSV_SHP::showEvent(QShowEvent* event)
 {
-    setWindowTitle(CaptionFor(QStringLiteral("Převod CSV na SHP"), MethodOf(methods_)));
+    ShowCaption();
     QDialog::showEvent(event);
 }
 

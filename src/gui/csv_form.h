@@ -4,6 +4,7 @@
 // direction the table field that holds the point names. Start runs the
 // conversion of the core.
 
+#include "core/convert/bulk_conversion.h"
 #include "gui/method_choice.h"
 
 #include <QDialog>
@@ -75,6 +76,10 @@ private:
     void ListGeoPackageLayers();
     void ShowFormatChoice();
     bool SourceIsGeoPackage() const;
+    QString Caption() const;
+    bool InputIsGpx() const;
+    void ShowCaption();
+    bool MayReplaceOutputs(ConversionDirection direction, const ConversionTexts& texts);
 
     GuiMessages& messages_;
     FileChooser& files_;

@@ -23,4 +23,25 @@ inline std::string WholeText(long double value)
     return RealToText(static_cast<long double>(TruncToInteger(value)));
 }
 
+// Decimal degrees as the degrees row shows them: the seconds to 0.00001"
+// (0.3 mm), so that the remainder of a typed 50,1 shows as 0 and not as a
+// 5,1159E-12 whose beginning reads as 5 seconds; seconds that round to 60
+// carry into the minutes, and minutes of 60 into the degrees.
+inline DegreeParts ShownDegrees(long double angle)
+{
+    DegreeParts parts = SplitDegrees(angle, SecondsRounding::ToHundredThousandths);
+    const int sign = angle < 0 ? -1 : 1;
+    if (parts.Seconds * sign >= 60.0L) {
+        parts.Seconds -= 60.0L * sign;
+        parts.Minutes += sign;
+    }
+    if (parts.Minutes * sign >= 60) {
+        parts.Minutes -= 60 * sign;
+        parts.Degrees += sign;
+    }
+    if (parts.Seconds == 0.0L)
+        parts.Seconds = 0.0L; // no "-0"
+    return parts;
+}
+
 } // namespace prevod

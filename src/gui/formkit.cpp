@@ -63,33 +63,36 @@ constexpr int kOutputGap = 4;
 // Kept free between the last output of a row and the form's right edge.
 constexpr int kOutputMargin = 8;
 
-// An output label that grows no wider than its room. Its text stays whole,
-// as the tooltip shows it and a copy takes it; only the drawing is cut, with
-// an ellipsis, so that a cut number cannot pass for a whole one.
+// An output label, always as wide as its text: a number is never cut, since
+// its visible part would read as another number. The outputs of a row move
+// right, away from their drawn places, as far as the texts before them need;
+// an empty one keeps its drawn size, an olive mark where a value will be.
 class OutputLabel final : public QLabel {
 public:
     using QLabel::QLabel;
 
-    int room = QWIDGETSIZE_MAX;
-
-    bool IsCut() const { return sizeHint().width() > width(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        // While the user selects, the whole text is drawn clipped, beginning
-        // first, so that the selection can be seen.
-        if (!IsCut() || hasSelectedText()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
-            foregroundRole());
-    }
+    QRect drawn; // the place and size of the drawing
+    OutputLabel* next = nullptr; // the following output of its row
 };
+
+// Each output of the row from `first` on stands at its drawn place, or just
+// after the text before it where that is wider; the form grows when the last
+// would pass its right edge.
+void FlowRow(OutputLabel* first)
+{
+    for (OutputLabel* output = first; output != nullptr && output->next != nullptr; output = output->next) {
+        OutputLabel* next = output->next;
+        next->move(std::max(next->drawn.x(), output->x() + output->width() + kOutputGap), next->y());
+    }
+    OutputLabel* last = first;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
+    if (QWidget* form = last != nullptr ? last->parentWidget() : nullptr) {
+        const int needed = last->x() + last->width() + kOutputMargin;
+        if (needed > form->width())
+            form->resize(needed, form->height());
+    }
+}
 
 // Refuses a change that leaves the text over the limit and no shorter than
 // before. A text the program writes is always taken whole.
@@ -104,9 +107,14 @@ public:
         connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { length_ = text.size(); });
     }
 
+    // A decimal mark passes, so that the form can see decimal degrees
+    // typed into a box of whole degrees instead of losing the fraction.
     State validate(QString& input, int&) const override
     {
-        return writing_ || input.size() <= count_ || input.size() < length_ ? Acceptable : Invalid;
+        return writing_ || input.size() <= count_ || input.size() < length_
+                || input.contains(QLatin1Char(',')) || input.contains(QLatin1Char('.'))
+            ? Acceptable
+            : Invalid;
     }
 
     // The edit must take a refused text as valid, or it would stop refusing
@@ -181,32 +189,28 @@ QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelH
     label->setPalette(palette);
     label->setAutoFillBackground(true);
     label->setGeometry(rect);
+    label->drawn = rect;
     return label;
 }
 
 void ShowOutput(QLabel* label, const std::string& text)
 {
-    const QString whole = QString::fromStdString(text);
-    label->setText(whole);
-    const QSize wanted = label->sizeHint();
-    const auto* output = dynamic_cast<const OutputLabel*>(label);
-    const int room = output != nullptr ? output->room : QWIDGETSIZE_MAX;
-    const bool cut = wanted.width() > room;
-    label->resize(std::min(wanted.width(), room), wanted.height());
-    // A cut text keeps its beginning in view, also while it is selected.
-    label->setAlignment(cut ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    label->setToolTip(cut ? whole : QString());
+    label->setText(QString::fromStdString(text));
+    auto* output = dynamic_cast<OutputLabel*>(label);
+    if (text.empty() && output != nullptr)
+        label->resize(output->drawn.size());
+    else
+        label->resize(label->sizeHint());
+    if (output != nullptr)
+        FlowRow(output);
 }
 
 void KeepOutputsApart(std::initializer_list<QLabel*> row)
 {
-    for (auto it = row.begin(); it != row.end(); ++it) {
+    for (auto it = row.begin(); it != row.end() && std::next(it) != row.end(); ++it) {
         auto* output = dynamic_cast<OutputLabel*>(*it);
-        if (output == nullptr)
-            continue;
-        const int end = std::next(it) != row.end() ? (*std::next(it))->x() - kOutputGap
-                                                   : output->parentWidget()->width() - kOutputMargin;
-        output->room = std::max(end - output->x(), 1);
+        if (output != nullptr)
+            output->next = dynamic_cast<OutputLabel*>(*std::next(it));
     }
 }
 

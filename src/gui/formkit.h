@@ -49,10 +49,10 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect r
 QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelHeight = kNormalFont);
 void ShowOutput(QLabel* label, const std::string& text);
 
-// Output labels that share a row, left to right: each may grow no further
-// than a small gap before the next one, the last no further than a margin
-// before the right edge of the form (as sized now). A text wider than that
-// is shown cut with an ellipsis, whole in the tooltip and whole when copied.
+// Output labels that share a row, left to right: an output whose text is
+// wider than its drawn room pushes the ones after it to the right, a small
+// gap after its text, and the form widens where the last would pass its
+// right edge. No text is ever cut.
 void KeepOutputsApart(std::initializer_list<QLabel*> row);
 
 QLineEdit* AddEdit(QWidget* parent, const char* name, QRect rect);
@@ -65,7 +65,8 @@ QColor ScrollBarColour();
 // Sets the background in every state, disabled included.
 void SetEditColour(QLineEdit* edit, const QColor& colour);
 
-// At most `count` characters can be typed or pasted; a longer text the
+// At most `count` characters can be typed or pasted, unless the text holds
+// a decimal mark (the form decides what such a text means); a longer text the
 // program writes stays whole, and the user may still shorten it.
 void LimitTyping(QLineEdit* edit, int count);
 

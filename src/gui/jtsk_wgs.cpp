@@ -16,6 +16,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace prevod {
 
@@ -24,8 +25,6 @@ namespace {
 constexpr int kCorrectionFont = 13;
 constexpr int kStatusBarHeight = 19;
 constexpr int kStatusPanelWidth = 50;
-// The WGS84 seconds are shown cut, not rounded, to this many characters.
-constexpr std::size_t kSecondsChars = 7;
 
 } // namespace
 
@@ -119,13 +118,34 @@ void TJtsk_wgs_Form::resizeEvent(QResizeEvent* event)
 }
 
 // The Start action. A text that is not a number ends it where it is read;
-// what was written before stays.
+// what was written before stays. A Start that does not complete empties the
+// outputs, so that they never show the point before beside the new one.
 void TJtsk_wgs_Form::Button1Click()
 {
+    bool completed = false;
+    const struct ClearUnlessCompleted {
+        TJtsk_wgs_Form* form;
+        const bool& completed;
+        ~ClearUnlessCompleted()
+        {
+            if (!completed)
+                form->ClearOutputs();
+        }
+    } clear { this, completed };
+
     DecimalSeparator = ',';
+    for (const auto& [edit, name] : { std::pair { EditX, "X" }, std::pair { EditY, "Y" } }) {
+        if (edit->text().isEmpty()) {
+            ClearOutputs(); // before the box, so that it never stands over old results
+            messages_.ShowMessage(std::string("Zadejte souřadnici ") + name + ".");
+            return;
+        }
+    }
     struct TransformState& record = TransformState;
     record.JtskX = StoreComputed([&] { return TextToReal(Text(EditX)); });
     record.JtskY = StoreComputed([&] { return TextToReal(Text(EditY)); });
+    if (!InProgramConvention(record.JtskX, record.JtskY))
+        return;
     if (EHq->text().isEmpty())
         SetText(EHq, "0");
     record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
@@ -134,6 +154,35 @@ void TJtsk_wgs_Form::Button1Click()
     JtskToWgs(method_, record.JtskX, record.JtskY, record.InputHeight);
     ShowResults();
     ShowWgsMinutesAndSeconds();
+    completed = true;
+}
+
+// The program's S-JTSK is EPSG:5514: X = -Y and Y = -X of the surveyors'
+// Y and X, both negative, |X| below |Y| everywhere in the country. Czech
+// surveyors write Y, X positive; typed so, or swapped, they would give a
+// point far away without a word.
+bool TJtsk_wgs_Form::InProgramConvention(double x, double y)
+{
+    if (x < 0 && y < 0 && std::fabs(x) < std::fabs(y))
+        return true;
+    DecimalSeparator = ',';
+    ClearOutputs();
+    const double small = std::min(std::fabs(x), std::fabs(y));
+    const double large = std::max(std::fabs(x), std::fabs(y));
+    messages_.ShowMessage("Program počítá v S-JTSK podle EPSG:5514: X = -Y a Y = -X geodetické Y, X, "
+                          "obě souřadnice záporné a |X| menší než |Y| (vzor X=-600000.00;Y=-1150000.00). "
+                          "Zadané hodnoty by odpovídaly X = "
+        + RealToText(-small) + ", Y = " + RealToText(-large) + ".");
+    return false;
+}
+
+void TJtsk_wgs_Form::ClearOutputs()
+{
+    for (QLabel* output : { dytab, dxtab, dyJung, dxJung })
+        ShowOutput(output, "");
+    intermediate_.Clear();
+    for (QLineEdit* edit : { Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h })
+        edit->clear();
 }
 
 void TJtsk_wgs_Form::ShowResults()
@@ -164,8 +213,10 @@ void TJtsk_wgs_Form::ShowWgsMinutesAndSeconds()
     record.BesselLonSeconds = StoreComputed([&] { return minutesOf(record.BesselLonMinutes); });
     record.BesselLatSeconds = StoreComputed([&] { return RoundSeconds(record.BesselLatSeconds); });
     record.BesselLonSeconds = StoreComputed([&] { return RoundSeconds(record.BesselLonSeconds); });
-    SetText(Lfiv, FirstChars(RealToText(record.BesselLatSeconds), kSecondsChars));
-    SetText(Llv, FirstChars(RealToText(record.BesselLonSeconds), kSecondsChars));
+    // Whole: rounded to 0.00001", they fit the box, and a text cut to 7
+    // characters read as another number (12,3456 for 12,34567).
+    SetText(Lfiv, RealToText(record.BesselLatSeconds));
+    SetText(Llv, RealToText(record.BesselLonSeconds));
 }
 
 void TJtsk_wgs_Form::showEvent(QShowEvent* event)
@@ -183,11 +234,7 @@ void TJtsk_wgs_Form::AdoptMethod()
         return;
     method_ = chosen;
     ShowMethod(*this, QStringLiteral("JTSK -> WGS"), *LabelHq, method_);
-    for (QLabel* output : { dytab, dxtab, dyJung, dxJung })
-        ShowOutput(output, "");
-    intermediate_.Clear();
-    for (QLineEdit* edit : { Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h })
-        edit->clear();
+    ClearOutputs();
 }
 
 // Fills X, Y and, when the text has one, the height, as the program's own

@@ -40,6 +40,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool InProgramConvention(double x, double y);
+    void ClearOutputs();
     void ShowResults();
     void ShowWgsMinutesAndSeconds();
     void AdoptMethod();

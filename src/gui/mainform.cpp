@@ -28,7 +28,7 @@ constexpr int kItemTop = 13 + 1;
 // grids asks for.
 std::string AboutText()
 {
-    return "prevod\n\n"
+    return "prevod " PREVOD_VERSION "\n\n"
            "Převod souřadnic mezi WGS84 a S-JTSK (Křovákovo zobrazení na Besselově elipsoidu): "
            "vlastní transformace programu, nebo oficiální transformace ČÚZK (ETRS89, výšky Bpv, "
            "přesnost kolem 3 cm).\n\n"
@@ -84,6 +84,12 @@ TMainForm::TMainForm(GuiMessages& messages, QWidget* parent)
     setTabOrder(BCShp, BVerze);
     setTabOrder(BVerze, CBOficialni);
 
+    // Beside the check box, in the strip's free end.
+    BSeznam = AddButton(this, "BSeznam", QStringLiteral("Seznam bodů ..."), QRect(312, 114, 95, 25));
+    BSeznam->setAutoDefault(true);
+    setTabOrder(CBOficialni, BSeznam);
+    connect(BSeznam, &QPushButton::clicked, this, Action(this, &TMainForm::BSeznamClick));
+
     connect(ButtonP, &QPushButton::clicked, this, Action(this, &TMainForm::ButtonPClick));
     connect(BCShp, &QPushButton::clicked, this, Action(this, &TMainForm::BCShpClick));
     connect(BVerze, &QPushButton::clicked, this, Action(this, &TMainForm::BVerzeClick));
@@ -133,6 +139,12 @@ void TMainForm::BCShpClick()
 {
     if (FormCSV_SHP != nullptr)
         FormCSV_SHP->exec();
+}
+
+void TMainForm::BSeznamClick()
+{
+    if (List_Form != nullptr)
+        List_Form->exec();
 }
 
 void TMainForm::BVerzeClick()

@@ -30,11 +30,13 @@ public:
     // The dialogs are created after the main window, so they are handed to
     // it once they exist. It does not own them.
     void SetDialogs(QDialog* wgsJtsk, QDialog* jtskWgs, QDialog* csvShp = nullptr);
+    void SetListDialog(QDialog* list) { List_Form = list; }
 
     void ButtonPClick();
     void BCShpClick();
     void BVerzeClick();
     void CBOficialniClick();
+    void BSeznamClick();
 
     // The method the dialogs run, as the check box chose it. Declared before
     // the controls: the check box shows it from the start.
@@ -58,12 +60,14 @@ private:
     QPushButton* BCShp;
     QPushButton* BVerze;
     QCheckBox* CBOficialni;
+    QPushButton* BSeznam;
 
     GuiMessages& messages_;
 
     QDialog* Wgs_jtsk_Form = nullptr;
     QDialog* Jtsk_wgs_Form = nullptr;
     QDialog* FormCSV_SHP = nullptr;
+    QDialog* List_Form = nullptr;
 };
 
 } // namespace prevod

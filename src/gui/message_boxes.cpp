@@ -39,6 +39,14 @@ void QtMessageBoxes::ShowAbout(const std::string& text)
         OwnerWindow(), QStringLiteral("O aplikaci ") + ApplicationTitle(), QString::fromStdString(text));
 }
 
+bool QtMessageBoxes::Ask(const std::string& text)
+{
+    const auto box = MakeMessageBox(QMessageBox::Question, QString::fromStdString(text), OwnerWindow());
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
+}
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);

@@ -22,6 +22,8 @@ public:
     // The About box: the program's name, what it does and whose data it
     // uses. Where a seam has no box of its own, a plain message.
     virtual void ShowAbout(const std::string& text) { ShowMessage(text); }
+    // A question with Yes and No; true for Yes.
+    virtual bool Ask(const std::string& text) = 0;
 };
 
 // The real message boxes, modal over the window the user is working in.
@@ -30,6 +32,7 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
     void ShowAbout(const std::string& text) override;
+    bool Ask(const std::string& text) override;
 };
 
 // The box QtMessageBoxes shows: the application's title as caption, the text,

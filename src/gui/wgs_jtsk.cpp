@@ -86,6 +86,11 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
     connect(RadioButton1, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton1Click));
     connect(RadioButton2, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton2Click));
     connect(Button1, &QPushButton::clicked, this, Action(this, &TWgs_jtsk_Form::Button1Click));
+    // Decimal degrees typed into a box of whole degrees go on in the decimal
+    // row, where they mean what was typed.
+    connect(fis, &QLineEdit::textEdited, this, [this] { CarryDecimalDegrees(fis, fi, Ls, Lmm, Lv, lambda); });
+    connect(
+        Ls, &QLineEdit::textEdited, this, [this] { CarryDecimalDegrees(Ls, lambda, fis, fimm, fiv, fi); });
 
     // Degrees, minutes and seconds at start.
     RadioButton1->setChecked(true);
@@ -119,14 +124,26 @@ void TWgs_jtsk_Form::RadioButton2Click()
 }
 
 // The Start action. A text that is not a number ends it where it is read;
-// what was written before stays.
+// what was written before stays. A Start that does not complete (an empty
+// field, a refused point, an error) empties the outputs, so that they never
+// show the point before beside the new one.
 void TWgs_jtsk_Form::Button1Click()
 {
+    completed_ = false;
+    const struct ClearUnlessCompleted {
+        TWgs_jtsk_Form* form;
+        ~ClearUnlessCompleted()
+        {
+            if (!form->completed_)
+                form->ClearOutputs();
+        }
+    } clear { this };
+
     DecimalSeparator = ',';
-    if (RadioButton1->isChecked())
-        ReadDegreesRow();
-    if (RadioButton2->isChecked())
-        ReadDecimalRow();
+    if (RadioButton1->isChecked() && !ReadDegreesRow())
+        return;
+    if (RadioButton2->isChecked() && !ReadDecimalRow())
+        return;
 
     struct TransformState& record = TransformState;
     if (EHq->text().isEmpty())
@@ -136,16 +153,28 @@ void TWgs_jtsk_Form::Button1Click()
 
     AdoptMethod();
     // The area box is the own method's; ČÚZK's table bounds the official one.
+    refused_ = false;
     WgsToJtsk(method_, record.Longitude, record.Latitude, record.InputHeight, this);
+    if (refused_)
+        return;
     ShowResults();
+    completed_ = true;
 }
 
-void TWgs_jtsk_Form::ReadDegreesRow()
+// Whether an edit holds text, told to the user by the field's name when not.
+bool TWgs_jtsk_Form::Filled(const QLineEdit* edit, const char* what)
 {
-    // Without whole degrees of both angles the point already in the record is
-    // the one transformed.
-    if (fis->text().isEmpty() || Ls->text().isEmpty())
-        return;
+    if (!edit->text().isEmpty())
+        return true;
+    ClearOutputs();
+    messages_.ShowMessage(std::string("Zadejte ") + what + ".");
+    return false;
+}
+
+bool TWgs_jtsk_Form::ReadDegreesRow()
+{
+    if (!Filled(fis, "stupně zeměpisné šířky (fi)") || !Filled(Ls, "stupně zeměpisné délky (Lambda)"))
+        return false;
     for (QLineEdit* edit : { fimm, Lmm, fiv, Lv }) {
         if (edit->text().isEmpty())
             SetText(edit, "0");
@@ -153,26 +182,74 @@ void TWgs_jtsk_Form::ReadDegreesRow()
     struct TransformState& record = TransformState;
     record.Latitude = StoreComputed([&] { return JoinDegrees(Text(fis), Text(fimm), Text(fiv)); });
     record.Longitude = StoreComputed([&] { return JoinDegrees(Text(Ls), Text(Lmm), Text(Lv)); });
+    // 50°60'75" is no angle a user means; carried into the degrees it would
+    // be a point 2 km away.
+    for (const auto& [minutes, seconds] : { std::pair { fimm, fiv }, std::pair { Lmm, Lv } }) {
+        const long double m = TextToInteger(Text(minutes));
+        const long double s = TextToReal(Text(seconds));
+        if (m >= 60 || m <= -60 || s >= 60 || s <= -60) {
+            ClearOutputs();
+            messages_.ShowMessage("Minuty i vteřiny musí být menší než 60, zadáno je " + Text(minutes) + "´ "
+                + Text(seconds) + "´´.");
+            return false;
+        }
+    }
     SetText(fi, RealToText(record.Latitude));
     SetText(lambda, RealToText(record.Longitude));
+    return true;
 }
 
-void TWgs_jtsk_Form::ReadDecimalRow()
+bool TWgs_jtsk_Form::ReadDecimalRow()
 {
+    if (!Filled(fi, "zeměpisnou šířku (fi)") || !Filled(lambda, "zeměpisnou délku (Lambda)"))
+        return false;
     struct TransformState& record = TransformState;
     record.Latitude = StoreComputed([&] { return TextToReal(Text(fi)); });
     record.Longitude = StoreComputed([&] { return TextToReal(Text(lambda)); });
 
-    // The seconds keep every digit: a typed 49,2 shows the tiny remainder of
-    // the double nearest to it.
-    const DegreeParts latitude = SplitDegrees(record.Latitude, SecondsRounding::Unrounded);
+    const DegreeParts latitude = ShownDegrees(record.Latitude);
     SetText(fis, RealToText(static_cast<long double>(latitude.Degrees)));
-    const DegreeParts longitude = SplitDegrees(record.Longitude, SecondsRounding::Unrounded);
+    const DegreeParts longitude = ShownDegrees(record.Longitude);
     SetText(Ls, RealToText(static_cast<long double>(longitude.Degrees)));
     SetText(fimm, RealToText(static_cast<long double>(latitude.Minutes)));
     SetText(Lmm, RealToText(static_cast<long double>(longitude.Minutes)));
     SetText(fiv, RealToText(latitude.Seconds));
     SetText(Lv, RealToText(longitude.Seconds));
+    return true;
+}
+
+void TWgs_jtsk_Form::CarryDecimalDegrees(QLineEdit* degrees, QLineEdit* decimal, QLineEdit* otherDegrees,
+    QLineEdit* otherMinutes, QLineEdit* otherSeconds, QLineEdit* otherDecimal)
+{
+    const QString text = degrees->text();
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('.')))
+        return;
+    // The other angle, typed already in the degrees row, comes along.
+    if (!otherDegrees->text().isEmpty()) {
+        DecimalSeparator = ',';
+        try {
+            const auto orZero = [](const QLineEdit* edit) {
+                return edit->text().isEmpty() ? std::string("0") : Text(edit);
+            };
+            SetText(otherDecimal,
+                RealToText(JoinDegrees(Text(otherDegrees), orZero(otherMinutes), orZero(otherSeconds))));
+        } catch (const Error&) {
+            // Not a number yet: left for the user to type in the decimal row.
+        }
+    }
+    RadioButton2->setChecked(true);
+    RadioButton2Click();
+    SetText(decimal, text.toStdString());
+    degrees->clear();
+    decimal->setFocus();
+    decimal->setCursorPosition(static_cast<int>(decimal->text().size()));
+}
+
+void TWgs_jtsk_Form::ClearOutputs()
+{
+    intermediate_.Clear();
+    for (QLineEdit* edit : { Edit_x, Edit_y, Edit_h })
+        edit->clear();
 }
 
 // Every output shows what the record holds, also after a refused point.
@@ -277,6 +354,8 @@ void TWgs_jtsk_Form::AdoptMethod()
 
 void TWgs_jtsk_Form::Refuse(const std::string& message)
 {
+    refused_ = true;
+    ClearOutputs(); // before the box, so that it never stands over old results
     messages_.ShowMessage(message);
 }
 

@@ -43,10 +43,18 @@ private:
     // The transformation refuses a point outside the country through this.
     void Refuse(const std::string& message) override;
 
-    void ReadDegreesRow();
-    void ReadDecimalRow();
+    // Each false when the Start ends there, the user told why.
+    bool ReadDegreesRow();
+    bool ReadDecimalRow();
+    bool Filled(const QLineEdit* edit, const char* what);
+    void CarryDecimalDegrees(QLineEdit* degrees, QLineEdit* decimal, QLineEdit* otherDegrees,
+        QLineEdit* otherMinutes, QLineEdit* otherSeconds, QLineEdit* otherDecimal);
     void ShowResults();
+    void ClearOutputs();
     void AdoptMethod();
+
+    bool completed_ = false; // the Start running now got to its results
+    bool refused_ = false; // the transformation refused the point
 
     GuiMessages& messages_;
     const MethodChoice* methods_ = nullptr;

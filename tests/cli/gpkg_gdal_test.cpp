@@ -89,12 +89,12 @@ TEST_F(GpkgGdal, GdalsValidatorFindsNothingWrongInANewOrAnUpdatedGeoPackage)
     if (!std::filesystem::exists(kValidateGpkg))
         GTEST_SKIP() << kValidateGpkg << " (python3-gdal) is not installed";
     WriteText(dir / "body.csv", CountryCsv(3000));
-    WriteText(dir / "empty.csv", kCsvHeader);
+    WriteText(dir / "one.csv", CountryCsv(1));
     ASSERT_EQ(Cli("csv2shp body.csv body.gpkg"), 0);
     EXPECT_EQ(Tool(std::string("python3 ") + kValidateGpkg + " body.gpkg"), "");
     ASSERT_EQ(Cli("csv2shp body.csv other"), 0);
     Tool("ogr2ogr -update body.gpkg other_jtsk.shp -nln cesty");
-    ASSERT_EQ(Cli("csv2shp empty.csv body.gpkg"), 0);
+    ASSERT_EQ(Cli("csv2shp one.csv body.gpkg"), 0);
     EXPECT_EQ(Tool(std::string("python3 ") + kValidateGpkg + " body.gpkg"), "");
 }
 

@@ -245,22 +245,25 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
         const char* name;
         const char* arguments;
         const char* err;
+        int status; // 2: a file refused the run before anything was written
     };
     const Case cases[] = {
-        { "bad number", "csv2shp bad.csv", "prevod-cli: '14.4x' is not a valid floating point value\n" },
-        { "missing CSV", "csv2shp none.csv", "prevod-cli: File not found\n" },
-        { "missing output folder", "csv2shp good.csv nowhere/x", "prevod-cli: File not found\n" },
-        { "missing layer", "shp2csv none.shp", "prevod-cli: File not found\n" },
-        { "not a point layer", "shp2csv multi.shp", "prevod-cli: Tento shapefile není bodový!\n" },
-        { "name without a dot", "csv2shp nodot", "prevod-cli: Nejsou zadány všechny potřebné informace\n" },
-        { "layer without its table", "shp2csv good_wgs.shp other.csv",
-            "prevod-cli: File not found.\n" }, // the table's own text
+        { "bad number", "csv2shp bad.csv",
+            "prevod-cli: řádek 8: '14.4x' is not a valid floating point value\n", 1 },
+        { "missing CSV", "csv2shp none.csv", "prevod-cli: File not found\n", 2 },
+        { "missing output folder", "csv2shp good.csv nowhere/x", "prevod-cli: File not found\n", 2 },
+        { "missing layer", "shp2csv none.shp", "prevod-cli: File not found\n", 2 },
+        { "not a point layer", "shp2csv multi.shp", "prevod-cli: Tento shapefile není bodový!\n", 1 },
+        { "name without a dot", "csv2shp nodot", "prevod-cli: Nejsou zadány všechny potřebné informace\n",
+            1 },
+        { "layer without its table", "shp2csv good_wgs.shp other.csv", "prevod-cli: File not found.\n",
+            1 }, // the table's own text
     };
     fs::remove(dir / "good_wgs.dbf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun run = Cli(c.arguments);
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_FALSE(fs::exists(dir / "multi.csv"));
@@ -276,7 +279,7 @@ TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
         kThreeWaypoints + WaypointLine("Sever", "91", "15") + WaypointLine("Dal", "50", "15"));
     const CliRun run = Cli("csv2shp pole.csv");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "prevod-cli: Latitude 91 lies outside -90 to 90\n");
+    EXPECT_EQ(run.err, "prevod-cli: řádek 8: Latitude 91 lies outside -90 to 90\n");
     for (const char* layer : { "pole_wgs", "pole_jtsk" }) {
         SCOPED_TRACE(layer);
         EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shp")).size(), 100u + 3 * 28);

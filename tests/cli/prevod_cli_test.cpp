@@ -269,7 +269,8 @@ TEST_F(PrevodCli, HelpShowsTheUsage)
 
 TEST_F(PrevodCli, LinesLongerThanTheReadBufferAndManyLinesStream)
 {
-    const std::string longComment = "#" + std::string(3 << 20, 'x');
+    // As long as a line may be: several read buffers and input blocks.
+    const std::string longComment = "#" + std::string((1 << 20) - 1, 'x');
     std::string input = longComment + "\n";
     const std::string padded = "50.000000000000000000000000000000 15.000000000000000000000000000000\n";
     for (int i = 0; i < 40000; ++i) // about 2.7 MB, across several buffer refills

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -118,17 +121,14 @@ TEST_F(BulkConversion, LayersAreFinishedWithLengthsAndTheirOwnRanges)
     EXPECT_EQ(DoubleAt(jtsk, 52), xmax);
 }
 
-TEST_F(BulkConversion, CsvWithoutWaypointsGivesEmptyLayersAndTables)
+// A file without a waypoint once gave two empty layers without a word.
+TEST_F(BulkConversion, CsvWithoutWaypointsIsRefusedAndMakesNoLayers)
 {
-    ASSERT_EQ(CsvToShp(kCsvHeader), ConversionResult::Done);
-    for (const char* file : { "body_wgs.shp", "body_wgs.shx", "body_jtsk.shp", "body_jtsk.shx" }) {
-        const Bytes bytes = ReadBytes(dir / file);
-        ASSERT_EQ(bytes.size(), 100u) << file;
-        EXPECT_EQ(BigEndian32At(bytes, 24), 50u);
-        EXPECT_EQ(Slice(bytes, 36, 32), Bytes(32, 0));
-    }
-    EXPECT_EQ(ReadBytes(dir / "body_wgs.dbf").size(), 258u);
-    EXPECT_EQ(ReadBytes(dir / "body_jtsk.dbf").size(), 258u);
+    ASSERT_EQ(CsvToShp(kCsvHeader), ConversionResult::Refused);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("není žádný bod"), std::string::npos) << messages.shown[0];
+    for (const char* file : { "body_wgs.shp", "body_wgs.dbf", "body_jtsk.shp", "body_jtsk.prj" })
+        EXPECT_FALSE(std::filesystem::exists(dir / file)) << file;
 }
 
 TEST_F(BulkConversion, AnEmptyTextTouchesNothing)
@@ -190,7 +190,7 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
         StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'5O.5' is not a valid floating point value");
+        EXPECT_STREQ(e.what(), "řádek 9: '5O.5' is not a valid floating point value");
     }
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -204,41 +204,54 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
     EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.4); // Ymax of the four
 }
 
-TEST_F(BulkConversion, FullDiskStopsWithAgreeingOutputs)
+TEST_F(BulkConversion, FullDiskLeavesTheEarlierLayersAsTheyWere)
 {
+    // The earlier layers, of one waypoint.
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("Stary", "50.1", "14.4"));
+    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    std::map<std::string, Bytes> before;
+    for (const char* layer : { "body_wgs", "body_jtsk" }) {
+        for (const char* suffix : { ".shp", ".shx", ".dbf", ".prj", ".cpg" })
+            before[std::string(layer) + suffix] = ReadBytes(dir / (std::string(layer) + suffix));
+    }
+
     std::string csv = kCsvHeader;
     for (int i = 0; i < 2000; ++i)
         csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i), "14.5");
     WriteText(dir / "body.csv", csv);
-    std::string message;
-    {
-        // Room for about 290 table records; the layers would fit.
-        FileSizeLimit limit(20000);
-        try {
-            StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
-        } catch (const InOutError& e) {
-            message = e.what();
+    for (const bool earlier : { true, false }) {
+        SCOPED_TRACE(earlier ? "earlier layers" : "no earlier layers");
+        if (!earlier) {
+            for (const auto& [name, bytes] : before)
+                std::filesystem::remove(dir / name);
         }
+        std::string message;
+        {
+            // Room for about 290 table records; the layers would fit.
+            FileSizeLimit limit(20000);
+            try {
+                StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+            } catch (const InOutError& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_EQ(message, "Disk full");
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_FALSE(jtskTable.IsOpen);
+        // Every file of both layers as it was, and nothing beside them.
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            names.insert(entry.path().filename().string());
+        std::set<std::string> expected { "body.csv" };
+        for (const auto& [name, bytes] : before) {
+            if (earlier) {
+                EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
+                expected.insert(name);
+            }
+        }
+        EXPECT_EQ(names, expected);
     }
-    EXPECT_EQ(message, "Disk full");
-    EXPECT_FALSE(wgsTable.IsOpen);
-    EXPECT_FALSE(jtskTable.IsOpen);
-    const auto wgsRows = TableRows(dir / "body_wgs.dbf");
-    const std::size_t points = wgsRows.size();
-    EXPECT_GT(points, 200u);
-    EXPECT_LT(points, 2000u);
-    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), points);
-    for (const char* layer : { "body_wgs", "body_jtsk" }) {
-        SCOPED_TRACE(layer);
-        const Bytes shp = ReadBytes(dir / (std::string(layer) + ".shp"));
-        const Bytes shx = ReadBytes(dir / (std::string(layer) + ".shx"));
-        EXPECT_EQ(shp.size(), 100 + 28 * points);
-        EXPECT_EQ(shx.size(), 100 + 8 * points);
-        EXPECT_EQ(BigEndian32At(shp, 24), 50 + 14 * points);
-        EXPECT_EQ(BigEndian32At(shx, 24), 50 + 4 * points);
-    }
-    const auto wgs = MainFilePoints(dir / "body_wgs.shp");
-    EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), wgs.back().y);
 }
 
 TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)
@@ -263,10 +276,12 @@ TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
     } catch (const InOutError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
+    // A missing output folder is named, not taken for the missing input.
     WriteText(dir / "body.csv", kCsvHeader);
     texts = { dir / "body.csv", dir / "missing/", "body" };
-    EXPECT_THROW(
-        StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages), InOutError);
+    EXPECT_EQ(StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages),
+        ConversionResult::Refused);
+    EXPECT_EQ(messages.shown, std::vector<std::string> { MissingFolderMessage(dir / "missing/") });
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
 }
@@ -324,9 +339,9 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
         const char* message;
     };
     const Case cases[] = {
-        { "north of the pole", "91", "15", "Latitude 91 lies outside -90 to 90" },
-        { "south of the pole", "-95", "15", "Latitude -95 lies outside -90 to 90" },
-        { "beyond the antimeridian", "50", "180.5", "Longitude 180.5 lies outside -180 to 180" },
+        { "north of the pole", "91", "15", "řádek 8: Latitude 91 lies outside -90 to 90" },
+        { "south of the pole", "-95", "15", "řádek 8: Latitude -95 lies outside -90 to 90" },
+        { "beyond the antimeridian", "50", "180.5", "řádek 8: Longitude 180.5 lies outside -180 to 180" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,11 +382,11 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
     };
     const Case cases[] = {
         { "a bad number before an impossible position", WaypointLine("Bad", "50.3", "14.x5"),
-            WaypointLine("Pole", "91", "15"), "'14.x5' is not a valid floating point value" },
+            WaypointLine("Pole", "91", "15"), "řádek 7: '14.x5' is not a valid floating point value" },
         { "an impossible position before a bad number", WaypointLine("Pole", "91", "15"),
-            WaypointLine("Bad", "50.3", "14.x5"), "Latitude 91 lies outside -90 to 90" },
+            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Latitude 91 lies outside -90 to 90" },
         { "a number beyond a double's range before a bad one", WaypointLine("Huge", "1e400", "15"),
-            WaypointLine("Bad", "50.3", "14.x5"), "Floating point overflow" },
+            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Floating point overflow" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,21 +103,29 @@ protected:
     RecordedMessages messages;
 };
 
-TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesWholeLines)
+TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesNoCutFile)
 {
     MakeLayer(3000);
-    {
-        FileSizeLimit limit(50000); // about 550 of the 3000 lines
-        EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
+    for (const bool earlier : { false, true }) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        if (earlier)
+            WriteText(dir / "body_jtsk.csv", "the user's own file");
+        {
+            FileSizeLimit limit(50000); // about 550 of the 3000 lines
+            EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
+        }
+        EXPECT_FALSE(jtskTable.IsOpen);
+        // A write that failed leaves no file cut short where there was none,
+        // and the earlier file as it was.
+        if (earlier)
+            EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir / "body_jtsk.csv"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), earlier ? 12 : 11);
+        // The table is not locked any more: it opens again.
+        cdbf table;
+        EXPECT_TRUE(table.OpenFile(dir / "body_jtsk.dbf")) << table.LastError;
     }
-    EXPECT_FALSE(jtskTable.IsOpen);
-    const std::string csv = ReadText(dir / "body_jtsk.csv");
-    EXPECT_GT(csv.size(), 40000u);
-    EXPECT_LE(csv.size(), 50000u);
-    EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
-    // The table is not locked any more: it opens again.
-    cdbf table;
-    EXPECT_TRUE(table.OpenFile(dir / "body_jtsk.dbf")) << table.LastError;
 }
 
 TEST_F(Faults, OutputFolderThatCannotBeWritten)
@@ -129,7 +137,7 @@ TEST_F(Faults, OutputFolderThatCannotBeWritten)
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
     const ConversionTexts missing { dir / "body.csv", dir / "no/such/folder/", "body" };
-    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, missing), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, missing), "(no error)"); // told by name instead
 }
 
 TEST_F(Faults, TableHeldByAnotherProgram)
@@ -191,8 +199,8 @@ TEST_F(Faults, BadLineNearTheEndOfAMillionWaypoints)
 {
     constexpr int kCount = 1000000;
     WriteText(dir / "body.csv", Waypoints(kCount, kCount - 1));
-    EXPECT_EQ(
-        ErrorOf(ConversionDirection::CsvToShp, CsvTexts()), "'14.x' is not a valid floating point value");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, CsvTexts()),
+        "řádek 1000004: '14.x' is not a valid floating point value");
     constexpr std::uint32_t kKept = kCount - 1;
     for (const char* layer : { "body_wgs", "body_jtsk" }) {
         SCOPED_TRACE(layer);

@@ -96,7 +96,7 @@ TEST(PointListLayout, SeparatorsDecimalMarksHeadersAndColumnsAreToldFromTheLines
         { "a whole-number code after the coordinates is no height", "1001 741234.12 1043210.55 12\n",
             ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
         { "a title and comments before the header",
-            "Seznam bodů\n# zakázka 12\n\nc Y X H\n1 741234.12 1043210.55 245\n", ListSeparator::Blanks,
+            "Zakázka 15\n# měřeno 12.3.\n\nc Y X H\n1 741234.12 1043210.55 245\n", ListSeparator::Blanks,
             DecimalMark::Point, 4, "id,y,x,h" },
         { "a byte-order mark and CRLF",
             "\xEF\xBB\xBF"
@@ -367,6 +367,42 @@ TEST_F(ListConversion, FormsOfTheOutput)
         EXPECT_EQ(Convert(c.input, options, {}, c.form).Converted, 1u);
         EXPECT_EQ(ReadText(out_), c.expected);
     }
+}
+
+TEST_F(ListConversion, CzechAndEnglishHemisphereLettersMeanTheirOwnHemispheres)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+    };
+    // The same point each time: 50.0875231 N, 14.4213456 E, 291.532 m.
+    const Case cases[] = {
+        { "English", "1 50.0875231N 14.4213456E 291.532\n" },
+        { "Czech: S is sever with V", "1 50.0875231S 14.4213456V 291.532\n" },
+        { "Czech words", "1;s. š. 50,0875231;v. d. 14,4213456;291,532\n" },
+        { "longitude first, by the letters", "1 E14.4213456 N50.0875231 291.532\n" },
+        { "degree signs of Windows-1250",
+            "1\t50\xB0"
+            "05'15.08316\"N\t14\xB0"
+            "25'16.84416\"E\t291.532\tk\xF3"
+            "d\n" },
+        { "degree signs of UTF-8", "1\t50°05'15.08316\"N\t14°25'16.84416\"E\t291.532\tkód\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListRunOptions options;
+        options.Threads = 1;
+        EXPECT_EQ(Convert(c.input, options, {}, ListOutputForm::JtskYX).Converted, 1u);
+        const std::string out = ReadText(out_);
+        EXPECT_NE(out.find("742802"), std::string::npos) << out; // .273 or ,273
+        EXPECT_NE(out.find("1043007"), std::string::npos) << out;
+        EXPECT_NE(out.find("407"), std::string::npos) << out;
+    }
+    // An English S is south: no latitude of the territory, nothing to convert.
+    WriteText(in_, "1 50.0875231S 14.4213456E\n");
+    const ListInspection south = InspectList(in_);
+    ASSERT_FALSE(south.Detection);
+    EXPECT_NE(south.Detection.Error.find("hemisphere letters"), std::string::npos);
 }
 
 TEST(ListNames, TheOutputIsProposedBesideTheInput)

@@ -343,7 +343,7 @@ TEST(ShapefileRead, ShortFilesReadBeyondTheirEnd)
     }
 }
 
-TEST(ShapefileRead, FileIsOpenedForWriting)
+TEST(ShapefileRead, FileIsOpenedReadOnly)
 {
     TempFolder folder;
     const Layer layer = LayerIn(folder);
@@ -353,9 +353,13 @@ TEST(ShapefileRead, FileIsOpenedForWriting)
         std::string path;
         const char* error;
     };
+    // A layer with the read-only attribute reads (root passes every
+    // permission check, so the attribute is what the reader could refuse).
     ASSERT_EQ(::chmod(layer.main.c_str(), 0444), 0);
+    PointLayerReader readOnly(layer.main);
+    EXPECT_EQ(readOnly.ShapeType(), kShapeTypePoint);
+    readOnly.Close();
     for (const Case& c : { Case { "missing", folder / "none.shp", "File not found" },
-             Case { "read-only", layer.main, "File access denied" },
              Case { "a folder", folder.Path().string(), "File access denied" } }) {
         SCOPED_TRACE(c.name);
         try {

@@ -132,16 +132,18 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
     };
     const Case cases[] = {
         { "middle of the country", 15.0, 50.0, true },
-        { "south bound", 15.0, 49.95, true },
+        { "south bound", 15.0, 48.5, true },
+        { "Brno", 16.608, 49.195, true },
+        { "České Budějovice", 14.474, 48.975, true },
         { "north bound", 15.0, 51.7, true },
         { "west bound", 11.2, 50.0, true },
         { "east bound", 19.417, 50.0, true },
         { "corner", 19.417, 51.7, true },
-        { "just south", 15.0, std::nextafter(49.95, 0.0), false },
+        { "just south", 15.0, std::nextafter(48.5, 0.0), false },
         { "just north", 15.0, std::nextafter(51.7, 90.0), false },
         { "just west", std::nextafter(11.2, 0.0), 50.0, false },
         { "just east", std::nextafter(19.417, 90.0), 50.0, false },
-        { "south of the box at 49.9", 15.0, 49.9, false },
+        { "Austria at 48.4", 15.0, 48.4, false },
         { "arguments swapped", 50.0, 15.0, false },
     };
     for (const Case& c : cases) {
@@ -165,7 +167,7 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
         EXPECT_EQ(TransformState.Longitude, c.longitude);
         EXPECT_TRUE(WholeThousandths(TransformState.JtskX));
     }
-    EXPECT_STREQ(kOutsideArea, "Tento bod neleží v České repiblice.");
+    EXPECT_STREQ(kOutsideArea, "Tento bod neleží v České republice.");
 }
 
 TEST(WgsToJtsk, WritesNoFieldOfTheInverseDirection)

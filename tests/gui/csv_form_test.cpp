@@ -407,6 +407,91 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
     }
+
+    // The dialog once wrote over existing layers, or the waypoint file the
+    // layers came from, without a word.
+    void existingOutputsAreReplacedOnlyWhenTheUserSaysSo()
+    {
+        MakeLayers(); // the folder may hold them from a test before
+        Recorded().Clear();
+        QFile::remove(Path("body_wgs.cpg"));
+        Recorded().answer = false;
+        Click(form, "BStart");
+        QCOMPARE(Recorded().asked.size(), 1);
+        const QString asked = Recorded().asked.constFirst();
+        for (const char* name : { "body_wgs.shp", "body_wgs.dbf", "body_jtsk.shx", "body_jtsk.prj" })
+            QVERIFY2(asked.contains(Path(name)), name);
+        QVERIFY(!asked.contains(Path("body_wgs.cpg")));
+        QVERIFY(!QFile::exists(Path("body_wgs.cpg"))); // nothing written
+        QCOMPARE(Find<QLabel>(form, "LStav")->text(), QString());
+
+        Recorded().Clear(); // answers yes
+        Click(form, "BStart");
+        QCOMPARE(Recorded().asked.size(), 1);
+        QVERIFY(QFile::exists(Path("body_wgs.cpg")));
+        QCOMPARE(Find<QLabel>(form, "LStav")->text(), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
+
+        // Back into the waypoint file the layers came from.
+        Recorded().Clear();
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("body_jtsk.shp"));
+        Type(form, "EnazevB", "body");
+        Recorded().answer = false;
+        Click(form, "BStart");
+        QCOMPARE(Recorded().asked,
+            QStringList { "Tyto soubory už existují:\n" + Path("body.csv") + "\n\nPřepsat je?" });
+        QCOMPARE(QFile(Path("body.csv")).size(), qint64(std::string(kCsv).size()));
+    }
+
+    void captionAndSuccessNameTheDirectionAndTheInput()
+    {
+        QCOMPARE(form->windowTitle(), QString("Převod CSV na SHP"));
+        WriteFile(Path("vylet.gpx"),
+            "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"t\" "
+            "xmlns=\"http://www.topografix.com/GPX/1/1\">"
+            "<wpt lat=\"49.19\" lon=\"16.61\"><name>A</name></wpt></gpx>");
+        Choose(Path("vylet.gpx"));
+        QCOMPARE(form->windowTitle(), QString("Převod GPX na SHP"));
+        Click(form, "BStart");
+        auto* status = Find<QLabel>(form, "LStav");
+        QCOMPARE(status->text(), QString("Převod GPX>>SHP dokončen. Počet bodů: 1"));
+        // A new file is another conversion: the line of the last one goes.
+        Choose(Path("vylet.gpx"));
+        QCOMPARE(status->text(), QString());
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        QCOMPARE(form->windowTitle(), QString("Převod SHP na CSV"));
+    }
+
+    void missingOutputFolderIsNamed()
+    {
+        WriteFile(Path("body.csv"), kCsv);
+        Choose(Path("body.csv"));
+        Type(form, "CestaSHP", Path("neni/"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Plain(),
+            QStringList { "Složka " + Path("neni/") + " pro výsledné soubory neexistuje." });
+        QVERIFY(Recorded().Errors().isEmpty());
+    }
+
+    // A file without a waypoint once gave two empty layers and "dokončen.
+    // Počet bodů: 0"; a bad line is named by its number.
+    void inputWithoutWaypointsOrWithABadLineIsTold()
+    {
+        WriteFile(Path("prazdny.csv"), "name,lat,lon\nA,49.19,16.61\n");
+        Choose(Path("prazdny.csv"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Plain().size(), 1);
+        QVERIFY(Recorded().Plain().constFirst().contains("není žádný bod"));
+        QCOMPARE(Find<QLabel>(form, "LStav")->text(), QString());
+        QVERIFY(!QFile::exists(Path("prazdny_wgs.shp")));
+
+        Recorded().Clear();
+        WriteFile(Path("spatny.csv"),
+            std::string(kCsv) + "W,Zly,abc,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
+        Choose(Path("spatny.csv"));
+        Click(form, "BStart");
+        QCOMPARE(Recorded().Errors(), QStringList { "řádek 7: 'abc' is not a valid floating point value." });
+    }
 };
 
 PREVOD_GUI_TEST_MAIN(CsvFormTest)

@@ -34,11 +34,25 @@ public:
     {
         shown.push_back({ true, QString::fromStdString(text), QGuiApplication::overrideCursor() != nullptr });
     }
+    // A question is recorded apart from the messages, and answered with
+    // `answer`.
+    bool Ask(const std::string& text) override
+    {
+        asked << QString::fromStdString(text);
+        return answer;
+    }
     QStringList Errors() const { return Texts(true); }
     QStringList Plain() const { return Texts(false); }
-    void Clear() { shown.clear(); }
+    void Clear()
+    {
+        shown.clear();
+        asked.clear();
+        answer = true;
+    }
 
     std::vector<Shown> shown;
+    QStringList asked;
+    bool answer = true;
 
 private:
     QStringList Texts(bool error) const

@@ -30,7 +30,7 @@ QString Whole(long double value)
 
 // Minutes and seconds of a WGS84 angle as the dialog must show them, worked
 // out here step by step: minutes from the angle, seconds from the minutes as
-// a double holds them, rounded to 0.00001 of a second and cut to 7 characters.
+// a double holds them, rounded to 0.00001 of a second and shown whole.
 struct MinutesSeconds {
     double minutes;
     double seconds;
@@ -49,7 +49,7 @@ MinutesSeconds Split(double angle)
         = static_cast<double>((s.minutes - std::trunc(static_cast<long double>(s.minutes))) * 60.0L);
     s.seconds = static_cast<double>(std::nearbyint(seconds * 100000.0L) / 100000.0L);
     s.fullSeconds = Q(RealToText(s.seconds));
-    s.secondsText = s.fullSeconds.left(7);
+    s.secondsText = s.fullSeconds;
     return s;
 }
 
@@ -143,11 +143,11 @@ private slots:
             QCOMPARE(LabelText(form.get(), name), QString("0"));
         // Known results of our transformation: 49.2894620336661 N,
         // 16.5669842139248 E, 44.61 m; PROJ's cs2cs gives 49.289462070 N,
-        // 16.566984178 E. The latitude's seconds 22,06332 lose their last
-        // digit; the longitude's 1,14317 fit whole.
+        // 16.566984178 E. The seconds are shown whole: 22,06332 once lost its
+        // last digit.
         QCOMPARE(EditText(form.get(), "Lfis"), QString("49"));
         QCOMPARE(EditText(form.get(), "Lfim"), QString("17"));
-        QCOMPARE(EditText(form.get(), "Lfiv"), QString("22,0633"));
+        QCOMPARE(EditText(form.get(), "Lfiv"), QString("22,06332"));
         QCOMPARE(EditText(form.get(), "Lls"), QString("16"));
         QCOMPARE(EditText(form.get(), "Llm"), QString("34"));
         QCOMPARE(EditText(form.get(), "Llv"), QString("1,14317"));
@@ -208,18 +208,10 @@ private slots:
                                                   << "-1150000.00"
                                                   << ""
                                                   << "'-600000.00" + real << "" << false << false;
-        QTest::newRow("empty X") << ""
-                                 << "-1150000,00"
-                                 << ""
-                                 << "'" + real << "" << false << false;
         QTest::newRow("bad Y keeps X") << "-600000,00"
                                        << "-1150000,0a"
                                        << ""
                                        << "'-1150000,0a" + real << "" << true << false;
-        QTest::newRow("empty Y") << "-600000,00"
-                                 << ""
-                                 << "5"
-                                 << "'" + real << "5" << true << false;
         QTest::newRow("bad height") << "-600000,00"
                                     << "-1150000,00"
                                     << "1 000"
@@ -252,14 +244,17 @@ private slots:
         QCOMPARE(Recorded().Errors(), QStringList { message });
         QVERIFY(Recorded().Plain().isEmpty());
         QCOMPARE(EditText(form.get(), "EHq"), heightAfter);
-        QCOMPARE(Outputs(), outputs);
+        // The outputs of the point before are gone, not shown beside the new one.
+        QCOMPARE(Outputs(), QStringList(outputs.size(), QString()));
         QCOMPARE(TransformState.JtskX != before.JtskX, xChanged);
         QCOMPARE(TransformState.JtskY != before.JtskY, yChanged);
         QCOMPARE(TransformState.InputHeight, before.InputHeight);
         QCOMPARE(TransformState.Latitude, before.Latitude);
     }
 
-    void zeroYFailsInTheTransformation()
+    // A Y of 0, which the transformation would divide by, is refused before
+    // it: no S-JTSK point has it.
+    void zeroYIsRefusedBeforeTheTransformation()
     {
         TypePoint("-700000,25", "-1100000,75", "");
         Start();
@@ -267,8 +262,10 @@ private slots:
         Recorded().Clear();
         TypePoint("-600000", "0", "");
         Start();
-        QCOMPARE(Recorded().Errors(), QStringList { "Floating point division by zero." });
-        QCOMPARE(Outputs(), outputs);
+        QVERIFY(Recorded().Errors().isEmpty());
+        QCOMPARE(Recorded().Plain().size(), 1);
+        QVERIFY(Recorded().Plain().constFirst().contains("EPSG:5514"));
+        QCOMPARE(Outputs(), QStringList(outputs.size(), QString()));
         // The dialog goes on.
         Recorded().Clear();
         TypePoint("-600000", "-1150000", "");
@@ -286,6 +283,61 @@ private slots:
         Start();
         QVERIFY(panels[0]->text().isEmpty());
         QVERIFY(bar->currentMessage().isEmpty());
+    }
+
+    // The surveyors write Y and X positive; typed so, or swapped, they once
+    // gave a point far away without a word.
+    void surveyorsValuesAreRefusedWithTheConvention_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::newRow("positive") << "743000"
+                                  << "1043000";
+        QTest::newRow("positive, swapped") << "1043000"
+                                           << "743000";
+        QTest::newRow("negative, swapped") << "-1043000"
+                                           << "-743000";
+        QTest::newRow("one positive") << "-743000"
+                                      << "1043000";
+    }
+    void surveyorsValuesAreRefusedWithTheConvention()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        TypePoint("-600000,00", "-1150000,00", "");
+        Start();
+        Recorded().Clear();
+        TypePoint(x, y, "");
+        Start();
+        QCOMPARE(Recorded().Plain().size(), 1);
+        const QString told = Recorded().Plain().constFirst();
+        QVERIFY2(told.contains("EPSG:5514") && told.contains("X = -743000, Y = -1043000"), qPrintable(told));
+        for (const QString& text : Outputs())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+    }
+
+    void startThatDoesNotCompleteEmptiesTheOutputs()
+    {
+        TypePoint("-600000,00", "-1150000,00", "");
+        Start();
+        Recorded().Clear();
+        TypePoint("", "-1150000,00", "");
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList { "Zadejte souřadnici X." });
+        Recorded().Clear();
+        TypePoint("-600000,00", "", "");
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList { "Zadejte souřadnici Y." });
+        for (const QString& text : Outputs())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        Recorded().Clear();
+        TypePoint("-600000,00", "-1150000,00", "");
+        Start();
+        TypePoint("-600000,00", "abc", "");
+        Start();
+        QCOMPARE(Recorded().Errors(), QStringList { "'abc' is not a valid floating point value." });
+        for (const QString& text : Outputs())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
     }
 };
 

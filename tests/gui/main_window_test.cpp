@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -154,6 +155,10 @@ private slots:
         QVERIFY(Press("BVerze").isEmpty());
         QCOMPARE(Recorded().shown.size(), std::size_t(1));
         QVERIFY(Recorded().Plain().constFirst().startsWith("prevod"));
+        // With the version of the build.
+        QVERIFY(QRegularExpression("^prevod \\d+\\.\\d+\\.\\d+\\n")
+                    .match(Recorded().Plain().constFirst())
+                    .hasMatch());
         QVERIFY(windows->MainForm.isVisible());
     }
 

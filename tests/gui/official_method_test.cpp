@@ -124,19 +124,24 @@ private slots:
         SaveShot(&form, "wgs_jtsk_official.png");
     }
 
-    // The own method's area box refuses the south of the country; the
-    // official one converts wherever ČÚZK's table reaches, and refuses beyond.
+    // The own method's area box refuses a point south of the country with
+    // its message; the official one converts wherever ČÚZK's table reaches,
+    // and refuses beyond with the table's.
     void officialMethodHasNoAreaBoxButTheTable()
     {
         TWgs_jtsk_Form& form = windows->Wgs_jtsk_Form;
         form.show();
-        TypeWgsPoint(&form, "49", "14", "400");
+        TypeWgsPoint(&form, "48", "14", "400");
         Click(&form, "Button1");
         QCOMPARE(Recorded().Plain(), QStringList { Q(kOutsideArea) });
 
         Recorded().Clear();
         TickOfficial();
         form.show();
+        Click(&form, "Button1");
+        QCOMPARE(Recorded().Errors(), QStringList { Q(kOutsideCuzkTable) + "." });
+        Recorded().Clear();
+        TypeWgsPoint(&form, "49", "14", "400");
         Click(&form, "Button1");
         QVERIFY(Recorded().shown.empty());
         QVERIFY(EditText(&form, "Edit_x").startsWith("-7"));
@@ -160,6 +165,12 @@ private slots:
         QVERIFY(EditText(&form, "Edit_x").isEmpty());
         QVERIFY(LabelText(&form, "Lxwgs").isEmpty());
         QCOMPARE(EditText(&form, "fis"), QString("50")); // the typed point stays
+        // The emptied outputs keep their olive marks, as at start; they once
+        // shrank to nothing.
+        for (const char* name : { "Lxwgs", "Lybes", "Lfibess", "llbess" }) {
+            const QLabel* label = Find<QLabel>(&form, name);
+            QVERIFY2(label->width() >= 3 && label->height() >= 13, name);
+        }
     }
 
     void jtskWgsDialogFillsTheTableCorrections()

@@ -163,7 +163,9 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    void decimalRowFillsDegreesRowWithUnroundedSeconds()
+    // The seconds are shown to 0.00001": the tiny remainder of the double
+    // nearest to 49.2 once showed as 1,02318153949454E-11.
+    void decimalRowFillsDegreesRowWithRoundedSeconds()
     {
         TypeDecimal("49,2", "16,6");
         Start();
@@ -171,17 +173,11 @@ private slots:
         QCOMPARE(EditText(form.get(), "fimm"), QString("12"));
         QCOMPARE(EditText(form.get(), "Ls"), QString("16"));
         QCOMPARE(EditText(form.get(), "Lmm"), QString("36"));
-        // The doubles nearest to 49.2 and 16.6 leave a tiny remainder.
-        const long double latSeconds = ((static_cast<long double>(49.2) - 49) * 60 - 12) * 60;
-        const long double lonSeconds = ((static_cast<long double>(16.6) - 16) * 60 - 36) * 60;
-        QCOMPARE(EditText(form.get(), "fiv"), Q(RealToText(latSeconds)));
-        QCOMPARE(EditText(form.get(), "Lv"), Q(RealToText(lonSeconds)));
-        QVERIFY(EditText(form.get(), "fiv").contains("E-"));
-        QVERIFY(EditText(form.get(), "Lv").contains("E-"));
-        // 49.2 N lies south of the country: refused, the outputs show the
-        // untouched record.
-        QCOMPARE(Recorded().Plain(), QStringList { QString::fromUtf8(kOutsideArea) });
-        QCOMPARE(Outputs(), QStringList(15, "0"));
+        QCOMPARE(EditText(form.get(), "fiv"), QString("0"));
+        QCOMPARE(EditText(form.get(), "Lv"), QString("0"));
+        // 49.2 N, south of Prague, lies inside the country.
+        QVERIFY(Recorded().Plain().isEmpty());
+        QCOMPARE(Outputs(), ExpectedOutputs(Transformed(16.6, 49.2, 0)));
     }
 
     // A long number written into a narrow edit, such as seconds of
@@ -268,9 +264,6 @@ private slots:
         QTest::newRow("decimal point instead of comma")
             << true << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" } << "'49.2" + real
             << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" } << false << false;
-        QTest::newRow("empty fi is read, not skipped")
-            << true << QStringList { "", "", "", "", "", "", "", "16,6", "" } << "'" + real
-            << QStringList { "", "", "", "", "", "", "", "16,6", "" } << false << false;
         QTest::newRow("bad lambda leaves the latitude stored")
             << true << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << "' 16,6x" + real
             << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << true << false;
@@ -308,7 +301,8 @@ private slots:
         QCOMPARE(Recorded().Errors(), QStringList { message });
         QVERIFY(Recorded().Plain().isEmpty());
         QCOMPARE(Inputs(), after);
-        QCOMPARE(Outputs(), outputs);
+        // The outputs of the point before are gone, not shown beside the new one.
+        QCOMPARE(Outputs(), QStringList(outputs.size(), QString()));
         QCOMPARE(TransformState.Latitude != before.Latitude, latitudeChanged);
         QCOMPARE(TransformState.Longitude != before.Longitude, longitudeChanged);
         QCOMPARE(TransformState.InputHeight, before.InputHeight);
@@ -324,31 +318,31 @@ private slots:
         QCOMPARE(EditText(form.get(), "fi"), QString("50,0916666666667"));
     }
 
-    void missingWholeDegreesTransformsThePointInTheRecord()
+    // An empty degrees field once transformed the point already in the record
+    // without a word.
+    void missingWholeDegreesAreNamed()
     {
         TypeDegrees("", "5", "", "14", "", "");
         Start();
         // Nothing of the row is read or written.
         QCOMPARE(Inputs(), (QStringList { "", "5", "", "14", "", "", "", "", "" }));
         QCOMPARE(TransformState.Latitude, 0.0);
-        QCOMPARE(TransformState.Longitude, 0.0);
-        // 0 N 0 E lies outside the country.
-        QCOMPARE(Recorded().Plain(), QStringList { QString::fromUtf8(kOutsideArea) });
-        QCOMPARE(Outputs(), QStringList(15, "0"));
+        QCOMPARE(Recorded().Plain(), QStringList { "Zadejte stupně zeměpisné šířky (fi)." });
+        QCOMPARE(Outputs(), QStringList(15, QString()));
     }
 
-    void pointOutsideCountryIsRefusedAndOutputsStay_data()
+    void pointOutsideCountryIsRefusedAndOutputsEmptied_data()
     {
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("49,9 N") << "49,9"
+        QTest::newRow("48,4 N") << "48,4"
                                 << "15" << true;
         QTest::newRow("51,71 N") << "51,71"
                                  << "15" << true;
         QTest::newRow("19,42 E") << "50"
                                  << "19,42" << true;
-        QTest::newRow("southern bound") << "49,95"
+        QTest::newRow("southern bound") << "48,5"
                                         << "15" << false;
         QTest::newRow("northern bound") << "51,7"
                                         << "15" << false;
@@ -358,7 +352,7 @@ private slots:
                                        << "19,417" << false;
     }
 
-    void pointOutsideCountryIsRefusedAndOutputsStay()
+    void pointOutsideCountryIsRefusedAndOutputsEmptied()
     {
         QFETCH(QString, latitude);
         QFETCH(QString, longitude);
@@ -374,15 +368,16 @@ private slots:
         QVERIFY(Recorded().Errors().isEmpty());
         if (refused) {
             QCOMPARE(
-                Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České repiblice.") });
-            QCOMPARE(Outputs(), outputs);
+                Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České republice.") });
+            QCOMPARE(Outputs(), QStringList(outputs.size(), QString()));
         } else {
             QVERIFY(Recorded().Plain().isEmpty());
             QCOMPARE(Outputs(),
                 ExpectedOutputs(Transformed(TransformState.Longitude, TransformState.Latitude, 0)));
         }
         // The degrees row shows the new point either way.
-        const DegreeParts parts = SplitDegrees(TransformState.Latitude, SecondsRounding::Unrounded);
+        const DegreeParts parts
+            = SplitDegrees(TransformState.Latitude, SecondsRounding::ToHundredThousandths);
         QCOMPARE(EditText(form.get(), "fis"), Q(RealToText(static_cast<long double>(parts.Degrees))));
     }
 
@@ -392,12 +387,12 @@ private slots:
         Start();
         const QStringList outputs = Outputs();
         Recorded().Clear();
-        TypeDegrees("49", "54", "", "15", "", "");
+        TypeDegrees("48", "24", "", "15", "", "");
         Start();
-        QCOMPARE(Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České repiblice.") });
-        QCOMPARE(EditText(form.get(), "fi"), QString("49,9"));
+        QCOMPARE(Recorded().Plain(), QStringList { QStringLiteral("Tento bod neleží v České republice.") });
+        QCOMPARE(EditText(form.get(), "fi"), QString("48,4"));
         QCOMPARE(EditText(form.get(), "lambda"), QString("15"));
-        QCOMPARE(Outputs(), outputs);
+        QCOMPARE(Outputs(), QStringList(outputs.size(), QString()));
     }
 
     void modeButtonsSwitchEnabledEditsAndColours()
@@ -454,6 +449,154 @@ private slots:
         QCOMPARE(fimm->text(), QString("-3"));
         QTest::keyClicks(fimm, "1");
         QCOMPARE(fimm->text(), QString("-3"));
+    }
+
+    // The own method's area box once refused everything south of 49.95 N.
+    void southOfTheCountryIsConverted_data()
+    {
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::newRow("Brno") << "49,19522"
+                              << "16,60796";
+        QTest::newRow("Ostrava") << "49,83465"
+                                 << "18,28204";
+        QTest::newRow("Plzeň") << "49,74747"
+                               << "13,37759";
+        QTest::newRow("České Budějovice") << "48,97447"
+                                          << "14,47434";
+        QTest::newRow("southern bound") << "48,5"
+                                        << "14";
+    }
+    void southOfTheCountryIsConverted()
+    {
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        TypeDecimal(latitude, longitude);
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList());
+        QCOMPARE(
+            Outputs(), ExpectedOutputs(Transformed(TransformState.Longitude, TransformState.Latitude, 0)));
+    }
+
+    // After a refused or failed Start the outputs are empty, never the
+    // previous point's beside the new one.
+    void startThatDoesNotCompleteEmptiesTheOutputs_data()
+    {
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("outside the area") << "48,4"
+                                          << "15"
+                                          << "Tento bod neleží v České republice.";
+        QTest::newRow("bad number") << "50,x"
+                                    << "15"
+                                    << "'50,x' is not a valid floating point value.";
+        QTest::newRow("empty latitude") << ""
+                                        << "15"
+                                        << "Zadejte zeměpisnou šířku (fi).";
+        QTest::newRow("empty longitude") << "50"
+                                         << ""
+                                         << "Zadejte zeměpisnou délku (Lambda).";
+    }
+    void startThatDoesNotCompleteEmptiesTheOutputs()
+    {
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        QFETCH(QString, told);
+        TypeDecimal("50,5", "15,5");
+        Start();
+        QVERIFY(!EditText(form.get(), "Edit_x").isEmpty());
+        Recorded().Clear();
+        Type(form.get(), "fi", latitude);
+        Type(form.get(), "lambda", longitude);
+        Start();
+        QCOMPARE(Recorded().Plain() + Recorded().Errors(), QStringList { told });
+        for (const QString& text : Outputs())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+    }
+
+    void emptyDegreesFieldIsNamedNotRecomputed()
+    {
+        TypeDegrees("50", "30", "", "15", "30", "");
+        Start();
+        Recorded().Clear();
+        Type(form.get(), "fis", "");
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList { "Zadejte stupně zeměpisné šířky (fi)." });
+        QCOMPARE(EditText(form.get(), "Edit_x"), QString());
+    }
+
+    // "50,0875" typed into the whole degrees once kept "50" and computed
+    // 50°00'00" without a word: the text goes on in the decimal row.
+    void decimalDegreesTypedIntoDegreesBoxGoOnInTheDecimalRow()
+    {
+        Type(form.get(), "Ls", "14");
+        QTest::keyClicks(Find<QLineEdit>(form.get(), "fis"), "50,");
+        QVERIFY(Find<QAbstractButton>(form.get(), "RadioButton2")->isChecked());
+        QLineEdit* fi = Find<QLineEdit>(form.get(), "fi");
+        QVERIFY(fi->isEnabled());
+        QCOMPARE(fi->text(), QString("50,"));
+        QCOMPARE(EditText(form.get(), "lambda"), QString("14"));
+        // The focus went with it, so the typing goes on there.
+        QTest::keyClicks(fi, "0875");
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList());
+        QCOMPARE(TransformState.Latitude, 50.0875);
+        QCOMPARE(EditText(form.get(), "fimm"), QString("5"));
+        QCOMPARE(EditText(form.get(), "fiv"), QString("15"));
+    }
+
+    void minutesOrSecondsOfSixtyAreRefused()
+    {
+        TypeDegrees("50", "60", "75", "14", "0", "0");
+        Start();
+        QCOMPARE(Recorded().Plain(),
+            QStringList { "Minuty i vteřiny musí být menší než 60, zadáno je 60´ 75´´." });
+        QCOMPARE(EditText(form.get(), "Edit_x"), QString());
+        Recorded().Clear();
+        TypeDegrees("50", "5", "60", "14", "0", "0");
+        Start();
+        QCOMPARE(Recorded().Plain().size(), 1);
+    }
+
+    // 50,1 once left 5,11590769747272E-12 in the seconds box, whose visible
+    // beginning read as 5 seconds.
+    void secondsResidueShowsAsZero()
+    {
+        TypeDecimal("50,1", "14,4");
+        Start();
+        QCOMPARE(Inputs().mid(0, 6), QStringList({ "50", "6", "0", "14", "24", "0" }));
+    }
+
+    // An output is as wide as its text and pushes the next one aside; an
+    // empty one keeps its olive mark.
+    void outputsAreNeverCutAndEmptyOnesStayVisible()
+    {
+        TypeDecimal("50,5", "15,5");
+        Start();
+        for (const char* name : kLabels) {
+            const QLabel* label = Find<QLabel>(form.get(), name);
+            QVERIFY2(label->width() >= label->sizeHint().width(), name);
+        }
+        const auto row = [&](std::initializer_list<const char*> names) {
+            const QLabel* before = nullptr;
+            for (const char* name : names) {
+                const QLabel* label = Find<QLabel>(form.get(), name);
+                if (before != nullptr)
+                    QVERIFY2(label->x() > before->x() + before->width(), name);
+                QVERIFY2(label->x() + label->width() <= form->width(), name);
+                before = label;
+            }
+        };
+        row({ "Lxwgs", "Lywgs", "Lzwgs" });
+        row({ "Lxbes", "Lybes", "Lzbes" });
+        row({ "Lfibes", "LfiBesm", "Lfibess", "Llbes", "LLBesm", "llbess" });
+        Type(form.get(), "fi", "");
+        Start();
+        for (const char* name : kLabels) {
+            const QLabel* label = Find<QLabel>(form.get(), name);
+            QVERIFY2(label->text().isEmpty() && label->width() >= 3 && label->height() >= 13, name);
+        }
     }
 };
 

@@ -38,6 +38,7 @@ const Control kMainForm[] = {
     { "RGsour", Group, 16, 32, 289, 33 },
     { "BCShp", Button, 16, 88, 145, 25, "Převod CSV <<->> SHP" },
     { "BVerze", Button, 208, 88, 75, 25, "O aplikaci ..." },
+    { "BSeznam", Button, 312, 114, 95, 25, "Seznam bodů ..." },
 };
 
 const Control kWgsJtsk[] = {

@@ -50,6 +50,14 @@ public:
     using Error::Error;
 };
 
+// A file that refuses a run before anything of the user's is written: an
+// input that cannot be read as the run must read it, an output that cannot
+// be written or that another run is writing.
+class FileRefusal : public InOutError {
+public:
+    using InOutError::InOutError;
+};
+
 // A point outside the area that a transformation's grid covers (the official
 // chain's correction table or quasigeoid): the point is refused, the record
 // left as it was.

@@ -2,14 +2,19 @@
 
 #include "core/base/errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,57 @@ namespace {
 
 constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr std::size_t kReadBufferSize = 256 * 1024;
+
+// The temporary files that exist now, for a signal handler to remove: fixed
+// slots of fixed size, since the handler may neither allocate nor lock. A
+// slot is free (0), being filled (1) or names a file (2).
+constexpr std::size_t kTemporarySlots = 64;
+struct TemporarySlot {
+    std::atomic<int> state { 0 };
+    char path[PATH_MAX];
+};
+TemporarySlot temporaries[kTemporarySlots];
+
+void RememberTemporary(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return;
+    for (TemporarySlot& slot : temporaries) {
+        int expected = 0;
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
+            return;
+        }
+    }
+}
+
+void ForgetTemporary(const std::string& path)
+{
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2 && path == slot.path) {
+            slot.state.store(0);
+            return;
+        }
+    }
+}
+
+// Removes the temporary files and lets the signal do what it would have done
+// without us (SA_RESETHAND has put the default action back; the signal,
+// raised again, is delivered once the handler returns). Only unlink and
+// raise: both async-signal-safe.
+void RemoveTemporariesOnSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+    }
+    errno = savedErrno;
+    ::raise(signalNumber);
+}
+
+constexpr int kCleanedSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 
 // Paths that name a descriptor the program already has (the standard output
 // above all): they are written straight even when the descriptor is a
@@ -59,10 +115,23 @@ std::string FollowLinks(const std::string& path)
     return current; // a loop of links: opening it reports the error
 }
 
+// The file name part of a path.
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The suffixes of the files made beside a target: the new bytes, and the
+// old bytes of a file kept by its inode, saved while the new ones are copied
+// in (a kill then leaves them, and they are never removed for the user).
+constexpr const char* kNewBytesSuffix = ".tmp";
+constexpr const char* kOldBytesSuffix = ".old";
+
 // A new file beside `target`, created exclusively, under a name of dot files
-// that marks it as ours; its mode is the one a new file gets (umask applied).
-// -1 with errno set when the folder refuses.
-int CreateBeside(const std::string& target, std::string& path)
+// that marks it as ours (".NAME.NNNNNN" and the suffix); its mode is the one
+// a new file gets (umask applied). -1 with errno set when the folder refuses.
+int CreateBeside(const std::string& target, std::string& path, const char* suffix = kNewBytesSuffix)
 {
     static std::atomic<unsigned> counter { 0 };
     const std::size_t slash = target.rfind('/');
@@ -70,37 +139,85 @@ int CreateBeside(const std::string& target, std::string& path)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const unsigned salt = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(std::time(nullptr))
             ^ static_cast<unsigned>(::getpid()) << 16;
-        path = FolderOf(target) + "." + name + "." + std::to_string(salt % 1000000u) + ".tmp";
+        path = FolderOf(target) + "." + name + "." + std::to_string(salt % 1000000u) + suffix;
+        // Remembered before it exists, so that no instant has it unknown to
+        // the signal handler.
+        RememberTemporary(path);
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
+            return fd;
+        const int failure = errno;
+        ForgetTemporary(path);
+        errno = failure;
+        if (errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-// Copies the whole of one file over another, which keeps its inode.
-void CopyInto(const std::string& from, const std::string& to)
+// Copies the whole of one open file over another, which keeps its inode and
+// ends where the copy ends. -1 with errno set on failure.
+int CopyContents(int from, int to)
 {
-    BinaryFile source(from, FileMode::Read);
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowInOutError(errno);
-    FileDescriptor target(fd);
     std::vector<char> buffer(kWriteBufferSize);
     std::int64_t at = 0;
     for (;;) {
-        const std::size_t got = source.ReadSomeAt(at, buffer.data(), buffer.size());
+        const std::int64_t got = ReadUpTo(from, at, buffer.data(), buffer.size());
+        if (got < 0)
+            return -1;
         if (got == 0)
             break;
-        if (!WriteAll(target.Get(), at, buffer.data(), got))
-            ThrowInOutError(errno);
-        at += static_cast<std::int64_t>(got);
+        if (!WriteAll(to, at, buffer.data(), static_cast<std::size_t>(got)))
+            return -1;
+        at += got;
     }
-    if (::ftruncate(target.Get(), at) != 0)
+    if (::ftruncate(to, at) != 0 || ::fsync(to) != 0)
+        return -1;
+    return 0;
+}
+
+// The finished bytes of `from` into the file `to`, which keeps its inode
+// (its other names, its owner). Its own bytes are saved beside it first, on
+// disk: a disk too full for that refuses the copy before `to` is touched, and
+// a copy that fails half-way puts them back. Signals are held meanwhile; a
+// kill leaves the saved bytes beside it.
+void CopyInto(const std::string& from, const std::string& to)
+{
+    BinaryFile source(from, FileMode::Read);
+    if (::fsync(source.Descriptor()) != 0)
         ThrowInOutError(errno);
-    if (const int failure = target.Close(); failure != 0)
+    const int fd = ::open(to.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        ThrowInOutError(errno);
+    FileDescriptor target(fd);
+
+    std::string savedPath;
+    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
+    if (!saved.IsValid())
+        ThrowInOutError(errno);
+    const auto removeSaved = [&savedPath] {
+        ::unlink(savedPath.c_str());
+        ForgetTemporary(savedPath);
+    };
+    if (CopyContents(target.Get(), saved.Get()) != 0) {
+        const int failure = errno;
+        removeSaved();
         ThrowInOutError(failure);
+    }
+    {
+        SignalHold hold;
+        if (CopyContents(source.Descriptor(), target.Get()) != 0) {
+            const int failure = errno;
+            // The saved bytes need no more room than they took before.
+            if (CopyContents(saved.Get(), target.Get()) == 0)
+                removeSaved();
+            ThrowInOutError(failure);
+        }
+        if (const int failure = target.Close(); failure != 0)
+            ThrowInOutError(failure);
+    }
+    removeSaved();
     source.Close();
 }
 
@@ -162,6 +279,57 @@ void RemoveFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0)
         ThrowInOutError(errno);
+}
+
+void GuardProcessFiles()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor: this one.
+            const int opened = ::open("/dev/null", O_RDWR);
+            if (opened >= 0 && opened != fd)
+                ::close(opened);
+        }
+    }
+    struct sigaction action { };
+    action.sa_handler = RemoveTemporariesOnSignal;
+    action.sa_flags = SA_RESETHAND;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kCleanedSignals) {
+        // A signal the caller's parent told us to ignore stays ignored.
+        struct sigaction earlier { };
+        if (::sigaction(signalNumber, nullptr, &earlier) == 0 && earlier.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+SignalHold::SignalHold()
+{
+    sigset_t held;
+    ::sigemptyset(&held);
+    for (const int signalNumber : kCleanedSignals)
+        ::sigaddset(&held, signalNumber);
+    ::pthread_sigmask(SIG_BLOCK, &held, &saved_);
+}
+
+SignalHold::~SignalHold()
+{
+    ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+bool IsLockedElsewhere(const std::string& path)
+{
+    // Without waiting for a writer, should the path name a pipe.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd.IsValid() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+void RequireRegularFile(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        throw InOutError(kNotRegularFile);
 }
 
 std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count)
@@ -304,12 +472,19 @@ void BinaryFile::Close()
 
 // ---------------------------------------------------------------------------
 
-OutputFile::OutputFile(const std::string& path)
+OutputFile::OutputFile(const std::string& path, OutputUse use)
     : target_(path)
 {
     struct stat info { };
     const bool exists = ::stat(path.c_str(), &info) == 0;
+    // A loop of links or a file where a folder should be: the system's reason,
+    // never a new file in place of the link.
+    if (!exists && errno != ENOENT)
+        ThrowInOutError(errno);
+    const bool layer = use == OutputUse::Layer;
     if (NamesADescriptor(path) || (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))) {
+        if (layer)
+            throw InOutError(kNotRegularFile);
         OpenStraight(path);
         return;
     }
@@ -326,8 +501,8 @@ OutputFile::OutputFile(const std::string& path)
     if (fd < 0) {
         const int failure = errno;
         // A file the user may write in a folder where we may not create one:
-        // written straight, as the only way left.
-        if (exists && (failure == EACCES || failure == EPERM || failure == EROFS)) {
+        // written straight, as the only way left to a stream.
+        if (!layer && exists && (failure == EACCES || failure == EPERM || failure == EROFS)) {
             OpenStraight(target_);
             return;
         }
@@ -364,22 +539,25 @@ void OutputFile::Commit()
 {
     if (done_)
         return;
-    done_ = true;
     file_ = BinaryFile(); // in case it was never taken
-    if (way_ == Way::Straight)
+    if (way_ == Way::Straight) {
+        done_ = true;
         return;
+    }
     try {
         if (way_ == Way::Rename) {
             if (::rename(written_.c_str(), target_.c_str()) != 0)
                 ThrowInOutError(errno);
+            ForgetTemporary(written_);
+            done_ = true;
             return;
         }
         CopyInto(written_, target_);
     } catch (...) {
-        ::unlink(written_.c_str());
+        Discard();
         throw;
     }
-    ::unlink(written_.c_str());
+    Discard();
 }
 
 void OutputFile::Discard() noexcept
@@ -388,13 +566,15 @@ void OutputFile::Discard() noexcept
         return;
     done_ = true;
     file_ = BinaryFile();
-    if (way_ != Way::Straight)
+    if (way_ != Way::Straight) {
         ::unlink(written_.c_str());
+        ForgetTemporary(written_);
+    }
 }
 
-void OutputFile::KeepWhatIsWritten() noexcept
+void OutputFile::KeepWhatIsWritten(bool whole) noexcept
 {
-    if (KeepsEarlierFile()) {
+    if (KeepsEarlierFile() || !whole) {
         Discard();
         return;
     }
@@ -403,6 +583,110 @@ void OutputFile::KeepWhatIsWritten() noexcept
     } catch (...) {
         Discard();
     }
+}
+
+// ---------------------------------------------------------------------------
+
+RunLock::RunLock(const std::string& output)
+{
+    const std::string target = FollowLinks(output);
+    const std::size_t slash = target.rfind('/');
+    path_
+        = FolderOf(target) + "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".lock";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Read-only: a lock file another user made may be locked all the same.
+        FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd.IsValid())
+            ThrowInOutError(errno);
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                throw InOutError(kOutputInUse + output);
+            ThrowInOutError(errno);
+        }
+        // The lock holds only while the file is still the one under the
+        // name: a run that has just let go removed it, and the next run
+        // locks the file that is there now. Only a lock file we hold is
+        // one a signal may remove.
+        struct stat held { };
+        struct stat named { };
+        if (::fstat(fd.Get(), &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
+            RememberTemporary(path_);
+            fd_ = std::move(fd);
+            return;
+        }
+    }
+    throw InOutError(kOutputInUse + output);
+}
+
+RunLock::~RunLock()
+{
+    // Removed while still held, so that no other run locks it in between.
+    ::unlink(path_.c_str());
+    ForgetTemporary(path_);
+    fd_.Close();
+}
+
+namespace {
+
+// Removes what a killed run left beside `target`: its new bytes, never
+// finished (".NAME.NNNNNN.tmp"). Only a run that holds the outputs' run
+// locks may call it: no other run of ours is writing them.
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return;
+    const std::string start = "." + NameOf(target) + ".";
+    const std::string_view suffix = kNewBytesSuffix;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::unlink((folder + std::string(name)).c_str());
+    }
+    ::closedir(listing);
+}
+
+} // namespace
+
+OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
+{
+    for (const std::string& path : locked)
+        locks_.push_back(std::make_unique<RunLock>(path));
+    for (const std::string& path : paths)
+        RemoveLeftNewBytes(FollowLinks(path));
+    for (const std::string& path : paths) {
+        files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        files_.back()->TakeFile().Close(); // the writers open it by its path
+    }
+}
+
+void OutputFileSet::Commit()
+{
+    SignalHold hold;
+    try {
+        for (const bool copies : { true, false }) {
+            for (const auto& file : files_) {
+                if (file->CopiesBack() == copies)
+                    file->Commit();
+            }
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void OutputFileSet::Discard() noexcept
+{
+    for (const auto& file : files_)
+        file->Discard();
 }
 
 // ---------------------------------------------------------------------------
@@ -417,7 +701,8 @@ BufferedWriter::BufferedWriter(BinaryFile file, std::int64_t position)
 BufferedWriter::~BufferedWriter()
 {
     try {
-        Flush();
+        if (failed_ == 0)
+            Flush();
     } catch (const Error&) {
         // Already on a failure path or closing without Close(); the first
         // error is the one the user sees.
@@ -426,12 +711,13 @@ BufferedWriter::~BufferedWriter()
 
 void BufferedWriter::Write(const void* data, std::size_t count)
 {
+    if (failed_ != 0)
+        ThrowInOutError(failed_);
     const auto* bytes = static_cast<const char*>(data);
     if (count > buffer_.size() - used_) {
         Flush();
         if (count >= buffer_.size()) {
-            file_.WriteAt(position_, bytes, count);
-            position_ += static_cast<std::int64_t>(count);
+            WriteOrFail(bytes, count);
             return;
         }
     }
@@ -441,13 +727,25 @@ void BufferedWriter::Write(const void* data, std::size_t count)
 
 void BufferedWriter::Flush()
 {
+    if (failed_ != 0)
+        ThrowInOutError(failed_);
     if (used_ == 0 || !file_.IsOpen())
         return;
     // Forget the bytes before writing them: a failed write is reported once,
     // not again by the destructor.
     const std::size_t count = used_;
     used_ = 0;
-    file_.WriteAt(position_, buffer_.data(), count);
+    WriteOrFail(buffer_.data(), count);
+}
+
+void BufferedWriter::WriteOrFail(const void* data, std::size_t count)
+{
+    // After a failed write no later one may succeed (a smaller one might on
+    // a full disk): the file would have a gap where the failed bytes belong.
+    if (!WriteAll(file_.Descriptor(), position_, data, count)) {
+        failed_ = errno;
+        ThrowInOutError(failed_);
+    }
     position_ += static_cast<std::int64_t>(count);
 }
 
@@ -512,6 +810,19 @@ bool LineReader::SkipLine()
     }
 }
 
+std::string TooLongLineText(std::string_view line)
+{
+    constexpr std::size_t kQuoted = 40;
+    return "line longer than " + std::to_string(kMaxLineBytes) + " bytes, beginning "
+        + QuotedText(line.substr(0, kQuoted)) + "...";
+}
+
+void LineReader::Carry(const char* start, std::size_t length)
+{
+    const std::size_t room = kMaxLineBytes + 1 - std::min(carried_.size(), kMaxLineBytes + 1);
+    carried_.append(start, std::min(room, length));
+}
+
 bool LineReader::TakeLine(std::string_view& line)
 {
     carried_.clear();
@@ -524,14 +835,14 @@ bool LineReader::TakeLine(std::string_view& line)
             const auto length = static_cast<std::size_t>(feed - start);
             begin_ += length + 1;
             if (carrying) {
-                carried_.append(start, length);
+                Carry(start, length);
                 line = carried_;
             } else {
                 line = std::string_view(start, length);
             }
             break;
         }
-        carried_.append(start, available);
+        Carry(start, available);
         carrying = true;
         if (!Fill()) {
             line = carried_;
@@ -545,6 +856,7 @@ bool LineReader::NextLine(std::string_view& line)
 {
     if (begin_ == end_ && !Fill())
         return false;
+    ++lineNumber_;
     return TakeLine(line);
 }
 
@@ -553,6 +865,7 @@ bool LineReader::NextLineStartingWith(char first, std::string_view& line)
     for (;;) {
         if (begin_ == end_ && !Fill())
             return false;
+        ++lineNumber_;
         if (buffer_[begin_] == first)
             return TakeLine(line);
         if (!SkipLine())

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
+#include <memory>
 #include <sys/types.h>
 
 namespace prevod {
@@ -18,6 +20,15 @@ inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
+// A file that must be read twice, or written at chosen positions, named as a
+// pipe, a device or the like.
+inline constexpr const char* kNotRegularFile = "Not a regular file";
+// Another run writes the same output; the text is followed by its path.
+inline constexpr const char* kOutputInUse = "Output in use by another conversion: ";
+
+// The longest line a line reader hands out whole: a longer one is read past
+// in constant memory and handed out as its first bytes, marked too long.
+inline constexpr std::size_t kMaxLineBytes = 1 << 20;
 
 // The user's text for an errno value: ENOENT "File not found"; EACCES, EPERM,
 // EISDIR, EROFS "File access denied"; ENOSPC, EFBIG "Disk full"; any other the
@@ -40,6 +51,35 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Deletes a file; a failure is the input/output error.
 void RemoveFile(const std::string& path);
+
+// What a program that writes files does first: descriptors 0, 1 and 2 that
+// are closed are opened on /dev/null, so that no file the program opens
+// later becomes its standard input, output or error; and SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT remove every temporary file of the output files then
+// open before the program ends by the signal, as it would have without us.
+void GuardProcessFiles();
+
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT for the calling thread while it
+// lives: what puts a set of files in place is not cut by them. A signal that
+// came meanwhile takes effect when the hold ends.
+class SignalHold {
+public:
+    SignalHold();
+    SignalHold(const SignalHold&) = delete;
+    SignalHold& operator=(const SignalHold&) = delete;
+    ~SignalHold();
+
+private:
+    sigset_t saved_;
+};
+
+// True when the path names a file on which another program holds an
+// advisory lock (flock), found without waiting and without keeping a lock.
+bool IsLockedElsewhere(const std::string& path);
+
+// Throws InOutError (kNotRegularFile) when the path names something that
+// exists and is not a regular file (a pipe, a device), without opening it.
+void RequireRegularFile(const std::string& path);
 
 // pread/pwrite to the end, across interrupted and partial transfers, without
 // throwing. A descriptor that cannot seek (a pipe, a terminal) is written in
@@ -123,22 +163,39 @@ private:
     FileDescriptor fd_;
 };
 
+// How an output is written.
+enum class OutputUse {
+    // In sequence: anything that is not a regular file (a device, a pipe, a
+    // terminal, /dev/stdout) is written straight.
+    Stream,
+    // At chosen positions, and put in place together with other files (the
+    // files of a layer): only a regular file, or none yet, in a folder where
+    // the temporary file can be made; anything else is refused.
+    Layer,
+};
+
 // A file that a conversion writes whole, in place of what the user may have
 // under that name; the dialog and prevod-cli name it, this class decides how
-// it is written. A symbolic link is followed to the file it names. A regular
-// file is written under a temporary name beside it, given the earlier file's
-// mode and owner, and takes its place only at Commit, so that a conversion
-// that fails half-way leaves the earlier file as it was. An earlier file with
-// more than one name (hard links), or whose owner we cannot give away, keeps
-// its inode: at Commit the finished bytes are copied into it. Anything that is
-// not a regular file (a device, a pipe, a terminal, the standard output named
-// as /dev/stdout) is written straight, as is a file whose folder does not let
+// it is written. A symbolic link is followed to the file it names; a loop of
+// links is refused with the system's reason. A regular file is written under
+// a temporary name beside it (removed by the signals GuardProcessFiles
+// names), given the earlier file's mode and owner, and takes its place only
+// at Commit, so that a conversion that fails half-way leaves the earlier
+// file as it was. An earlier file with more than one name (hard links), or
+// whose owner we cannot give away, keeps its inode: at Commit the finished
+// bytes, complete on disk, are copied into it after its own bytes have been
+// saved beside it; a copy that fails puts them back, and one cut by a kill
+// leaves them beside it (".NAME.NNNNNN.old"). A stream output that is not a
+// regular file (a device, a pipe, a terminal, the standard output named as
+// /dev/stdout) is written straight, as is a file whose folder does not let
 // us create the temporary file.
 class OutputFile {
 public:
     // Opens the file to write into. Throws InOutError: a missing folder, a
-    // folder, a target with the read-only attribute or without write access.
-    explicit OutputFile(const std::string& path);
+    // folder, a target with the read-only attribute or without write access,
+    // a loop of links; for a layer, also anything but a regular file
+    // (kNotRegularFile) and a folder where no file can be made.
+    explicit OutputFile(const std::string& path, OutputUse use = OutputUse::Stream);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     // Without Commit the temporary file is removed.
@@ -154,15 +211,20 @@ public:
     bool KeepsEarlierFile() const { return way_ != Way::Straight && targetExisted_; }
     // True when the bytes go to a regular file (the temporary one included).
     bool WritesRegularFile() const { return regular_; }
+    // True when Commit copies into the earlier file rather than renaming.
+    bool CopiesBack() const { return way_ == Way::CopyBack; }
 
-    // The written file takes the target's place. Throws InOutError.
+    // The written file takes the target's place. Throws InOutError; the
+    // target is then as it was.
     void Commit();
     // The temporary file is removed; the target stays as it was.
     void Discard() noexcept;
     // After a failure, once the writer has closed what it could: Commit
-    // where nothing was under the name before (what was written is the
-    // user's to keep), else Discard; Discard as well when Commit fails.
-    void KeepWhatIsWritten() noexcept;
+    // where nothing was under the name before and the writer finished what
+    // it wrote whole (`whole`: the waypoints before a refused point, say),
+    // else Discard; Discard as well when Commit fails. A write that failed
+    // therefore never leaves a file where there was none.
+    void KeepWhatIsWritten(bool whole) noexcept;
 
 private:
     enum class Way { Straight, Rename, CopyBack };
@@ -178,6 +240,53 @@ private:
     BinaryFile file_;
 };
 
+// Keeps a second run of the program off an output while this one writes it:
+// an advisory lock taken without waiting on a hidden file beside the output
+// (".NAME.lock" for NAME), made when missing and removed when the lock is
+// let go. A lock file left by a killed run is taken over. The lock is the
+// program's own agreement: other programs do not look at it.
+class RunLock {
+public:
+    // Throws InOutError: kOutputInUse and the path when another run holds
+    // the lock, else the reason the lock file cannot be made.
+    explicit RunLock(const std::string& output);
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+    ~RunLock();
+
+private:
+    std::string path_;
+    FileDescriptor fd_;
+};
+
+// Files written together and put in place together: the five files of each
+// of a conversion's two layers. Everything that can refuse is tried before
+// any file of the user's is touched: the run locks first, then every output
+// as OutputFile(path, OutputUse::Layer), each with its temporary file; the
+// temporary files a killed run left beside the outputs go then. The
+// writers write the temporary files by their paths; Commit puts them all in
+// place (the files that keep their inode first, then the renames) with the
+// catchable signals held, so that apart from the instants of the renames
+// the user's files are all the earlier ones or all the new ones.
+class OutputFileSet {
+public:
+    // `locked`: the outputs whose run lock is taken (a layer's main file).
+    // Throws InOutError; nothing is left behind then.
+    OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked);
+    OutputFileSet(const OutputFileSet&) = delete;
+    OutputFileSet& operator=(const OutputFileSet&) = delete;
+
+    // Where the bytes of paths[i] go until Commit.
+    const std::string& WrittenPath(std::size_t i) const { return files_[i]->WrittenPath(); }
+    // Throws InOutError; the outputs not yet in place are then discarded.
+    void Commit();
+    void Discard() noexcept;
+
+private:
+    std::vector<std::unique_ptr<RunLock>> locks_;
+    std::vector<std::unique_ptr<OutputFile>> files_;
+};
+
 // Writes a file sequentially from a given position through a buffer, so that
 // a million small records cost a few hundred system calls. Close (or Flush)
 // reports a failing write; the destructor writes what is pending on a best
@@ -190,6 +299,8 @@ public:
     BufferedWriter& operator=(const BufferedWriter&) = delete;
     ~BufferedWriter();
 
+    // After a write that failed, every later Write, Flush and Close throws
+    // that failure again and writes nothing: the file never has a gap.
     void Write(const void* data, std::size_t count);
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     void Flush();
@@ -198,16 +309,30 @@ public:
     std::int64_t Position() const { return position_ + static_cast<std::int64_t>(used_); }
 
 private:
+    void WriteOrFail(const void* data, std::size_t count);
+
     BinaryFile file_;
     std::int64_t position_; // of the first buffered byte
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    int failed_ = 0; // the errno of a write that failed: no later byte is written
 };
+
+// True for a line that a reader handed out cut, because it is longer than
+// kMaxLineBytes: such a line is kMaxLineBytes + 1 bytes long.
+inline bool IsTooLongLine(std::string_view line)
+{
+    return line.size() > kMaxLineBytes;
+}
+// The reason a too long line is a bad one, quoting its first bytes.
+std::string TooLongLineText(std::string_view line);
 
 // Reads a text file or stream line by line, in large blocks and constant
 // memory per line. A line ends at a line feed, which it is handed out
 // without; any other byte, a carriage return before the feed included, is
-// the line's. The last line needs no line end. A read that fails ends the
+// the line's. The last line needs no line end. A line longer than
+// kMaxLineBytes is handed out as its first kMaxLineBytes + 1 bytes
+// (IsTooLongLine), the rest read past. A read that fails ends the
 // lines as the end of the file would, the last one cut where the failure
 // struck; Error then tells it apart.
 class LineReader {
@@ -229,12 +354,15 @@ public:
     bool SkipAtStart(std::string_view bytes);
     // The errno of the read that failed, 0 while none has.
     int Error() const { return error_; }
+    // The number of the line given last, from 1, skipped lines counted.
+    std::int64_t LineNumber() const { return lineNumber_; }
     void Close();
 
 private:
     bool Fill();
     bool SkipLine();
     bool TakeLine(std::string_view& line);
+    void Carry(const char* start, std::size_t length);
 
     BinaryFile file_; // open when the reader opened the file itself
     int descriptor_;
@@ -244,6 +372,7 @@ private:
     bool eof_ = false;
     int error_ = 0;
     std::string carried_; // a line that spans buffer refills
+    std::int64_t lineNumber_ = 0;
 };
 
 } // namespace prevod

@@ -7,9 +7,11 @@
 #include "core/base/text_encoding.h"
 #include "core/convert/waypoint_blocks.h"
 #include "core/formats/class_dbf.h"
+#include "core/formats/crs.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
 #include "core/formats/waypoint_csv.h"
+#include "core/geo/cuzk_grids.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -170,30 +172,94 @@ public:
 
     ConversionResult Run()
     {
-        WaypointSource source(csvPath_);
-        const bool utf8 = source.NamesInUtf8();
+        // Everything that can refuse the run comes before the first byte is
+        // written: the grids, the input, the run locks and every output.
+        if (method_ == TransformMethod::Official)
+            geo::OfficialGrids();
+        if (!TablesMayBeReplaced())
+            return ConversionResult::TableFailed;
+        std::optional<WaypointSource> source;
+        std::optional<OutputFileSet> outputs;
+        const LayerNames finalWgs = wgs_;
+        const LayerNames finalJtsk = jtsk_;
         try {
+            RequireRegularFile(csvPath_); // read more than once
+            source.emplace(csvPath_);
+            outputs.emplace(std::vector<std::string> { finalWgs.Main, finalWgs.Index, finalWgs.Table,
+                                finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index,
+                                finalJtsk.Table, finalJtsk.Projection, finalJtsk.CodePage },
+                std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+        const bool utf8 = source->NamesInUtf8();
+        // The layers are written beside their names and take them at the end.
+        wgs_ = { outputs->WrittenPath(0), outputs->WrittenPath(1), outputs->WrittenPath(2),
+            outputs->WrittenPath(3), outputs->WrittenPath(4) };
+        jtsk_ = { outputs->WrittenPath(5), outputs->WrittenPath(6), outputs->WrittenPath(7),
+            outputs->WrittenPath(8), outputs->WrittenPath(9) };
+        try {
+            // A file without a waypoint (a GPS app's gzip file, a CSV of
+            // another layout, an empty file) is told, and makes no layers.
+            if (!source->HasWaypoints()) {
+                source->Close();
+                outputs->Discard();
+                messages_.ShowMessage(NoWaypointsMessage(csvPath_, IsGzip(csvPath_)));
+                return ConversionResult::Refused;
+            }
             if (!CreateOutputs(utf8)) {
                 MakeOutputsAgree();
+                outputs->Discard();
                 return ConversionResult::TableFailed;
             }
-            points_ = ConvertWaypoints(source, utf8);
-            source.Close();
+            points_ = ConvertWaypoints(*source, utf8);
+            source->Close();
             Finish();
-        } catch (...) {
+        } catch (const InOutError&) {
+            // A file that failed (a full disk): the earlier layers stay.
             MakeOutputsAgree();
+            outputs->Discard();
+            throw;
+        } catch (...) {
+            // A bad waypoint or point: the layers keep the points before it,
+            // once they have been made.
+            MakeOutputsAgree();
+            try {
+                if (created_)
+                    outputs->Commit();
+                else
+                    outputs->Discard();
+            } catch (...) {
+                // The earlier layers stayed; the bad point is what to tell.
+            }
             throw;
         }
+        outputs->Commit();
         return ConversionResult::Done;
     }
 
     std::int64_t Points() const { return points_; }
 
 private:
+    // A table the user may not replace (the read-only attribute, something
+    // that is not a file), or that another program holds, refuses the run as
+    // creating it would.
+    bool TablesMayBeReplaced()
+    {
+        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
+            struct stat info { };
+            const bool exists = ::stat(path->c_str(), &info) == 0;
+            if (exists
+                && (!S_ISREG(info.st_mode) || IsReadOnlyMode(info.st_mode) || IsLockedElsewhere(*path))) {
+                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool CreateOutputs(bool utf8)
     {
-        if (!CheckOutputs())
-            return false;
         created_ = true;
         CreateLayerPair(wgs_.Main, wgs_.Index);
         CreateLayerPair(jtsk_.Main, jtsk_.Index);
@@ -211,47 +277,6 @@ private:
         return true;
     }
 
-    // Every output is opened for writing, and made where it is missing,
-    // before the first one is emptied, in the order they are created: a file
-    // that cannot be written refuses the run while the user's layers are
-    // still whole. The files made here go again when one is refused.
-    bool CheckOutputs()
-    {
-        std::vector<std::string> made;
-        const auto removeMade = [&made] {
-            for (const std::string& path : made)
-                ::unlink(path.c_str());
-        };
-        const auto open = [&made](const std::string& path) {
-            const bool existed = ::access(path.c_str(), F_OK) == 0;
-            if (HasReadOnlyMode(path))
-                return FileDescriptor();
-            FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-            if (fd.IsValid() && !existed)
-                made.push_back(path);
-            return fd;
-        };
-        for (const std::string* path : { &wgs_.Main, &wgs_.Index, &jtsk_.Main, &jtsk_.Index, &wgs_.Projection,
-                 &wgs_.CodePage, &jtsk_.Projection, &jtsk_.CodePage }) {
-            errno = 0;
-            if (!open(*path).IsValid()) {
-                const int failure = errno != 0 ? errno : EACCES;
-                removeMade();
-                ThrowInOutError(failure);
-            }
-        }
-        // A table another program holds is refused as creating it would be.
-        for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
-            const FileDescriptor fd = open(*path);
-            if (!fd.IsValid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-                removeMade();
-                messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
-                return false;
-            }
-        }
-        return true;
-    }
-
     // What a waypoint becomes, made apart from the writing.
     struct Converted {
         double X = 0, Y = 0;
@@ -261,7 +286,9 @@ private:
     // Transforms a waypoint through `r` and makes the texts of its records.
     void ConvertWaypoint(struct TransformState& r, const Waypoint& w, bool utf8, Converted& c) const
     {
-        TransformWaypoint(r, method_, w);
+        CheckPosition(w.Latitude, w.Longitude);
+        r.InputHeight = w.Height;
+        WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
         c.Y = r.JtskY;
         if (utf8)
@@ -362,7 +389,15 @@ private:
         const auto work = [&](struct TransformState& r, Block& block) {
             block.Convert([&](WaypointSlot& w, Converted& c) {
                 w.Parse();
-                ConvertWaypoint(r, w.Point, utf8, c);
+                try {
+                    ConvertWaypoint(r, w.Point, utf8, c);
+                } catch (const PositionError& e) {
+                    // A waypoint file's line that is no position is named
+                    // like one that is no number; GPX names its own lines.
+                    if (w.LineNumber == 0)
+                        throw;
+                    throw PositionError("řádek " + std::to_string(w.LineNumber) + ": " + e.what());
+                }
             });
         };
         // The next block is parsed and transformed while the one before it
@@ -418,8 +453,8 @@ private:
     const int threads_;
     const std::string& csvPath_;
     const TransformMethod method_;
-    const LayerNames wgs_;
-    const LayerNames jtsk_;
+    LayerNames wgs_; // the files written: the outputs' temporary files once Run has them
+    LayerNames jtsk_;
     cdbf& dbfWgs_;
     cdbf& dbfJtsk_;
     Notifier& messages_;
@@ -475,7 +510,7 @@ public:
         , table_(dbfJtsk)
         , messages_(messages)
         , progress_(progress)
-        , layer_(paths.Layer)
+        , layer_(OpenLayer(paths.Layer))
     {
     }
     ShpToCsvRun(const ShpToCsvRun&) = delete;
@@ -492,13 +527,20 @@ public:
     {
         // Both checks come before the waypoint file is created, so a refused
         // layer never costs the user a file of that name they already have.
-        if (layer_.ShapeType() != kShapeTypePoint) {
+        if (!IsPointShapeType(layer_.ShapeType())) {
             messages_.ShowMessage(kNotPointLayer);
             return ConversionResult::NotPointLayer;
+        }
+        const bool hasProjection = ReadProjection();
+        if (crs_.Kind == CrsKind::Other) {
+            messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
+            return ConversionResult::Refused;
         }
         tableTouched_ = true;
         if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
+        if (!hasProjection && !PointsCanBeJtsk())
+            return ConversionResult::Refused;
         coding_ = CodingOfTable(paths_.Table);
         WriteWaypointFile();
         layer_.Close();
@@ -508,14 +550,72 @@ public:
     std::int64_t Points() const { return points_; }
 
 private:
+    // A pipe or a device would be read at positions it does not have.
+    static PointLayerReader OpenLayer(const std::string& path)
+    {
+        try {
+            RequireRegularFile(path);
+            return PointLayerReader(path);
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+    }
+
+    static WaypointSink OpenSink(const std::string& path, NameCoding coding)
+    {
+        try {
+            return WaypointSink(path, coding);
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+    }
+
+    // The coordinate system the .prj beside the layer names; false, and
+    // S-JTSK taken, when there is none.
+    bool ReadProjection()
+    {
+        std::string text;
+        try {
+            BinaryFile file(ProjectionOfLayer(paths_.Layer), FileMode::Read);
+            constexpr std::size_t kMaxProjection = 64 * 1024; // a WKT takes a few hundred bytes
+            text.resize(static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), kMaxProjection)));
+            text.resize(file.ReadSomeAt(0, text.data(), text.size()));
+            file.Close();
+        } catch (const InOutError&) {
+            crs_ = { CrsKind::Jtsk, "S-JTSK", false };
+            return false;
+        }
+        crs_ = ClassifyCrs(text);
+        return true;
+    }
+
+    // A layer without a .prj is taken as S-JTSK when its points can be: both
+    // coordinates negative and at least a kilometre from the origin (the
+    // country lies 430 to 1230 km from it). A WGS84 layer's degrees, or the
+    // surveyors' positive coordinates, would otherwise become points far away.
+    bool PointsCanBeJtsk()
+    {
+        constexpr double kNearOrigin = -1000.0;
+        const std::int32_t records = table_.RecordCount;
+        for (std::int32_t k = 0; k < records; ++k) {
+            const ShapePoint p = layer_.Point(k);
+            if (!(p.X <= kNearOrigin && p.Y <= kNearOrigin)) {
+                messages_.ShowMessage(NotJtskPointsMessage(k + 1, RealToText(p.X), RealToText(p.Y)));
+                return false;
+            }
+        }
+        return true;
+    }
+
     void WriteWaypointFile()
     {
-        WaypointSink out(paths_.Csv, coding_);
+        WaypointSink out = OpenSink(paths_.Csv, coding_);
         try {
             out.WriteHeader();
             const std::string emptyNames = ConvertPoints(out);
             if (!emptyNames.empty())
-                messages_.ShowMessage(EmptyNamesMessage(emptyNames));
+                messages_.ShowMessage("V záznamech " + emptyNames
+                    + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
             table_.CloseFile();
             out.Close();
         } catch (...) {
@@ -530,6 +630,7 @@ private:
     struct Record {
         std::string Name; // the field, trimmed
         ShapePoint Point;
+        std::int32_t Number = 0; // the table record's, from 1
     };
 
     // What a record's point becomes, made apart from the writing.
@@ -551,14 +652,19 @@ private:
         // record it has, as ReadRecord would.
         const bool read = tableRecords_.size() == length * static_cast<std::size_t>(count);
         for (std::int32_t i = 0; i < count; ++i) {
+            // A record marked deleted, and its point, are no longer the
+            // layer's (GDAL and QGIS do not show them).
+            const std::uint8_t* bytes
+                = read ? &tableRecords_[length * static_cast<std::size_t>(i)] : table_.RecordBuffer.data();
+            if (length > 0 && bytes[0] == kDbfDeletedRecord)
+                continue;
             Record& record = block.NextSlot();
-            if (read) {
-                const std::uint8_t* bytes = &tableRecords_[length * static_cast<std::size_t>(i)];
+            if (read)
                 record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
-            } else {
+            else
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
-            }
             record.Point = layer_.Point(first - 1 + i);
+            record.Number = first + i;
             ++block.count;
         }
     }
@@ -567,9 +673,17 @@ private:
     void ConvertRecord(
         struct TransformState& r, const WaypointSink& out, const Record& record, Converted& c) const
     {
-        ConvertPoint(r, record.Point, paths_.Method);
-        c.Latitude = r.Latitude;
-        c.Longitude = r.Longitude;
+        if (crs_.Kind == CrsKind::Geographic) {
+            // Latitude and longitude already: written as they stand.
+            const ShapePoint& p = record.Point;
+            CheckPosition(p.Y, p.X);
+            c.Latitude = p.Y;
+            c.Longitude = p.X;
+        } else {
+            ConvertPoint(r, record.Point, crs_.SouthWestAxes, paths_.Method);
+            c.Latitude = r.Latitude;
+            c.Longitude = r.Longitude;
+        }
         c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
 
@@ -577,7 +691,7 @@ private:
     {
         ++written_;
         if (record.Name.empty())
-            emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(written_);
+            emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(record.Number);
         out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line);
         points_ = written_;
         if (progress_ && written_ % kProgressEvery == 0)
@@ -619,9 +733,20 @@ private:
         RunBlocks<Block>(threads_, fill, work, drain);
     }
 
-    static void ConvertPoint(struct TransformState& r, const ShapePoint& p, TransformMethod method)
+    // The point's height is its z where the layer has one, else the fixed
+    // height. The surveyors' southing and westing are the program's −Y and −X.
+    static void ConvertPoint(
+        struct TransformState& r, const ShapePoint& p, bool southWest, TransformMethod method)
     {
-        TransformLayerPoint(r, method, p.X, p.Y);
+        // A damaged layer's NaN or infinity would pass through every step
+        // unnoticed and reach the waypoint file as text.
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
+            throw MathError(kInvalidOperation);
+        const double x = southWest ? -p.Y : p.X;
+        const double y = southWest ? -p.X : p.Y;
+        const double height = p.HasZ ? p.Z : kShpToCsvHeight;
+        r.InputHeight = height;
+        JtskToWgs(r, method, x, y, height);
     }
 
     const int threads_;
@@ -631,6 +756,7 @@ private:
     Notifier& messages_;
     const ConversionProgress& progress_;
     PointLayerReader layer_;
+    CrsClass crs_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
     std::int32_t written_ = 0;
@@ -691,10 +817,44 @@ std::string CsvOutputPath(const OutputName& output)
 
 bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
 {
-    if (table.OpenFile(path))
+    if (table.OpenFile(path, cdbf::Access::Read))
         return true;
     ShowTableFailure(table, messages);
     return false;
+}
+
+std::string MissingFolderMessage(const std::string& folder)
+{
+    return "Složka " + folder + " pro výsledné soubory neexistuje.";
+}
+
+std::string NoWaypointsMessage(const std::string& path, bool gzip)
+{
+    if (gzip)
+        return "Soubor " + path
+            + " je komprimovaný (gzip) a nejsou v něm čitelné body. Rozbalte ho a převeďte rozbalený soubor.";
+    return "V souboru " + path
+        + " není žádný bod: ani řádek bodu CSV (začíná \"W,\"), ani bod GPX (wpt, rtept, trkpt).";
+}
+
+std::string ForeignCrsMessage(const std::string& name)
+{
+    return "Vrstva je v souřadnicovém systému " + name
+        + ", který program nepřevádí. Převede vrstvu v S-JTSK nebo v zeměpisných souřadnicích WGS84 či "
+          "ETRS89.";
+}
+
+std::string NotJtskPointsMessage(std::int64_t record, const std::string& x, const std::string& y)
+{
+    return "Vrstva nemá soubor .prj a její body nejsou v S-JTSK: " + std::to_string(record) + ". bod má x "
+        + x + ", y " + y + ". Body v S-JTSK mají obě souřadnice záporné (X = -Y, Y = -X geodetů, EPSG:5514).";
+}
+
+std::string ProjectionOfLayer(std::string_view layer)
+{
+    std::string table = TableOfLayer(layer);
+    table.replace(table.size() - 3, 3, table.compare(table.size() - 3, 3, "DBF") == 0 ? "PRJ" : "prj");
+    return table;
 }
 
 std::string TableOfLayer(std::string_view layer)
@@ -710,15 +870,55 @@ std::string TableOfLayer(std::string_view layer)
     return std::string(layer.substr(0, hasSuffix ? dot : layer.size())) + (upper ? ".DBF" : ".dbf");
 }
 
-OutputName OutputOf(const ConversionTexts& texts)
+namespace {
+
+// The output name of the dialog's texts. A folder typed without its final
+// '/' would put the files beside it.
+OutputName ResolvedOutput(const ConversionTexts& texts)
 {
     OutputName output = texts.Output();
-    // A folder typed without its final '/' would put the files beside it.
     struct stat info { };
     if (!output.Folder.empty() && output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0
         && S_ISDIR(info.st_mode))
         output.Folder += '/';
     return output;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+OutputName OutputOf(const ConversionTexts& texts)
+{
+    return ResolvedOutput(texts);
+}
+
+std::vector<std::string> ExistingOutputs(ConversionDirection direction, const ConversionTexts& texts)
+{
+    const OutputName output = ResolvedOutput(texts);
+    std::vector<std::string> paths;
+    if (direction == ConversionDirection::CsvToShp) {
+        const CsvToShpPaths layers = CsvToShpPathsFor(texts.Source, output);
+        for (const std::string& base : { layers.WgsLayer, layers.JtskLayer }) {
+            const LayerNames files = LayerFiles(base);
+            for (const std::string* path :
+                { &files.Main, &files.Index, &files.Table, &files.Projection, &files.CodePage })
+                paths.push_back(*path);
+        }
+    } else {
+        paths.push_back(CsvOutputPath(output));
+    }
+    std::erase_if(paths, [](const std::string& path) { return !Exists(path); });
+    return paths;
+}
+
+bool ReadsAsGpx(const std::string& path)
+{
+    return LooksLikeXml(path);
 }
 
 ConversionResult StartConversion(ConversionDirection direction, const ConversionTexts& texts, int nameField,
@@ -729,7 +929,15 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
         messages.ShowMessage(kMissingInformation);
         return ConversionResult::MissingInformation;
     }
-    const OutputName output = OutputOf(texts);
+    const OutputName output = ResolvedOutput(texts);
+    // The folder the outputs go to, named when it is missing: the input's
+    // own "File not found" would say the wrong file.
+    const std::string folder = output.Folder.substr(0, output.Folder.rfind('/') + 1);
+    struct stat info { };
+    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        messages.ShowMessage(MissingFolderMessage(folder));
+        return ConversionResult::Refused;
+    }
     if (direction == ConversionDirection::CsvToShp) {
         CsvToShpPaths paths = CsvToShpPathsFor(texts.Source, output);
         paths.Method = texts.Method;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace prevod {
 
@@ -30,6 +31,8 @@ enum class ConversionResult {
     MissingInformation, // an empty text; nothing was touched
     TableFailed, // a table could not be created or opened; its text was shown
     NotPointLayer, // the layer was refused; the dialog empties its texts
+    Refused, // the input cannot be converted (its coordinate system, no
+             // waypoint in it); the reason was shown, no output written
 };
 
 // Called now and then with the number of points converted so far.
@@ -60,7 +63,8 @@ struct ShpToCsvPaths {
     TransformMethod Method = TransformMethod::Own;
 };
 
-// Opens an existing table. A table that does not open is reported with its
+// Opens an existing table for reading (read-only, shared with other
+// readers). A table that does not open is reported with its
 // own text: every front end and conversion that opens a table does it here,
 // so that a table's failure becomes the user's message in one place.
 bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
@@ -75,6 +79,14 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // to its end wrote (into each layer, or into the waypoint file); it is left
 // alone otherwise.
 
+// The layers are written beside their names and put in place at the end:
+// when the input has been read to its end, or when a bad waypoint or point
+// ends the run (the layers then hold the points before it). A run that is
+// refused (a missing grid, an input that is not a regular file, an output
+// that cannot be written, another run on the same layers: InOutError or
+// DataFileError before any file is touched), whose files fail (a full disk)
+// or that is killed leaves the earlier files of both layers as they were.
+//
 // Points outside the country are converted without a word; a latitude or
 // longitude that is no position ends the conversion with PositionError. A file whose
 // root element is gpx is read as GPX whatever its name: its waypoints, route
@@ -87,8 +99,16 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 
+// The layer's coordinate system is read from the .prj beside it: S-JTSK
+// (EPSG:5514; 5513's southing and westing turned into the program's X and Y)
+// is transformed, WGS84 or ETRS89 latitude and longitude are written as they
+// stand, any other system is refused (Refused, ForeignCrsMessage). Without a
+// .prj the layer is taken as S-JTSK, and refused when a point cannot be one
+// (NotJtskPointsMessage). Point, PointZ and PointM layers are read; a PointZ
+// point is transformed at its z as the height.
+//
 // The names are taken from field `nameField` of the table, one waypoint per
-// table record. A waypoint file keeps the first 10 bytes of a name; a GPX
+// table record that is not marked deleted. A waypoint file keeps the first 10 bytes of a name; a GPX
 // file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
 // page the .cpg beside the table names (UTF-8, else 1250, which is also
 // taken without a .cpg). With the official method the fixed height of the
@@ -124,6 +144,20 @@ std::string CsvOutputPath(const OutputName& output);
 // "moje.body_jtsk.dbf", never "moje.dbf"). An upper-case suffix gives ".DBF".
 std::string TableOfLayer(std::string_view layer);
 
+// The .prj beside a layer's main file, cased as TableOfLayer cases the table.
+std::string ProjectionOfLayer(std::string_view layer);
+
+// The refusal of a waypoint file that holds no waypoint; `gzip` when the
+// file is compressed.
+std::string NoWaypointsMessage(const std::string& path, bool gzip);
+
+// The refusal of a layer in a coordinate system the program does not convert,
+// named as the .prj names it.
+std::string ForeignCrsMessage(const std::string& name);
+// The refusal of a layer without a .prj whose point `record` (from 1), at x
+// and y, cannot be S-JTSK.
+std::string NotJtskPointsMessage(std::int64_t record, const std::string& x, const std::string& y);
+
 // The dialog's three texts: the source and the output folder and name.
 struct ConversionTexts {
     std::string Source; // the CSV file, or the S-JTSK layer's main file
@@ -138,6 +172,16 @@ struct ConversionTexts {
 OutputName OutputOf(const ConversionTexts& texts);
 
 enum class ConversionDirection { CsvToShp, ShpToCsv };
+
+// The files of the chosen conversion's outputs that exist already, for the
+// dialog to ask before it replaces them.
+std::vector<std::string> ExistingOutputs(ConversionDirection direction, const ConversionTexts& texts);
+
+// Whether the conversions read a waypoint file as GPX (by its content).
+bool ReadsAsGpx(const std::string& path);
+
+// The refusal of an output folder that does not exist.
+std::string MissingFolderMessage(const std::string& folder);
 
 // The Start action of the conversion dialog: the decimal mark becomes '.',
 // an empty text is refused with kMissingInformation, then the chosen

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <sys/stat.h>
 
 namespace prevod {
 
@@ -63,17 +64,26 @@ FieldValue SymbolValue(std::string_view text)
 // The waypoint file into the two layers of a GeoPackage.
 class CsvToGpkgRun {
 public:
-    CsvToGpkgRun(const CsvToGpkgPaths& paths, const ConversionProgress& progress, int threads)
+    CsvToGpkgRun(
+        const CsvToGpkgPaths& paths, Notifier& messages, const ConversionProgress& progress, int threads)
         : paths_(paths)
+        , messages_(messages)
         , progress_(progress)
         , threads_(threads)
     {
     }
 
-    std::int64_t Run()
+    ConversionResult Run()
     {
         WaypointSource source(paths_.Csv);
         utf8_ = source.NamesInUtf8();
+        // A file without a waypoint is told, as for shapefiles, before the
+        // GeoPackage is opened.
+        if (!source.HasWaypoints()) {
+            source.Close();
+            messages_.ShowMessage(NoWaypointsMessage(paths_.Csv, IsGzip(paths_.Csv)));
+            return ConversionResult::Refused;
+        }
         GeoPackageWriter writer(paths_.GeoPackage);
         wgs_ = writer.AddLayer({ paths_.WgsLayer, kEpsgWgs84, kWgsFields });
         jtsk_ = writer.AddLayer({ paths_.JtskLayer, kEpsgJtskEastNorth, kJtskFields });
@@ -86,8 +96,10 @@ public:
         }
         source.Close();
         writer.Commit();
-        return written_;
+        return ConversionResult::Done;
     }
+
+    std::int64_t Points() const { return written_; }
 
 private:
     // What a waypoint becomes, made on a worker.
@@ -146,6 +158,7 @@ private:
     }
 
     const CsvToGpkgPaths& paths_;
+    Notifier& messages_;
     const ConversionProgress& progress_;
     const int threads_;
     bool utf8_ = false;
@@ -213,7 +226,7 @@ private:
             if (LayerCrs(layer).Kind != CrsKind::Jtsk) {
                 messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + " není v S-JTSK, ale v "
                     + LayerCrsText(layer) + "; převést lze jen body v S-JTSK (EPSG:5514, 5513, ESRI:102067)");
-                refusal_ = ConversionResult::TableFailed;
+                refusal_ = ConversionResult::Refused;
                 return std::nullopt;
             }
             return layer;
@@ -323,15 +336,15 @@ std::string CsvOutputPathForLayer(const std::string& geoPackage, const std::stri
     return FolderOf(geoPackage) + layer + ".csv";
 }
 
-ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& /*messages*/,
+ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& messages,
     const ConversionProgress& progress, std::int64_t* points, int threads)
 {
     DecimalSeparator = '.'; // before any worker starts: they only read it
-    CsvToGpkgRun run(paths, progress, threads);
-    const std::int64_t written = run.Run();
-    if (points != nullptr)
-        *points = written;
-    return ConversionResult::Done;
+    CsvToGpkgRun run(paths, messages, progress, threads);
+    const ConversionResult result = run.Run();
+    if (points != nullptr && result == ConversionResult::Done)
+        *points = run.Points();
+    return result;
 }
 
 CrsClass LayerCrs(const GeoPackageLayer& layer)
@@ -386,6 +399,13 @@ ConversionResult StartGeoPackageConversion(ConversionDirection direction, const 
         return ConversionResult::MissingInformation;
     }
     const OutputName output = OutputOf(texts);
+    // The folder the output goes to, named when it is missing.
+    const std::string folder = output.Folder.substr(0, output.Folder.rfind('/') + 1);
+    struct stat info { };
+    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        messages.ShowMessage(MissingFolderMessage(folder));
+        return ConversionResult::Refused;
+    }
     if (direction == ConversionDirection::CsvToShp) {
         CsvToGpkgPaths paths = CsvToGpkgPathsFor(texts.Source, GeoPackageOutputPath(output));
         paths.Method = texts.Method;

@@ -34,7 +34,9 @@ std::string GeoPackageOutputPath(const OutputName& output);
 // Both layers are written (a layer of the same name replaced, every other
 // layer kept) in one transaction: a run that is refused, fails or is cut
 // short leaves the GeoPackage as it was, and one it made goes again. Unlike
-// the shapefiles, a bad waypoint line therefore leaves no layer at all. The
+// the shapefiles, a bad waypoint line therefore leaves no layer at all; a
+// file without a waypoint is refused (Refused) before the GeoPackage is
+// opened. The
 // fields are those of the shapefiles' tables, at full length: name (UTF-8,
 // converted from code page 1250 where the waypoint file is in it), lat and
 // longit or x and y, datum, cas (texts), typ (the symbol number; none when
@@ -62,7 +64,8 @@ struct GpkgToCsvPaths {
 // from field `nameField` (numbered as GeoPackageReader::FieldNames lists
 // them; the first by default), taken as UTF-8. A layer that is missing, not
 // of points, or not in S-JTSK is refused with a message before the waypoint
-// file is created (TableFailed, NotPointLayer for one not of points). A
+// file is created (Refused for another system, NotPointLayer for one not of
+// points, TableFailed for a missing one). A
 // feature without a point, or with a geometry that is no point, ends the run
 // with GeoPackageError, the waypoints before it staying in the file.
 ConversionResult GpkgToCsv(const GpkgToCsvPaths& paths, int nameField, Notifier& messages,

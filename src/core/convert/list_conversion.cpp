@@ -152,10 +152,10 @@ public:
         const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
         double first = 0, second = 0;
         if (layout_.Kind == ListInputKind::Geographic) {
-            const Reading<AngleText> a = ReadAngle(Text(line, *first_, joinedFirst_), layout_.Mark);
+            const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
             if (!a)
                 throw ConvertError(a.Error);
-            const Reading<AngleText> b = ReadAngle(Text(line, *second_, joinedSecond_), layout_.Mark);
+            const Reading<AngleText> b = Angle(Text(line, *second_, joinedSecond_));
             if (!b)
                 throw ConvertError(b.Error);
             const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
@@ -204,10 +204,43 @@ private:
 
     double ReadMetresCell(std::string_view line, const ColumnCells& c)
     {
-        const Reading<long double> metres = ReadMetres(Text(line, c, joinedFirst_), layout_.Mark);
+        const std::string_view text = Text(line, c, joinedFirst_);
+        if (IsPlainNumber(text))
+            return StoreDouble(TextToReal(text, MarkChar()));
+        const Reading<long double> metres = ReadMetres(text, layout_.Mark);
         if (!metres)
             throw ConvertError(metres.Error);
         return StoreDouble(*metres.Value);
+    }
+
+    // Most cells are a plain number, which the notation reader reads as
+    // TextToReal reads its digits: read so straight away, the same value.
+    bool IsPlainNumber(std::string_view text) const
+    {
+        std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        const std::size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == digits)
+            return false;
+        if (i < text.size() && text[i] == MarkChar()) {
+            const std::size_t fraction = ++i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                ++i;
+            if (i == fraction)
+                return false;
+        }
+        return i == text.size();
+    }
+
+    char MarkChar() const { return layout_.Mark == DecimalMark::Comma ? ',' : '.'; }
+
+    Reading<AngleText> Angle(std::string_view text) const
+    {
+        if (IsPlainNumber(text))
+            return { AngleText { TextToReal(text, MarkChar()), AngleForm::Degrees, HemisphereMark::None },
+                {} };
+        return ReadAngle(text, layout_.Mark);
     }
 
     void AppendCoordinate(std::string& out, double value, bool first) const
@@ -320,7 +353,6 @@ public:
         return more;
     }
 
-    std::int64_t Offset() const { return offset_; }
     std::int64_t Size() const { return size_; }
     bool Cancelled() const { return cancelled_; }
 
@@ -533,7 +565,7 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
         result.Converted += block.converted;
         writer.Write(block.output);
         progress.Lines += block.lines;
-        progress.Bytes = reader.Offset();
+        progress.Bytes += static_cast<std::int64_t>(block.input.size());
         if (options.Progress)
             options.Progress(progress);
     };

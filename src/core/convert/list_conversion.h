@@ -51,7 +51,9 @@ struct ListPreviewLine {
 
 // What InspectList found: the layout (or the reason there is none) and the
 // first lines split by it. The user's overrides are kept beside, so that a
-// dialog can change one part and inspect again.
+// dialog can change one part and inspect again; to change one column's
+// role, it copies Detection.Layout->Columns, changes that column and gives
+// the copy as Overrides.Columns.
 struct ListInspection {
     ListDetection Detection;
     ListLayoutOverrides Overrides;
@@ -84,7 +86,7 @@ struct ListFailure {
 
 struct ListProgress {
     std::uint64_t Lines = 0; // lines written so far
-    std::int64_t Bytes = 0; // input bytes read so far
+    std::int64_t Bytes = 0; // input bytes of the lines written
     std::int64_t TotalBytes = 0; // of the input
 };
 

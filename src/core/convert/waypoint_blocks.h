@@ -6,6 +6,7 @@
 // Internal to src/core/convert.
 
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
@@ -26,11 +27,10 @@
 
 namespace prevod {
 
-// A waypoint file's name field: at most this many bytes.
 inline constexpr std::size_t kNameLength = 10;
 
-// Every point of a layer read back to waypoints is taken at this height
-// above the Bessel ellipsoid; only latitude and longitude are written.
+// Every point of the shapefile direction is taken at this height above the
+// Bessel ellipsoid; only latitude and longitude are written.
 inline constexpr double kShpToCsvHeight = 500.0;
 
 inline constexpr std::int64_t kProgressEvery = 1 << 16;
@@ -132,16 +132,34 @@ template <class Point, class Result> struct PointBlock {
 // failed; in a block the first failure stops it just the same.
 struct WaypointSlot {
     std::string Line;
+    std::int64_t LineNumber = 0; // of Line in the file
     bool Unparsed = false; // Line holds the waypoint, Point not yet
     Waypoint Point;
 
     void Parse()
     {
+        if (Unparsed && IsTooLongLine(Line))
+            throw ConvertError("řádek " + std::to_string(LineNumber) + ": " + TooLongLineText(Line));
         if (Unparsed)
-            ParseWaypointLine(Line, Point);
+            ParseWaypointLine(Line, LineNumber, Point);
         Unparsed = false;
     }
 };
+
+// The first bytes of a gzip file, which some apps give a GPX export
+// (".gpx.gz" saved as ".gpx").
+inline bool IsGzip(const std::string& path)
+{
+    try {
+        BinaryFile file(path, FileMode::Read);
+        unsigned char bytes[2] = {};
+        const std::size_t got = file.ReadSomeAt(0, bytes, sizeof bytes);
+        file.Close();
+        return got == 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+    } catch (const InOutError&) {
+        return false;
+    }
+}
 
 // The waypoints of the file the user chose: a GPX file when its content
 // says so (a gpx root element, whatever the file is called), else a waypoint
@@ -150,7 +168,9 @@ class WaypointSource {
 public:
     explicit WaypointSource(const std::string& path)
     {
-        if (LooksLikeGpx(path))
+        // Any XML is read as GPX: what is not an accepted GPX is refused
+        // with the reason, not read as a waypoint file without waypoints.
+        if (LooksLikeXml(path))
             gpx_.emplace(path);
         else
             csv_.emplace(path);
@@ -160,18 +180,23 @@ public:
     }
 
     bool NamesInUtf8() const { return utf8_; }
+
+    // Reads the first waypoint ahead, for Next to give first; false when the
+    // file holds none.
+    bool HasWaypoints()
+    {
+        ahead_ = Read(first_);
+        return ahead_;
+    }
+
     bool Next(WaypointSlot& slot)
     {
-        if (gpx_) {
-            slot.Unparsed = false;
-            return gpx_->Next(slot.Point);
+        if (ahead_) {
+            ahead_ = false;
+            std::swap(slot, first_);
+            return true;
         }
-        std::string_view line;
-        if (!csv_->NextLine(line))
-            return false;
-        slot.Line.assign(line);
-        slot.Unparsed = true;
-        return true;
+        return Read(slot);
     }
     void Close()
     {
@@ -182,9 +207,27 @@ public:
     }
 
 private:
+    bool Read(WaypointSlot& slot)
+    {
+        if (gpx_) {
+            slot.Unparsed = false;
+            slot.LineNumber = 0; // the GPX reader names its own lines
+            return gpx_->Next(slot.Point);
+        }
+        std::string_view line;
+        if (!csv_->NextLine(line))
+            return false;
+        slot.Line.assign(line);
+        slot.LineNumber = csv_->LineNumber();
+        slot.Unparsed = true;
+        return true;
+    }
+
     std::optional<WaypointReader> csv_;
     std::optional<GpxReader> gpx_;
     bool utf8_ = false;
+    WaypointSlot first_;
+    bool ahead_ = false;
 };
 
 // How a table's names are written, as the .cpg beside it says.
@@ -269,8 +312,9 @@ public:
     }
 
     // After an error: an earlier file of the name stays as it was; without
-    // one, the waypoints written so far stay readable, the lines of a
-    // waypoint file whole, a GPX file ended with its closing tag.
+    // one, the waypoints written so far stay readable, a GPX file ended with
+    // its closing tag, unless the error was a write that failed: then no
+    // file is left.
     void KeepWhatIsWritten() noexcept
     {
         if (gpx_) {

@@ -239,8 +239,9 @@ bool cdbf::CreateFile(const std::string& name)
     return true;
 }
 
-bool cdbf::OpenFile(const std::string& name)
+bool cdbf::OpenFile(const std::string& name, Access access)
 {
+    const bool reading = access == Access::Read;
     if (IsOpen)
         return Fail(kDbfCantOpenWhileOpen);
     CloseFile(); // what an earlier failed open still holds
@@ -248,11 +249,14 @@ bool cdbf::OpenFile(const std::string& name)
     struct stat info { };
     if (::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return Fail(kDbfFileNotFound);
-    if (IsReadOnlyMode(info.st_mode))
+    // A pipe or a device: opening it could wait for a writer for ever.
+    if (!S_ISREG(info.st_mode))
+        return Fail(kDbfCantOpenFile);
+    if (!reading && IsReadOnlyMode(info.st_mode))
         return Fail(kDbfReadOnly);
 
-    FileDescriptor file(::open(name.c_str(), O_RDWR | O_CLOEXEC));
-    if (!file.IsValid() || !LockExclusively(file.Get()))
+    FileDescriptor file(::open(name.c_str(), (reading ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+    if (!file.IsValid() || ::flock(file.Get(), (reading ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
         return Fail(kDbfCantOpenFile);
     // The size of the file actually held, measured once it is ours.
     if (::fstat(file.Get(), &info) != 0)
@@ -274,6 +278,10 @@ bool cdbf::OpenFile(const std::string& name)
 
     // In 64 bits, so that no record count can wrap around to a matching size.
     const std::int64_t expected = EndOfRecords(RecordCount) + 1;
+    // The end mark is optional, and GDAL, among others, leaves it out. The
+    // table then counts it as there: the next append writes it.
+    if (FileSize >= static_cast<std::int64_t>(kHeaderSize) && expected == std::int64_t { FileSize } + 1)
+        FileSize = static_cast<std::int32_t>(expected);
     if (expected != FileSize) {
         LastError = kDbfIncorrectFileSize + std::to_string(expected);
         return false;
@@ -285,7 +293,8 @@ bool cdbf::OpenFile(const std::string& name)
     // The count is rewritten after every append; through the mapped header
     // that costs no system call. A file whose header shrinks under us is not
     // ours to protect: we hold it exclusively.
-    header_.Map(Handle.Get(), kHeaderSize);
+    if (!reading)
+        header_.Map(Handle.Get(), kHeaderSize);
     First();
     return true;
 }

@@ -43,6 +43,10 @@ inline constexpr const char* kDbfCantReadRecord = "Cant read record.";
 inline constexpr const char* kDbfCantWriteRecord = "Cant write record.";
 inline constexpr const char* kDbfCantWriteCount = "Cant write record count.";
 
+// The first byte of a record, its deletion flag: a record marked deleted
+// stays in the file until the table is packed, and readers pass over it.
+inline constexpr std::uint8_t kDbfDeletedRecord = '*';
+
 // A field descriptor.
 class cfield {
 public:
@@ -68,7 +72,11 @@ public:
 
     bool InitFields(std::int32_t count);
     bool CreateFile(const std::string& name);
-    bool OpenFile(const std::string& name);
+    // For reading: opened read-only and shared with other readers (a
+    // read-only table, a read-only mount, two readers at once); the table
+    // then takes no record. For writing: read and write, held exclusively.
+    enum class Access { Write, Read };
+    bool OpenFile(const std::string& name, Access access = Access::Write);
     void CloseFile();
 
     bool AppendRecord();

@@ -1,7 +1,7 @@
 #include "core/formats/gpx.h"
 
-#include "core/base/text_encoding.h"
 #include "core/base/position.h"
+#include "core/base/text_encoding.h"
 
 #include <expat.h>
 
@@ -25,6 +25,10 @@ constexpr XML_Char kNamespaceSeparator = '\x01';
 // The file goes to expat in blocks of this size; expat keeps only the token
 // it is in the middle of.
 constexpr std::size_t kBlockSize = 64 * 1024;
+// The longest markup (a start tag with its attributes, a comment, a
+// processing instruction) read; text between tags is read in pieces and has
+// no such limit.
+constexpr std::size_t kMaxTokenBytes = kMaxLineBytes;
 
 // The longest text of an element that is kept; a name is cut far below it,
 // and a number or time longer than this is no number or time at all.
@@ -299,6 +303,22 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
     return true;
 }
 
+bool LooksLikeXml(const std::string& path)
+{
+    try {
+        BinaryFile file(path, FileMode::Read);
+        char bytes[4096];
+        std::string_view start(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
+        file.Close();
+        if (start.starts_with("\xEF\xBB\xBF"))
+            start.remove_prefix(3);
+        const std::size_t first = start.find_first_not_of(kXmlSpace);
+        return first != std::string_view::npos && start[first] == '<';
+    } catch (const InOutError&) {
+        return false;
+    }
+}
+
 bool LooksLikeGpx(const std::string& path)
 {
     struct Probe {
@@ -410,6 +430,14 @@ private:
         if (XML_ParseBuffer(p, static_cast<int>(got), last) == XML_STATUS_ERROR) {
             if (!error_)
                 error_ = LineText(expat_.Line()) + XML_ErrorString(XML_GetErrorCode(p));
+            done_ = true;
+        } else if (offset_ - XML_GetCurrentByteIndex(p) > static_cast<std::int64_t>(kMaxTokenBytes)) {
+            // Expat parses an unfinished token (an attribute, a comment) again
+            // from its start with every block: a token without end would cost
+            // time by the square of its length, and memory by its length.
+            // Between calls the index is where the unfinished token starts.
+            FailAt(expat_.Line(),
+                "a tag, comment or other markup longer than " + std::to_string(kMaxTokenBytes) + " bytes");
             done_ = true;
         }
         if (last)
@@ -777,14 +805,16 @@ void GpxWriter::Close()
 
 void GpxWriter::Abandon() noexcept
 {
+    bool whole = false;
     if (!target_.KeepsEarlierFile()) {
         try {
             out_.Write("</gpx>\n");
-            out_.Close(); // what the buffer still holds, where it can be written
+            out_.Close(); // what the buffer still holds
+            whole = true;
         } catch (...) {
         }
     }
-    target_.KeepWhatIsWritten();
+    target_.KeepWhatIsWritten(whole);
 }
 
 } // namespace prevod

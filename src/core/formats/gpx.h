@@ -36,6 +36,13 @@ public:
 // before it, not a DOCTYPE. False also when the file cannot be read.
 bool LooksLikeGpx(const std::string& path);
 
+// True when the file's first character, after a byte-order mark and white
+// space, is '<': XML, which the conversions read as GPX, so that XML that is
+// not an accepted GPX (another root element, a DOCTYPE, a fault) is refused
+// with its reason instead of being read as a waypoint file without
+// waypoints. False also when the file cannot be read.
+bool LooksLikeXml(const std::string& path);
+
 // The date and time texts of a GPX time (xsd:dateTime, such as
 // 2024-05-01T08:30:00Z, 2024-05-01T08:30:00.250Z, 2024-05-01T10:30:00+02:00)
 // as the tables hold a waypoint's: the date "day.month.year" and the time
@@ -124,7 +131,8 @@ public:
     void Close();
     // After a failure: an earlier file of the name stays as it was; without
     // one, the waypoints written so far become the file, ended with the
-    // closing tag, so that it is well formed. Never throws.
+    // closing tag, so that it is well formed, unless a write failed (a full
+    // disk): then no file is left. Never throws.
     void Abandon() noexcept;
 
 private:

@@ -192,10 +192,14 @@ std::optional<DecimalMark> DetectMark(const std::vector<SampleLine>& lines, List
     for (const SampleLine& line : lines) {
         for (const ListCell& c : line.Cells) {
             const std::string_view cell = line.Text.substr(c.Begin, c.End - c.Begin);
-            if (!HasDecimalMark(cell) || !ReadAngle(cell, DecimalMark::Any))
+            if (!ReadAngle(cell, DecimalMark::Any))
                 continue;
-            point = point || cell.find('.') != std::string_view::npos;
-            comma = comma || cell.find(',') != std::string_view::npos;
+            for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
+                if (IsDigit(cell[i - 1]) && IsDigit(cell[i + 1])) {
+                    point = point || cell[i] == '.';
+                    comma = comma || cell[i] == ',';
+                }
+            }
         }
     }
     if (point && comma)
@@ -234,9 +238,9 @@ struct Pair {
     ListInputKind Kind;
 };
 
-// The coordinate columns told by their value ranges, or the reason they
-// cannot be.
-std::optional<std::vector<Pair>> PairsOfFits(const std::vector<unsigned>& fits)
+// Every pair of columns whose value ranges make them the two coordinates of
+// one kind: one pair is a layout, none or several are not.
+std::vector<Pair> PairsOfFits(const std::vector<unsigned>& fits)
 {
     std::vector<Candidate> lat, lon;
     std::vector<std::size_t> surveyY, surveyX, ownX, ownY;
@@ -286,6 +290,30 @@ std::optional<std::vector<Pair>> PairsOfFits(const std::vector<unsigned>& fits)
                 pairs.push_back(
                     { { e, 1, ColumnRole::OwnX }, { n, 1, ColumnRole::OwnY }, ListInputKind::OwnJtsk });
     return pairs;
+}
+
+// The letters of a pair decide a hemisphere only together (an S with V is
+// sever, with E south): most lines must still lie in the territory.
+bool InTerritoryWithTheirLetters(const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark)
+{
+    std::size_t inside = 0;
+    std::string joinedA, joinedB;
+    for (const SampleLine& line : lines) {
+        const auto angle = [&](const Candidate& c, std::string& joined) {
+            return c.Cell + static_cast<std::size_t>(c.Cells) <= line.Cells.size()
+                ? ReadAngle(SpanText(line.Text, line.Cells, c.Cell, c.Cells, joined), mark)
+                : Reading<AngleText> {};
+        };
+        const Reading<AngleText> a = angle(pair.First, joinedA);
+        const Reading<AngleText> b = angle(pair.Second, joinedB);
+        if (!a || !b)
+            continue;
+        const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+        if (position && Within(position.Value->Latitude, kLatitudeMin, kLatitudeMax)
+            && Within(position.Value->Longitude, kLongitudeMin, kLongitudeMax))
+            ++inside;
+    }
+    return inside > 0 && inside * 4 >= lines.size() * 3;
 }
 
 std::string AmbiguityOf(const std::vector<Pair>& pairs)
@@ -527,7 +555,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     if (layout.Mark == DecimalMark::Comma && layout.Separator == ListSeparator::Comma)
         return { std::nullopt, "a comma cannot be both the separator and the decimal mark" };
 
-    // The first point line: the first with a cell in a coordinate's range,
+    // The first point line: the first with two cells in a coordinate's range,
     // or, with the columns given, the first whose coordinates read.
     std::string joined;
     const auto readsAsGiven = [&](const SampleLine& line) {
@@ -546,10 +574,11 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     const auto holdsCoordinate = [&](const SampleLine& line) {
         if (overrides.Columns)
             return readsAsGiven(line);
-        for (std::size_t j = 0; j < line.Cells.size(); ++j)
+        int coordinates = 0; // two at least: a title "Zakázka 15" holds one
+        for (std::size_t j = 0; j < line.Cells.size() && coordinates < 2; ++j)
             if ((FitsOfCell(line.Text, line.Cells, j, layout.Mark) & kCoordinateFits) != 0)
-                return true;
-        return false;
+                ++coordinates;
+        return coordinates >= 2;
     };
     std::size_t first = 0;
     while (first < content.size() && !holdsCoordinate(content[first]))
@@ -569,7 +598,10 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     if (overrides.Columns) {
         layout.Columns = *overrides.Columns;
         std::string error;
-        layout.Kind = *KindOfColumns(layout.Columns, error);
+        const std::optional<ListInputKind> kind = KindOfColumns(layout.Columns, error);
+        if (!kind)
+            return { std::nullopt, error };
+        layout.Kind = *kind;
     } else {
         // Which roles each column's values allow, in most of the lines (a
         // bad line here and there does not hide a column).
@@ -596,7 +628,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
                 if (counts[j][bit] > 0 && counts[j][bit] * 4 >= present[j] * 3)
                     fits[j] |= 1u << bit;
 
-        const std::vector<Pair> pairs = *PairsOfFits(fits);
+        const std::vector<Pair> pairs = PairsOfFits(fits);
         if (pairs.empty()) {
             const auto jtsk05
                 = std::count_if(fits.begin(), fits.end(), [](unsigned f) { return (f & FitJtsk05) != 0; });
@@ -613,6 +645,11 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
             return { std::nullopt, AmbiguityOf(pairs) + std::string(kGiveColumns) };
         const Pair& pair = pairs.front();
         layout.Kind = pair.Kind;
+        if (pair.Kind == ListInputKind::Geographic && !InTerritoryWithTheirLetters(points, pair, layout.Mark))
+            return { std::nullopt,
+                "the hemisphere letters put the points outside the Czech and Slovak territory (an S written "
+                "with "
+                "E or W is south)" };
 
         std::vector<ColumnRole> roleOfCell(width, ColumnRole::Other);
         std::vector<int> cellsOfCell(width, 1);

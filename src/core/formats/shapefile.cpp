@@ -149,11 +149,19 @@ void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, 
     FinishFile(indexPath, box);
 }
 
+bool IsPointShapeType(std::int32_t type)
+{
+    return type == kShapeTypePoint || type == kShapeTypePointZ || type == kShapeTypePointM;
+}
+
 PointLayerReader::PointLayerReader(const std::string& mainPath)
-    : file_(mainPath, FileMode::ReadWrite)
+    : file_(mainPath, FileMode::Read)
     , size_(file_.Size())
     , window_(kReadWindowSize)
+    , nextAt_(static_cast<std::int64_t>(kShapeHeaderSize))
 {
+    if (size_ >= static_cast<std::int64_t>(kShapeHeaderSize))
+        type_ = ShapeType();
 }
 
 std::int32_t PointLayerReader::ShapeType() const
@@ -163,8 +171,60 @@ std::int32_t PointLayerReader::ShapeType() const
     return static_cast<std::int32_t>(GetLittleEndian32(bytes));
 }
 
+const std::uint8_t* PointLayerReader::Bytes(std::int64_t at, std::size_t length)
+{
+    if (at < 0 || at > size_ - static_cast<std::int64_t>(length))
+        ThrowReadBeyondEndOfFile();
+    if (at < windowStart_
+        || at + static_cast<std::int64_t>(length) > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+        windowStart_ = at;
+        windowLength_ = file_.ReadSomeAt(at, window_.data(), window_.size());
+        if (windowLength_ < length)
+            ThrowReadBeyondEndOfFile();
+    }
+    return &window_[static_cast<std::size_t>(at - windowStart_)];
+}
+
+ShapePoint PointLayerReader::WalkedPoint(std::int64_t k)
+{
+    if (k < 0)
+        ThrowReadBeyondEndOfFile();
+    if (k < nextRecord_) {
+        nextRecord_ = 0;
+        nextAt_ = static_cast<std::int64_t>(kShapeHeaderSize);
+    }
+    // Shape type, X and Y, then the Z of a PointZ record; its measure, and
+    // a PointM record's, are not read.
+    constexpr std::size_t kXYBytes = 20;
+    constexpr std::size_t kZAt = 28;
+    constexpr std::int64_t kMaxPointContent = 64; // a PointZ with its measure takes 36
+    for (;;) {
+        const std::uint8_t* header = Bytes(nextAt_, 8);
+        const std::int64_t contentBytes
+            = 2 * static_cast<std::int64_t>(GetBigEndian32(header + kContentLengthAt));
+        const std::int64_t at = nextAt_;
+        if (contentBytes < static_cast<std::int64_t>(kXYBytes) || contentBytes > kMaxPointContent)
+            throw InOutError("Record " + std::to_string(nextRecord_ + 1) + " is not a point");
+        nextAt_ += 8 + contentBytes;
+        if (nextRecord_++ < k)
+            continue;
+        const std::uint8_t* record = Bytes(at, 8 + static_cast<std::size_t>(contentBytes));
+        const auto recordType = static_cast<std::int32_t>(GetLittleEndian32(record + kRecordShapeTypeAt));
+        if (!IsPointShapeType(recordType))
+            throw InOutError("Record " + std::to_string(k + 1) + " is not a point");
+        ShapePoint p { GetLittleEndianDouble(record + kXAt), GetLittleEndianDouble(record + kYAt) };
+        if (recordType == kShapeTypePointZ && contentBytes >= static_cast<std::int64_t>(kZAt)) {
+            p.Z = GetLittleEndianDouble(record + 8 + kXYBytes);
+            p.HasZ = true;
+        }
+        return p;
+    }
+}
+
 ShapePoint PointLayerReader::Point(std::int64_t k)
 {
+    if (type_ == kShapeTypePointZ || type_ == kShapeTypePointM)
+        return WalkedPoint(k);
     constexpr auto kRecordSize = static_cast<std::int64_t>(kPointRecordSize);
     constexpr auto kFirstRecord = static_cast<std::int64_t>(kShapeHeaderSize);
     // Measured against the file before any position is computed from k.

@@ -15,8 +15,15 @@
 
 namespace prevod {
 
-// Shape type of a layer of two-dimensional points.
+// Shape type of a layer of two-dimensional points, the one the program
+// writes; and of points with a height (and a measure) and with a measure,
+// which GDAL and QGIS write for GPS points with heights. All three are read.
 inline constexpr std::int32_t kShapeTypePoint = 1;
+inline constexpr std::int32_t kShapeTypePointZ = 11;
+inline constexpr std::int32_t kShapeTypePointM = 21;
+
+// True for the shape types of point layers that PointLayerReader reads.
+bool IsPointShapeType(std::int32_t type);
 // Offset of the first main-file record in 16-bit words (the 100-byte header),
 // and the words each point record adds (8-byte record header + 20 of content).
 inline constexpr std::int32_t kFirstRecordOffsetWords = 50;
@@ -41,6 +48,8 @@ struct BoundingBox {
 struct ShapePoint {
     double X;
     double Y;
+    double Z = 0.0; // of a PointZ record, where HasZ says so
+    bool HasZ = false;
 };
 
 // The 100-byte header of a main or index file of a point layer.
@@ -73,26 +82,37 @@ private:
 // both files, the main file first; the rest of the headers stays as created.
 void FinishLayerPair(const std::string& mainPath, const std::string& indexPath, const BoundingBox& box);
 
-// Reads a main file: its shape type and point k at its fixed position. Only
-// the shape type of the header is read; record headers are not looked at.
-// The file is opened for reading and writing, so a file with the read-only
-// attribute is refused with "File access denied".
+// Reads a main file: its shape type and point k. The points of a Point layer
+// stand at fixed positions; those of a PointZ or PointM layer are found by
+// walking the record headers, since a record may or may not carry its
+// measure. Only the shape type of the header is read. The file is opened
+// read-only: a layer with the read-only attribute reads.
 class PointLayerReader {
 public:
     explicit PointLayerReader(const std::string& mainPath);
 
     std::int32_t ShapeType() const;
-    // Point k (from 0): the doubles at bytes 112 + 28k and 120 + 28k. A point
-    // that the file does not hold whole is "Read beyond end of file".
+    // Point k (from 0): of a Point layer the doubles at bytes 112 + 28k and
+    // 120 + 28k. A point that the file does not hold whole is "Read beyond
+    // end of file"; a record that is not a point of the layer's type, a
+    // failure naming the record. Reading in order costs one pass over a
+    // PointZ or PointM layer; going back starts the walk again.
     ShapePoint Point(std::int64_t k);
     void Close();
 
 private:
+    // `length` bytes of the file from `at`, through the window.
+    const std::uint8_t* Bytes(std::int64_t at, std::size_t length);
+    ShapePoint WalkedPoint(std::int64_t k);
+
     BinaryFile file_;
     std::int64_t size_;
     std::vector<std::uint8_t> window_; // a stretch of the file read at once
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
+    std::int32_t type_ = 0;
+    std::int64_t nextRecord_ = 0; // of a walked layer: the record at nextAt_
+    std::int64_t nextAt_ = 0;
 };
 
 } // namespace prevod

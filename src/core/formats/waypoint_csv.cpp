@@ -12,32 +12,6 @@ namespace prevod {
 
 namespace {
 
-// Drops a last line that an error left without its line end.
-void CutToWholeLines(const std::string& path) noexcept
-{
-    try {
-        BinaryFile file(path, FileMode::ReadWrite);
-        std::int64_t end = file.Size();
-        char tail[512];
-        while (end > 0) {
-            const std::int64_t start
-                = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(sizeof tail));
-            file.ReadAt(start, tail, static_cast<std::size_t>(end - start));
-            const std::string_view piece(tail, static_cast<std::size_t>(end - start));
-            const std::size_t lineFeed = piece.rfind('\n');
-            if (lineFeed != std::string_view::npos) {
-                end = start + static_cast<std::int64_t>(lineFeed) + 1;
-                break;
-            }
-            end = start;
-        }
-        if (end < file.Size() && ::ftruncate(file.Descriptor(), end) != 0)
-            return;
-        file.Close();
-    } catch (...) {
-    }
-}
-
 // The fields of a waypoint line, taken from the front: a field is the text
 // before the next comma, and taking it removes it with its comma. Where no
 // comma remains the field is empty and nothing is removed, so the last
@@ -121,6 +95,17 @@ void ParseWaypointLine(std::string_view line, Waypoint& waypoint)
     }
 }
 
+void ParseWaypointLine(std::string_view line, std::int64_t lineNumber, Waypoint& waypoint)
+{
+    try {
+        ParseWaypointLine(line, waypoint);
+    } catch (const ConvertError& e) {
+        throw ConvertError("řádek " + std::to_string(lineNumber) + ": " + e.what());
+    } catch (const MathError& e) {
+        throw MathError("řádek " + std::to_string(lineNumber) + ": " + e.what());
+    }
+}
+
 std::string CoordinateText(long double value)
 {
     return FirstChars(RealToText(value), kCsvCoordinateChars);
@@ -130,7 +115,13 @@ std::string WaypointLine(std::string_view name, long double latitude, long doubl
 {
     std::string line;
     line.reserve(2 + name.size() + 2 * (1 + kCsvCoordinateChars) + kCsvWaypointTail.size());
-    line.append("W,").append(name).append(",");
+    line.append("W,");
+    const std::size_t nameAt = line.size();
+    line.append(name);
+    std::replace_if(
+        line.begin() + static_cast<std::ptrdiff_t>(nameAt), line.end(),
+        [](char c) { return c == ',' || c == '\r' || c == '\n'; }, ' ');
+    line.append(",");
     line.append(CoordinateText(latitude)).append(",");
     line.append(CoordinateText(longitude)).append(kCsvWaypointTail);
     return line;
@@ -204,13 +195,13 @@ void WaypointWriter::Close()
 
 void WaypointWriter::Abandon() noexcept
 {
+    bool whole = false;
     try {
-        out_.Close(); // what the buffer still holds, where it can be written
+        out_.Close(); // what the buffer still holds
+        whole = true;
     } catch (...) {
     }
-    if (!target_.KeepsEarlierFile() && target_.WritesRegularFile())
-        CutToWholeLines(target_.WrittenPath());
-    target_.KeepWhatIsWritten();
+    target_.KeepWhatIsWritten(whole);
 }
 
 } // namespace prevod

@@ -61,10 +61,15 @@ struct Waypoint {
 // or altitude that is not a number (an empty one included) throws
 // ConvertError; a number beyond the range of a double throws MathError.
 void ParseWaypointLine(std::string_view line, Waypoint& waypoint);
+// The same, the error's text beginning with the line's number in the file:
+// "řádek 7: 'abc' is not a valid floating point value".
+void ParseWaypointLine(std::string_view line, std::int64_t lineNumber, Waypoint& waypoint);
 
 // The first 11 characters of the general-format text of a coordinate.
 std::string CoordinateText(long double value);
-// A waypoint line without its line end.
+// A waypoint line without its line end. The file has no quoting, so a comma
+// or a line end in the name (a GPX name such as "Brno,hl.n.") is written as
+// a space: the line keeps its columns and reads back as one waypoint.
 std::string WaypointLine(std::string_view name, long double latitude, long double longitude);
 
 // Reads the waypoints of a file in file order, one line in memory at a time.
@@ -82,6 +87,8 @@ public:
     // The view stays valid until the next call. A failing read throws
     // InOutError, as in Next.
     bool NextLine(std::string_view& line);
+    // The number of the line read last in the file, from 1.
+    std::int64_t LineNumber() const { return lines_.LineNumber(); }
     void Close();
 
 private:
@@ -105,8 +112,9 @@ public:
     // throws InOutError and leaves an earlier file as it was.
     void Close();
     // After a failure: an earlier file of the name stays as it was; without
-    // one, the waypoints written so far become the file, each on a whole
-    // line, so that GPS software can still import them. Never throws.
+    // one, the waypoints written so far become the file, so that GPS
+    // software can still import them, unless a write failed (a full disk):
+    // then no file is left. Never throws.
     void Abandon() noexcept;
 
 private:

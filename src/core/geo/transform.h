@@ -20,9 +20,9 @@ public:
     virtual void Refuse(const std::string& message) = 0;
 };
 
-inline constexpr const char* kOutsideArea = "Tento bod neleží v České repiblice.";
+inline constexpr const char* kOutsideArea = "Tento bod neleží v České republice.";
 
-// Longitude first. With `refusal` set, a point outside the box 49.95..51.7 N,
+// Longitude first. With `refusal` set, a point outside the box 48.5..51.7 N,
 // 11.2..19.417 E shows kOutsideArea and returns with TransformState untouched.
 void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* refusal = nullptr);
 

@@ -1,0 +1,275 @@
+// Files that other programs wrote, as a user brings them to prevod-cli:
+// layers in other coordinate systems and of other point types written by
+// ogr2ogr, tables with deleted records or without their end mark, names that
+// the waypoint file cannot hold as they stand, and inputs that hold no
+// waypoint at all. Skipped where GDAL's tools are missing.
+
+#include "support/exchange_test_support.h"
+#include "support/gis_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace prevod {
+namespace {
+
+using namespace prevod::testing;
+
+struct Place {
+    const char* name;
+    double lat, lon;
+};
+
+// Brno, Ostrava and Plzeň: south of the old area box, and far apart.
+const std::vector<Place> kPlaces = {
+    { "Brno", 49.19522, 16.60796 },
+    { "Ostrava", 49.83465, 18.28204 },
+    { "Plzen", 49.74747, 13.37759 },
+};
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.8f", value);
+    return text;
+}
+
+// The places as GeoJSON, each at `height` when one is given.
+std::string GeoJson(const std::vector<Place>& places, const char* height = nullptr)
+{
+    std::string json = R"({"type":"FeatureCollection","features":[)";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        json += std::string(i > 0 ? "," : "") + R"({"type":"Feature","properties":{"nazev":")"
+            + places[i].name + R"("},"geometry":{"type":"Point","coordinates":[)" + Number(places[i].lon)
+            + "," + Number(places[i].lat) + (height != nullptr ? std::string(",") + height : std::string())
+            + "]}}";
+    }
+    return json + "]}";
+}
+
+class ForeignFiles : public ToolsFixture {
+protected:
+    void SetUp() override { SkipWithout({ "ogr2ogr", "ogrinfo" }, "GDAL"); }
+
+    // The places as a layer that ogr2ogr writes from WGS84 in `srs`, with
+    // its further options.
+    void Layer(const std::string& name, const std::string& srs, const std::string& options = "",
+        const char* height = nullptr)
+    {
+        WriteText(dir / "places.geojson", GeoJson(kPlaces, height));
+        Tool("ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs " + Quoted(srs) + " " + options + " " + name
+            + ".shp places.geojson");
+    }
+
+    // The waypoints of a CSV file against the places, within `tolerance`
+    // degrees.
+    void ExpectPlaces(const std::string& csv, double tolerance, const std::vector<Place>& places = kPlaces)
+    {
+        const std::vector<CsvPoint> back = CsvPoints(dir / csv);
+        ASSERT_EQ(back.size(), places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(places[i].name);
+            EXPECT_EQ(back[i].name, places[i].name);
+            EXPECT_NEAR(back[i].lat, places[i].lat, tolerance);
+            EXPECT_NEAR(back[i].lon, places[i].lon, tolerance);
+        }
+    }
+
+    bool Exists(const std::string& name) { return std::filesystem::exists(dir / name); }
+};
+
+// The CSV keeps 8 decimals, cut: a layer in degrees comes back to 1e-8.
+constexpr double kCutTo8Decimals = 1.01e-8;
+
+TEST_F(ForeignFiles, Wgs84AndEtrs89LayersBecomeWaypointsWithoutTransformation)
+{
+    for (const char* srs : { "EPSG:4326", "EPSG:4258", "EPSG:4979" }) {
+        SCOPED_TRACE(srs);
+        Layer("stupne", srs);
+        std::string err;
+        ASSERT_EQ(Cli("shp2csv --name-field nazev stupne.shp", &err), 0) << err;
+        EXPECT_EQ(err, "");
+        ExpectPlaces("stupne.csv", kCutTo8Decimals);
+    }
+}
+
+TEST_F(ForeignFiles, LayerInAnotherSystemIsRefusedWithItsName)
+{
+    struct Case {
+        const char* srs;
+        const char* named;
+    };
+    for (const Case& c : { Case { "EPSG:32633", "WGS_1984_UTM_Zone_33N" }, Case { "EPSG:3857", "Mercator" },
+             Case { "EPSG:4156", "GCS_S_JTSK" } }) {
+        SCOPED_TRACE(c.srs);
+        Layer("cizi", c.srs);
+        std::string err;
+        EXPECT_EQ(Cli("shp2csv cizi.shp", &err), 1);
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+        EXPECT_FALSE(Exists("cizi.csv"));
+    }
+}
+
+// The surveyors' S-JTSK (EPSG:5513, southing and westing, positive) and the
+// program's (5514) give the same places. GDAL goes to S-JTSK by EPSG's own
+// datum shift, which differs from the program's by a few centimetres (1e-6
+// degree); the axes taken wrong would put the places hundreds of km away.
+TEST_F(ForeignFiles, KrovakLayersOfBothAxesBecomeTheSamePlaces)
+{
+    for (const char* srs : { "EPSG:5514", "EPSG:5513", "ESRI:102067" }) {
+        SCOPED_TRACE(srs);
+        Layer("jtsk", srs);
+        std::string err;
+        ASSERT_EQ(Cli("shp2csv --name-field nazev jtsk.shp", &err), 0) << err;
+        ExpectPlaces("jtsk.csv", 2e-6);
+    }
+}
+
+TEST_F(ForeignFiles, LayerWithoutPrjIsRefusedWhenItsPointsCannotBeJtsk)
+{
+    Layer("bez", "EPSG:4326");
+    std::filesystem::remove(dir / "bez.prj");
+    std::string err;
+    EXPECT_EQ(Cli("shp2csv bez.shp", &err), 1);
+    EXPECT_NE(err.find(".prj"), std::string::npos) << err;
+    EXPECT_FALSE(Exists("bez.csv"));
+
+    // The surveyors' positive coordinates cannot be the program's either.
+    Layer("bez", "EPSG:5513");
+    std::filesystem::remove(dir / "bez.prj");
+    EXPECT_EQ(Cli("shp2csv bez.shp", &err), 1);
+    EXPECT_NE(err.find(".prj"), std::string::npos) << err;
+
+    // An S-JTSK layer without its .prj converts as before.
+    Layer("bez", kProjKrovak);
+    std::filesystem::remove(dir / "bez.prj");
+    ASSERT_EQ(Cli("shp2csv --name-field nazev bez.shp", &err), 0) << err;
+    ExpectPlaces("bez.csv", 3e-7);
+}
+
+// GDAL writes PointZ for points with heights (GPS points), with or without
+// the measure, and PointM for measures. The layers are projected by PROJ
+// with the program's own datum shift. The z is the height the point goes
+// back at: 3000 m given, about 2955 m above Bessel after GDAL's datum shift.
+// At the fixed 500 m instead the places would move by 3.7e-7 degree (1.5e-10
+// degree a metre through the Helmert rotation); the closed-form height and
+// the CSV's 8 decimals leave 5e-8.
+TEST_F(ForeignFiles, PointZAndPointMLayersAreReadAsPointsWithTheirHeights)
+{
+    struct Case {
+        const char* options;
+        const char* height;
+        double tolerance;
+    };
+    const Case cases[] = {
+        { "-dim XYZ", "3000", 1e-7 },
+        { "-dim XYZM -lco SHPT=POINTZM", "3000", 1e-7 },
+        { "-dim XYM", nullptr, 3e-7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        Layer("vyska", kProjKrovak, c.options, c.height);
+        std::string err;
+        ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.shp", &err), 0) << err;
+        ExpectPlaces("vyska.csv", c.tolerance);
+    }
+    Layer("vyska", "EPSG:4979", "-dim XYZ", "3000");
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.shp"), 0);
+    ExpectPlaces("vyska.csv", kCutTo8Decimals);
+}
+
+TEST_F(ForeignFiles, RecordsDeletedByGdalAreSkippedAndTheEndMarkIsOptional)
+{
+    // GDAL marks a deleted feature's record in the table and leaves its
+    // point in the main file until the layer is packed.
+    if (std::system("/usr/bin/python3 -c 'import osgeo' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GDAL's Python bindings (python3-gdal) are not installed";
+    Layer("smazane", kProjKrovak);
+    Tool("/usr/bin/python3 -c \"from osgeo import gdal; "
+         "ds = gdal.OpenEx('smazane.shp', gdal.OF_VECTOR | gdal.OF_UPDATE, open_options=['AUTO_REPACK=NO']); "
+         "assert ds.GetLayer(0).DeleteFeature(1) == 0; ds = None\"");
+    ASSERT_EQ(ReadBytes(dir / "smazane.shp").size(), 100u + 3 * 28);
+    std::string err;
+    ASSERT_EQ(Cli("shp2csv --name-field nazev smazane.shp", &err), 0) << err;
+    ExpectPlaces("smazane.csv", 3e-7, { kPlaces[0], kPlaces[2] });
+
+    Layer("bezkonce", kProjKrovak, "-lco DBF_EOF_CHAR=NO");
+    ASSERT_NE(ReadBytes(dir / "bezkonce.dbf").back(), 0x1A);
+    ASSERT_EQ(Cli("shp2csv --name-field nazev bezkonce.shp", &err), 0) << err;
+    ExpectPlaces("bezkonce.csv", 3e-7);
+}
+
+// A comma or a line end in a name would shift the columns of its line, or
+// start a line of its own that reads as a waypoint.
+TEST_F(ForeignFiles, NamesWithCommasAndLineEndsReadBackAsTheSameWaypoints)
+{
+    const std::vector<Place> odd = { { "Brno,hl.n.", 49.19, 16.61 }, { "X\\r\\nW,Y,1", 49.8, 18.2 } };
+    WriteText(dir / "places.geojson", GeoJson(odd));
+    Tool(std::string("ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs '") + kProjKrovak
+        + "' divne.shp places.geojson");
+    std::string err;
+    ASSERT_EQ(Cli("shp2csv --name-field nazev divne.shp", &err), 0) << err;
+    ExpectPlaces("divne.csv", 3e-7, { { "Brno hl.n.", 49.19, 16.61 }, { "X  W Y 1", 49.8, 18.2 } });
+
+    // And from a GPX file through both layers.
+    WriteText(dir / "vylet.gpx",
+        R"(<?xml version="1.0"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1">)"
+        R"(<wpt lat="49.19" lon="16.61"><name>Brno,hl.n.</name></wpt></gpx>)");
+    ASSERT_EQ(Cli("csv2shp vylet.gpx"), 0);
+    ASSERT_EQ(Cli("shp2csv vylet_jtsk.shp zpet.csv"), 0);
+    ExpectPlaces("zpet.csv", 3e-7, { { "Brno hl.n.", 49.19, 16.61 } });
+}
+
+// Each is refused with a word and exit status 1, and makes no layers.
+TEST_F(ForeignFiles, InputsWithoutWaypointsAreToldAndMakeNoLayers)
+{
+    const std::string gpxStart = R"(<?xml version="1.0"?>)"
+                                 "\n";
+    const std::string gpxBody = R"(<gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1">)"
+                                R"(<wpt lat="49.19" lon="16.61"><name>A</name></wpt></gpx>)";
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        { "a GPX with a DOCTYPE", gpxStart + "<!DOCTYPE gpx>\n" + gpxBody, "DOCTYPE" },
+        { "a GPX with entities", gpxStart + "<!DOCTYPE gpx [<!ENTITY a \"b\">]>\n" + gpxBody, "DOCTYPE" },
+        { "KML", gpxStart + "<kml><Placemark/></kml>", "<kml>" },
+        { "XML that is not well formed", gpxStart + "<gpx><wpt></gpx>", "GPX line" },
+        { "a gzip file", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "binary", "gzip" },
+        { "a plain CSV", "name,lat,lon\nA,49.19,16.61\n", "žádný bod" },
+        { "an empty file", "", "žádný bod" },
+        { "a binary file", std::string("\x00\x01\x02\xFF\xFE\x80", 6), "žádný bod" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(dir / "vstup.gpx", c.content);
+        std::string err;
+        EXPECT_EQ(Cli("csv2shp vstup.gpx", &err), 1);
+        EXPECT_NE(err.find(c.told), std::string::npos) << err;
+        EXPECT_FALSE(Exists("vstup_wgs.shp"));
+        EXPECT_FALSE(Exists("vstup_jtsk.dbf"));
+    }
+
+    // A long comment before the root element is no reason to refuse a GPX.
+    WriteText(dir / "dlouhy.gpx", gpxStart + "<!--" + std::string(1100000, 'x') + "-->\n" + gpxBody);
+    std::string err;
+    EXPECT_EQ(Cli("csv2shp dlouhy.gpx", &err), 0) << err;
+    EXPECT_TRUE(Exists("dlouhy_jtsk.shp"));
+}
+
+TEST_F(ForeignFiles, BadWaypointLineIsNamedByItsLineNumber)
+{
+    WriteText(dir / "body.csv",
+        kCsvHeader + WaypointLine("A", "49.19", "16.61") + "\r\n" + WaypointLine("B", "abc", "16.6"));
+    std::string err;
+    EXPECT_EQ(Cli("csv2shp body.csv", &err), 1);
+    EXPECT_NE(err.find("řádek 7: 'abc' is not a valid floating point value"), std::string::npos) << err;
+}
+
+} // namespace
+} // namespace prevod

@@ -1,0 +1,240 @@
+// prevod-cli from outside, as a user meets it: closed standard descriptors,
+// read-only layers, two runs at once, a missing grid, a pipe for an input,
+// Ctrl-C and SIGTERM, lines of any length. Nothing the user had is lost.
+
+#include "support/exchange_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace prevod {
+namespace {
+
+using namespace prevod::testing;
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::string ManyWaypoints(int count)
+{
+    std::string csv = kCsvHeader;
+    for (int i = 0; i < count; ++i)
+        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i % 9000), "14.5");
+    return csv;
+}
+
+class PrevodCliNothingLost : public ::testing::Test {
+protected:
+    // Runs a shell command line in the test's folder, the program as $CLI;
+    // its exit status.
+    int Shell(const std::string& line)
+    {
+        const std::string command = "export CLI=" + Quoted(PREVOD_CLI) + "; cd " + Quoted(dir.Path().string())
+            + " && { " + line + "\n}";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    // Starts the program in the test's folder with the signals at their
+    // defaults (as a terminal starts it), its output and errors to files.
+    pid_t Start(const std::vector<std::string>& arguments)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(dir.Path().c_str()) != 0)
+                ::_exit(127);
+            const int out = ::open("child.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 2);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+                std::signal(signalNumber, SIG_DFL);
+            std::vector<char*> argv { const_cast<char*>(PREVOD_CLI) };
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(PREVOD_CLI, argv.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    static int Wait(pid_t child)
+    {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    }
+
+    // The hidden files of the test's folder: temporary files and run locks.
+    std::set<std::string> Hidden() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.')
+                names.insert(name);
+        }
+        return names;
+    }
+
+    // Waits until a hidden file whose name holds `part` appears.
+    bool AwaitHidden(const std::string& part) const
+    {
+        for (int i = 0; i < 2000; ++i) {
+            for (const std::string& name : Hidden()) {
+                if (name.find(part) != std::string::npos)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::string Checksums(const std::string& prefix)
+    {
+        const std::string out = dir / "sums.txt";
+        Shell("md5sum " + prefix + "_wgs.* " + prefix + "_jtsk.* > sums.txt");
+        const std::string sums = ReadText(out);
+        fs::remove(out);
+        return sums;
+    }
+
+    TempFolder dir;
+};
+
+TEST_F(PrevodCliNothingLost, ClosedStandardDescriptorsNeverBecomeTheLayer)
+{
+    WriteText(dir / "pt.csv", ManyWaypoints(3) + WaypointLine("", "50.5", "14.5"));
+    ASSERT_EQ(Shell("$CLI csv2shp pt.csv"), 0);
+    const std::string before = Checksums("pt");
+    // Standard output closed: the CSV header went into the layer; standard
+    // error closed: the warning of the empty name did.
+    EXPECT_EQ(Shell("$CLI shp2csv pt_jtsk.shp /dev/stdout >&-"), 0);
+    EXPECT_EQ(Shell("$CLI shp2csv pt_jtsk.shp out.csv 2>&-"), 0);
+    EXPECT_EQ(Shell("$CLI shp2csv pt_jtsk.shp out.gpx <&- >&- 2>&-"), 0);
+    EXPECT_EQ(Checksums("pt"), before);
+    EXPECT_EQ(CsvPoints(dir / "out.csv").size(), 4u);
+}
+
+TEST_F(PrevodCliNothingLost, ReadOnlyLayersConvertAndTwoRunsReadOneLayerAtOnce)
+{
+    WriteText(dir / "pt.csv", ManyWaypoints(50000));
+    ASSERT_EQ(Shell("$CLI csv2shp pt.csv && chmod 444 pt_jtsk.*"), 0);
+    EXPECT_EQ(
+        Shell("$CLI shp2csv pt_jtsk.shp a.csv & $CLI shp2csv pt_jtsk.shp b.csv; b=$?; wait $! && exit $b"),
+        0);
+    EXPECT_EQ(CsvPoints(dir / "a.csv").size(), 50000u);
+    EXPECT_EQ(ReadText(dir / "a.csv"), ReadText(dir / "b.csv"));
+    EXPECT_EQ(Shell("$CLI shp2csv --name-field name pt_jtsk.shp c.gpx"), 0);
+}
+
+TEST_F(PrevodCliNothingLost, ASecondRunIsRefusedAndTheFirstFinishesWhole)
+{
+    WriteText(dir / "big.csv", ManyWaypoints(400000));
+    WriteText(dir / "small.csv", ManyWaypoints(2));
+    const pid_t first = Start({ "--threads", "1", "csv2shp", "big.csv", "out" });
+    ASSERT_TRUE(AwaitHidden(".lock"));
+    const std::string err = dir / "second.err";
+    EXPECT_EQ(Shell("$CLI csv2shp small.csv out 2>second.err"), 2);
+    const int status = Wait(first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadText(err).rfind("prevod-cli: Output in use by another conversion: ./out_", 0), 0u)
+        << ReadText(err);
+    for (const char* table : { "out_wgs.dbf", "out_jtsk.dbf" })
+        EXPECT_EQ(TableRows(dir / table).size(), 400000u) << table;
+    EXPECT_EQ(MainFilePoints(dir / "out_jtsk.shp").size(), 400000u);
+    EXPECT_EQ(Hidden(), std::set<std::string> {});
+}
+
+TEST_F(PrevodCliNothingLost, RefusedRunsExitWithTwoAndChangeNothing)
+{
+    WriteText(dir / "pt.csv", ManyWaypoints(3));
+    ASSERT_EQ(Shell("$CLI csv2shp pt.csv"), 0);
+    const std::string before = Checksums("pt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo_wgs.shp").c_str(), 0644), 0);
+    struct Case {
+        const char* line;
+        const char* err;
+    };
+    for (const Case& c : {
+             Case { "PREVOD_DATA=/nonexistent $CLI --official csv2shp pt.csv",
+                 "prevod-cli: Chybí soubor s daty ČÚZK" },
+             // A pipe would be read three times; a writer is waiting for it.
+             Case { "(cat pt.csv > pipe.csv &) ; timeout 20 $CLI csv2shp pipe.csv pt; s=$?; cat pipe.csv "
+                    ">/dev/null; "
+                    "exit $s",
+                 "prevod-cli: Not a regular file\n" },
+             Case { "timeout 20 $CLI csv2shp pt.csv fifo", "prevod-cli: Not a regular file\n" },
+         }) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Shell("{ " + std::string(c.line) + "\n} 2>err.txt"), 2);
+        EXPECT_EQ(ReadText(dir / "err.txt").rfind(c.err, 0), 0u) << ReadText(dir / "err.txt");
+        EXPECT_EQ(Checksums("pt"), before);
+        EXPECT_EQ(Hidden(), std::set<std::string> {});
+    }
+    EXPECT_FALSE(fs::exists(dir / "fifo_jtsk.shp"));
+}
+
+TEST_F(PrevodCliNothingLost, InterruptOrTerminateRemovesTheTemporaryFilesOfBothCommands)
+{
+    WriteText(dir / "big.csv", ManyWaypoints(400000));
+    ASSERT_EQ(Shell("$CLI csv2shp big.csv"), 0);
+    const std::string before = Checksums("big");
+    for (const int signalNumber : { SIGINT, SIGTERM }) {
+        SCOPED_TRACE(signalNumber);
+        for (const std::vector<std::string>& arguments : { std::vector<std::string> { "csv2shp", "big.csv" },
+                 std::vector<std::string> { "shp2csv", "big_jtsk.shp", "back.gpx" } }) {
+            SCOPED_TRACE(arguments[0]);
+            const pid_t child = Start(arguments);
+            ASSERT_TRUE(AwaitHidden(".tmp"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(child, signalNumber);
+            const int status = Wait(child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << ReadText(dir / "child.err");
+            EXPECT_EQ(WTERMSIG(status), signalNumber);
+            EXPECT_EQ(Hidden(), std::set<std::string> {});
+            EXPECT_FALSE(fs::exists(dir / "back.gpx"));
+            EXPECT_EQ(Checksums("big"), before);
+        }
+    }
+}
+
+TEST_F(PrevodCliNothingLost, ALineOfAnyLengthIsABadLineInBoundedMemory)
+{
+    WriteText(dir / "long.txt",
+        "50 15\n" + std::string(5 << 20, 'x') + "\n" + std::string(3 << 20, ' ') + "\n50 15\n"
+            + std::string(2 << 20, '1'));
+    for (const char* threads : { "1", "2" }) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(
+            Shell(std::string("$CLI --threads ") + threads + " wgs2jtsk long.txt >out.txt 2>err.txt"), 1);
+        EXPECT_EQ(ReadText(dir / "out.txt"),
+            "-703011.903 -1058147.284 -45.004\n-703011.903 -1058147.284 -45.004\n");
+        const std::string prefix = "line longer than 1048576 bytes, beginning '";
+        EXPECT_EQ(ReadText(dir / "err.txt"),
+            "prevod-cli: line 2: " + prefix + std::string(40, 'x') + "'...\n"
+                + "prevod-cli: line 3: " + prefix + std::string(40, ' ') + "'...\n"
+                + "prevod-cli: line 5: " + prefix + std::string(40, '1') + "'...\n");
+    }
+}
+
+} // namespace
+} // namespace prevod

@@ -1,0 +1,232 @@
+// The point-list dialog driven as a user drives it: a list picked with
+// "...", the detection shown in the table and overridden there, Start held
+// back until the layout is complete, a run with a bad line, and Cancel.
+
+#include "gui_test_support.h"
+
+#include "gui/csv_form.h"
+#include "gui/list_form.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace prevod;
+using namespace prevod::testing;
+
+namespace {
+
+class AnsweredFiles final : public FileChooser {
+public:
+    QString ChooseFile(QWidget*, const QString& filter) override
+    {
+        filters << filter;
+        return answer;
+    }
+    QString answer;
+    QStringList filters;
+};
+
+class AnsweredSaves final : public SaveChooser {
+public:
+    QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return answer; }
+    QString answer;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+} // namespace
+
+class ListFormTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    AnsweredFiles files;
+    AnsweredSaves saves;
+    std::unique_ptr<TListForm> form;
+
+    QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    void Open(const QString& path)
+    {
+        files.answer = path;
+        Click(form.get(), "BOpen");
+    }
+
+    QStringList Headers() const
+    {
+        const QTableWidget* table = Find<QTableWidget>(form.get(), "Nahled");
+        QStringList headers;
+        for (int c = 0; c < table->columnCount(); ++c)
+            headers << table->horizontalHeaderItem(c)->text();
+        return headers;
+    }
+
+    bool StartEnabled() const { return Find<QPushButton>(form.get(), "BStart")->isEnabled(); }
+
+private slots:
+    void init()
+    {
+        Recorded().Clear();
+        form = std::make_unique<TListForm>(Recorded(), files, saves);
+        form->show();
+    }
+
+    void cleanup() { form.reset(); }
+
+    void opensWithTheListFilterAndNothingToStart()
+    {
+        QVERIFY(!StartEnabled());
+        Open(QString());
+        QCOMPARE(files.filters.last(), QString("Seznamy bodů (*.txt *.csv *.xyz);;Všechny soubory (*)"));
+        QVERIFY(!StartEnabled());
+        QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
+    }
+
+    // The main window's method, named in the caption as the point dialogs name it.
+    void captionNamesTheMethod()
+    {
+        MethodChoice methods;
+        methods.Choose(TransformMethod::Official);
+        form->UseMethodChoice(methods);
+        form->hide();
+        form->show();
+        QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů (oficiální transformace ČÚZK)"));
+        methods.Choose(TransformMethod::Own);
+        form->hide();
+        form->show();
+        QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
+    }
+
+    // A receiver's CSV: the detection in the table's header and the summary,
+    // the output proposed as prevod-cli list proposes it; a role changed in
+    // the header holds for the run.
+    void detectionShownAndOverridden()
+    {
+        WriteFile(Path("prijimac.csv"),
+            "Name,Latitude,Longitude,Ellipsoidal height,Code\n"
+            "P1,50.0875231,14.4212547,300.5,K1\n"
+            "P2,50.1,14.5,301,K2\n");
+        Open(Path("prijimac.csv"));
+        QCOMPARE(Headers(), QStringList({ "Číslo bodu", "B", "L", "h", "ponechat" }));
+        const QString summary = LabelText(form.get(), "Rozpoznani");
+        QVERIFY2(summary.contains("čárka") && summary.contains("hlavička na řádku 1")
+                && summary.contains("WGS84/ETRS89 B L"),
+            qPrintable(summary));
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("prijimac_jtsk.csv"));
+        QCOMPARE(Find<QComboBox>(form.get(), "Forma")->currentText(), QString("X Y záporné (EPSG:5514)"));
+        QVERIFY(StartEnabled());
+
+        // The height is not to be converted.
+        Find<QComboBox>(form.get(), "Role4")
+            ->setCurrentIndex(Find<QComboBox>(form.get(), "Role4")->findText("ponechat"));
+        QTRY_COMPARE(Headers(), QStringList({ "Číslo bodu", "B", "L", "ponechat", "ponechat" }));
+        QVERIFY(StartEnabled());
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 2 bodů, 0 řádků s chybou"));
+        const QList<QByteArray> lines = ReadFile(Path("prijimac_jtsk.csv")).split('\n');
+        QVERIFY2(lines[1].startsWith("P1,-") && lines[1].endsWith(",300.5,K1"), lines[1].constData());
+    }
+
+    // Two columns that could each be Y or X: the dialog says so and waits;
+    // Start stays disabled until the user has told both.
+    void startDisabledUntilTheLayoutIsComplete()
+    {
+        WriteFile(Path("nejasny.txt"), "1 920000.00 930000.00\n2 920100.00 930100.00\n");
+        Open(Path("nejasny.txt"));
+        QVERIFY(!StartEnabled());
+        QVERIFY2(LabelText(form.get(), "Rozpoznani").startsWith("Rozložení seznamu nelze určit"),
+            qPrintable(LabelText(form.get(), "Rozpoznani")));
+        QCOMPARE(Find<QTableWidget>(form.get(), "Nahled")->columnCount(), 3);
+
+        Find<QComboBox>(form.get(), "Soustava")->setCurrentIndex(1); // S-JTSK Y X kladné
+        QTRY_VERIFY(form->findChild<QComboBox*>("Role2") != nullptr
+            && Find<QComboBox>(form.get(), "Role2")->findText("Y") >= 0);
+        auto* second = Find<QComboBox>(form.get(), "Role2");
+        second->setCurrentIndex(second->findText("Y"));
+        QTest::qWait(0);
+        // One coordinate is not a layout yet.
+        QVERIFY(!StartEnabled());
+        QTRY_VERIFY(Find<QComboBox>(form.get(), "Role3")->findText("X") >= 0);
+        auto* third = Find<QComboBox>(form.get(), "Role3");
+        third->setCurrentIndex(third->findText("X"));
+        QTRY_VERIFY(StartEnabled());
+        QCOMPARE(Headers().mid(1, 2), QStringList({ "Y", "X" }));
+        QVERIFY2(LabelText(form.get(), "Rozpoznani").contains("S-JTSK Y X kladné"),
+            qPrintable(LabelText(form.get(), "Rozpoznani")));
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("nejasny_wgs.txt"));
+    }
+
+    // A surveyor's list with a bad line in the middle: the others are
+    // converted, the bad one is listed with its number.
+    void aRunReportsTheBadLineAndConvertsTheRest()
+    {
+        WriteFile(Path("body.txt"),
+            "1001 743000.12 1043000.45 245.30 kod\n"
+            "1002 743100.00 1043100.00 246.00 kod\n"
+            "1003 7431x0.00 1043100.00 246.00 kod\n"
+            "1004 743200.00 1043200.00 247.00 kod\n");
+        Open(Path("body.txt"));
+        QCOMPARE(Headers(), QStringList({ "Číslo bodu", "Y", "X", "H", "ponechat" }));
+        QVERIFY(StartEnabled());
+        saves.answer = Path("vysledek.txt");
+        Click(form.get(), "BSave");
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("vysledek.txt"));
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 3 bodů, 1 řádků s chybou"));
+        const QListWidget* failures = Find<QListWidget>(form.get(), "Chyby");
+        QCOMPARE(failures->count(), 1);
+        QVERIFY2(failures->item(0)->text().startsWith("řádek 3: 1003 7431x0.00"),
+            qPrintable(failures->item(0)->text()));
+        const QList<QByteArray> lines = ReadFile(Path("vysledek.txt")).trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith("1001 50.") && lines[0].endsWith(" kod"), lines[0].constData());
+        QCOMPARE(Find<QProgressBar>(form.get(), "Prubeh")->value(), 100);
+    }
+
+    // Cancel leaves no output: a file already there stays as it was.
+    void cancelLeavesTheEarlierOutputAsItWas()
+    {
+        QByteArray list;
+        for (int i = 0; i < 600000; ++i)
+            list += QByteArray::number(i) + " 743000.12 1043000.45 245.30\n";
+        WriteFile(Path("velky.txt"), list);
+        WriteFile(Path("velky_wgs.txt"), "earlier\n");
+        Open(Path("velky.txt"));
+        QVERIFY(StartEnabled());
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("velky_wgs.txt"));
+        Click(form.get(), "BStart");
+        QVERIFY(form->Running());
+        QVERIFY(Find<QPushButton>(form.get(), "BCancel")->isEnabled());
+        Click(form.get(), "BCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převod zrušen, nic nebylo zapsáno."));
+        QCOMPARE(ReadFile(Path("velky_wgs.txt")), QByteArray("earlier\n"));
+        QVERIFY(StartEnabled());
+    }
+};
+
+PREVOD_GUI_TEST_MAIN(ListFormTest)
+#include "list_form_test.moc"
