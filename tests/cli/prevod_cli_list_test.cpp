@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -229,6 +230,39 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_EQ(Lines(File("body.txt")).size(), 4u);
+}
+
+// A line of megabytes is a bad line, named by its number and quoted by its
+// first bytes only; the lines around it convert, in one loop as on threads,
+// and so does a list that ends in such a line without a line end.
+TEST_F(PrevodCliList, ATooLongLineFailsAloneAndTheOthersConvert)
+{
+    const std::string huge = "9 " + std::string(3 << 20, '7');
+    const std::string list = SurveyList(3000);
+    const std::size_t middle = list.find('\n', list.size() / 2) + 1;
+    const std::size_t hugeLine
+        = static_cast<std::size_t>(std::count(list.begin(), list.begin() + middle, '\n')) + 1;
+    Write("long.txt", list.substr(0, middle) + huge + "\n" + list.substr(middle));
+    Write("tail.txt", "1 741234.12 1043210.55 245.30\n" + huge);
+    for (const char* threads : { "--threads 1", "--threads 4" }) {
+        SCOPED_TRACE(threads);
+        const ListRun run = Cli(std::string("list ") + threads + " long.txt out.txt");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Lines(run.err).size(), 2u) << run.err.substr(0, 500);
+        EXPECT_TRUE(run.err.starts_with("prevod-cli: line " + std::to_string(hugeLine)
+            + ": line longer than 1048576 bytes, beginning '9 7777"))
+            << run.err.substr(0, 500);
+        EXPECT_LT(run.err.size(), 300u);
+        EXPECT_NE(run.err.find("3000 points converted, 1 failed"), std::string::npos) << run.err;
+        const std::vector<std::string> out = Lines(File("out.txt"));
+        ASSERT_EQ(out.size(), 3000u);
+        EXPECT_EQ(Words(out[hugeLine - 1])[0], std::to_string(5000 + hugeLine - 1));
+
+        const ListRun tail = Cli(std::string("list ") + threads + " tail.txt tail_out.txt");
+        EXPECT_EQ(tail.status, 1);
+        EXPECT_TRUE(tail.err.starts_with("prevod-cli: line 2: line longer than")) << tail.err.substr(0, 500);
+        EXPECT_EQ(Lines(File("tail_out.txt")).size(), 1u);
+    }
 }
 
 TEST_F(PrevodCliList, ACp1250ListWithCrlfKeepsItsBytesAndGetsItsDegreeSign)

@@ -302,6 +302,7 @@ struct ListBlock {
     std::string input;
     std::uint64_t firstLine = 1;
     std::uint64_t lines = 0;
+    std::int64_t skipped = 0; // input bytes of too long lines read past
     std::string output;
     std::vector<ListFailure> failures;
     std::uint64_t converted = 0;
@@ -331,14 +332,19 @@ public:
         }
         bool more = true;
         std::size_t lastFeed = std::string::npos;
+        block.skipped = 0;
         while (more) {
             const std::size_t before = block.input.size();
-            block.input.resize(before + kBlockBytes);
-            const std::size_t got = file_.ReadSomeAt(offset_, block.input.data() + before, kBlockBytes);
-            block.input.resize(before + got);
-            offset_ += static_cast<std::int64_t>(got);
-            more = got > 0;
-            lastFeed = block.input.rfind('\n');
+            more = Read(block.input, kBlockBytes);
+            const std::size_t feed = block.input.rfind('\n');
+            if (feed == std::string::npos || feed < before) {
+                // No line end in what came: the unfinished line may be too long.
+                if (!CapLine(block, lastFeed == std::string::npos ? 0 : lastFeed + 1))
+                    more = false;
+                lastFeed = block.input.rfind('\n');
+            } else {
+                lastFeed = feed;
+            }
             if (lastFeed != std::string::npos && block.input.size() >= kBlockBytes)
                 break;
         }
@@ -357,6 +363,43 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
+    // Appends up to `count` bytes; false at the end of the input.
+    bool Read(std::string& text, std::size_t count)
+    {
+        const std::size_t before = text.size();
+        text.resize(before + count);
+        const std::size_t got = file_.ReadSomeAt(offset_, text.data() + before, count);
+        text.resize(before + got);
+        offset_ += static_cast<std::int64_t>(got);
+        return got > 0;
+    }
+
+    // Cuts the unfinished line that starts at `lineStart` where LineReader
+    // cuts one (IsTooLongLine) and reads past the rest of it, so that a
+    // block never holds more of a line than that; the bytes after its line
+    // feed join the block. False when the input ends first.
+    bool CapLine(ListBlock& block, std::size_t lineStart)
+    {
+        std::string& text = block.input;
+        if (text.size() - lineStart <= kMaxLineBytes + 1)
+            return true;
+        block.skipped += static_cast<std::int64_t>(text.size() - (lineStart + kMaxLineBytes + 1));
+        text.resize(lineStart + kMaxLineBytes + 1);
+        std::string rest;
+        for (;;) {
+            rest.clear();
+            if (!Read(rest, kBlockBytes))
+                return false;
+            const std::size_t feed = rest.find('\n');
+            if (feed != std::string::npos) {
+                block.skipped += static_cast<std::int64_t>(feed);
+                text.append(rest, feed);
+                return true;
+            }
+            block.skipped += static_cast<std::int64_t>(rest.size());
+        }
+    }
+
     BinaryFile file_;
     std::int64_t size_;
     const std::atomic<bool>* cancel_;
@@ -380,6 +423,12 @@ void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& con
         const std::string_view line = text.substr(start, end - start);
         const std::string_view lineEnd = text.substr(end, feed == std::string_view::npos ? 0 : 1);
         start = end + 1;
+        if (IsTooLongLine(line)) {
+            // Wherever it stands: a header or a comment that long is no list's.
+            constexpr std::size_t kShown = 40;
+            block.failures.push_back({ number, std::string(line.substr(0, kShown)), TooLongLineText(line) });
+            continue;
+        }
         if (number < layout.FirstPointLine) {
             if (number == layout.HeaderLine)
                 converter.RenameHeader(line, number, block.output);
@@ -565,7 +614,7 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
         result.Converted += block.converted;
         writer.Write(block.output);
         progress.Lines += block.lines;
-        progress.Bytes += static_cast<std::int64_t>(block.input.size());
+        progress.Bytes += static_cast<std::int64_t>(block.input.size()) + block.skipped;
         if (options.Progress)
             options.Progress(progress);
     };

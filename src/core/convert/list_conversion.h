@@ -80,7 +80,7 @@ std::string ProposedListOutput(const std::string& input, ListOutputForm form);
 // A line that could not be converted: nothing was written for it.
 struct ListFailure {
     std::uint64_t Line = 0; // 1-based
-    std::string Text; // the line's bytes, without its line end
+    std::string Text; // the line's bytes, without its line end; of a too long line its first bytes
     std::string Reason;
 };
 
