@@ -108,6 +108,21 @@ private slots:
         QVERIFY(!windows->Wgs_jtsk_Form.isVisible());
     }
 
+    // "Seznam bodů ..." opens the point-list dialog alone, with its caption,
+    // whichever point dialog the radio buttons choose.
+    void listButtonOpensThePointListDialog()
+    {
+        QString caption;
+        QCOMPARE(Press("BSeznam", [&](QDialog* dialog) { caption = dialog->windowTitle(); }),
+            QList<QWidget*> { &windows->List_Form });
+        QCOMPARE(caption, QString("Převod seznamu bodů"));
+        QVERIFY(!windows->List_Form.isVisible());
+        QVERIFY(windows->MainForm.isVisible());
+
+        QTest::mouseClick(Item("JTSK->WGS"), Qt::LeftButton, {}, QPoint(4, Item("JTSK->WGS")->height() / 2));
+        QCOMPARE(Press("BSeznam"), QList<QWidget*> { &windows->List_Form });
+    }
+
     void dialogsAreApplicationModal()
     {
         Qt::WindowModality modality = Qt::NonModal;
