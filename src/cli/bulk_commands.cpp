@@ -97,6 +97,17 @@ int RefuseWithoutName(StderrReport& report)
     return report.Finish(ConversionResult::MissingInformation);
 }
 
+// True, with the dialog's message, when the folder the output goes to is
+// missing; checked before the input is read, as the dialog does.
+bool RefuseMissingFolder(const std::string& output, Notifier& report)
+{
+    const std::string folder = MissingOutputFolder(output);
+    if (folder.empty())
+        return false;
+    report.ShowMessage(MissingFolderMessage(folder));
+    return true;
+}
+
 void RefuseToOverwrite(const std::string& output, const std::string& input)
 {
     if (SameFile(output, input))
@@ -155,6 +166,8 @@ int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, Transf
         // ".gpkg" alone names no layers.
         if (paths.WgsLayer == "_wgs")
             return RefuseWithoutName(report);
+        if (RefuseMissingFolder(geoPackage, report))
+            return kExitUsage;
         return report.Finish(CsvToGpkg(paths, report, report.Progress(), nullptr, threads));
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
@@ -210,6 +223,8 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
         }
         const std::string csv = output.value_or(CsvOutputPathForLayer(input, layer));
         RefuseToOverwrite(csv, input);
+        if (RefuseMissingFolder(csv, report))
+            return kExitUsage;
         return report.Finish(
             GpkgToCsv({ input, layer, csv, method }, field, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
@@ -254,6 +269,8 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     try {
         if (output.BaseName.empty())
             return RefuseWithoutName(report);
+        if (RefuseMissingFolder(paths.WgsLayer, report))
+            return kExitUsage;
         return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
     } catch (const FileRefusal& e) {
         report.ShowMessage(e.what());
@@ -286,6 +303,8 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
         // Without a name the run is refused before anything is read.
         if (proposed.BaseName.empty())
             return RefuseWithoutName(report);
+        if (RefuseMissingFolder(csv, report))
+            return kExitUsage;
 
         const std::string table = TableOfLayer(input);
         for (const std::string& source : { input, table })

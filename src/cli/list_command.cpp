@@ -2,6 +2,7 @@
 
 #include "cli/reporting.h"
 #include "core/base/errors.h"
+#include "core/convert/bulk_conversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +70,10 @@ int RunListCommand(const ListCommand& command)
         }
         output
             = command.Output ? *command.Output : ProposedListOutput(command.Input, inspection.OutputForm());
+        if (const std::string folder = MissingOutputFolder(output); !folder.empty()) {
+            WriteMessage(MissingFolderMessage(folder));
+            return kExitUsage;
+        }
         ListRunOptions options;
         options.Method = command.Method;
         options.Threads = command.Threads;

@@ -251,7 +251,17 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
         { "bad number", "csv2shp bad.csv",
             "prevod-cli: řádek 8: '14.4x' is not a valid floating point value\n", 1 },
         { "missing CSV", "csv2shp none.csv", "prevod-cli: File not found\n", 2 },
-        { "missing output folder", "csv2shp good.csv nowhere/x", "prevod-cli: File not found\n", 2 },
+        // A missing output folder is named, in the dialog's words, not taken for the input.
+        { "missing output folder", "csv2shp good.csv nowhere/x",
+            "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n", 2 },
+        { "missing folder alone", "csv2shp good.csv nowhere/deeper/",
+            "prevod-cli: Složka nowhere/deeper/ pro výsledné soubory neexistuje.\n", 2 },
+        { "a file as the folder", "csv2shp good.csv good.csv/x",
+            "prevod-cli: Složka good.csv/ pro výsledné soubory neexistuje.\n", 2 },
+        { "missing GeoPackage folder", "csv2shp good.csv nowhere/body.gpkg",
+            "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n", 2 },
+        { "missing CSV folder", "shp2csv good_jtsk.shp nowhere/out.csv",
+            "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n", 2 },
         { "missing layer", "shp2csv none.shp", "prevod-cli: File not found\n", 2 },
         { "not a point layer", "shp2csv multi.shp", "prevod-cli: Tento shapefile není bodový!\n", 1 },
         { "name without a dot", "csv2shp nodot", "prevod-cli: Nejsou zadány všechny potřebné informace\n",
@@ -267,6 +277,7 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_FALSE(fs::exists(dir / "multi.csv"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
     EXPECT_FALSE(fs::exists(dir / "other.csv"));
     // The waypoints before the bad line are in both layers.
     EXPECT_EQ(ReadBytes(dir / "bad_wgs.shp").size(), 100u + 3 * 28);

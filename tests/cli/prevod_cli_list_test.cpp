@@ -212,6 +212,7 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         { "list body.txt body.txt", "would overwrite the input" },
         { "list ./body.txt body.txt", "would overwrite the input" },
         { "list missing.txt", "cannot open missing.txt" },
+        { "list body.txt nowhere/out.txt", "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n" },
         { "list", "list needs an input file" },
         { "list -", "not the standard input" },
         { "list body.txt a b", "an input and an output at most" },

@@ -828,6 +828,15 @@ std::string MissingFolderMessage(const std::string& folder)
     return "Složka " + folder + " pro výsledné soubory neexistuje.";
 }
 
+std::string MissingOutputFolder(const std::string& output)
+{
+    const std::string folder = output.substr(0, output.rfind('/') + 1);
+    struct stat info { };
+    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+        return folder;
+    return {};
+}
+
 std::string NoWaypointsMessage(const std::string& path, bool gzip)
 {
     if (gzip)
@@ -930,11 +939,7 @@ ConversionResult StartConversion(ConversionDirection direction, const Conversion
         return ConversionResult::MissingInformation;
     }
     const OutputName output = ResolvedOutput(texts);
-    // The folder the outputs go to, named when it is missing: the input's
-    // own "File not found" would say the wrong file.
-    const std::string folder = output.Folder.substr(0, output.Folder.rfind('/') + 1);
-    struct stat info { };
-    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    if (const std::string folder = MissingOutputFolder(output.Folder); !folder.empty()) {
         messages.ShowMessage(MissingFolderMessage(folder));
         return ConversionResult::Refused;
     }

@@ -183,6 +183,12 @@ bool ReadsAsGpx(const std::string& path);
 // The refusal of an output folder that does not exist.
 std::string MissingFolderMessage(const std::string& folder);
 
+// The folder of an output path, up to its last '/', when it does not exist
+// or is no folder; empty when it does, or when the path names none (the
+// current folder). A missing folder is named by it before anything is
+// read: the system's "File not found" would seem to say the input.
+std::string MissingOutputFolder(const std::string& output);
+
 // The Start action of the conversion dialog: the decimal mark becomes '.',
 // an empty text is refused with kMissingInformation, then the chosen
 // conversion runs on the files named by the texts.

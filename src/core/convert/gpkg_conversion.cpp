@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
-#include <sys/stat.h>
 
 namespace prevod {
 
@@ -399,10 +398,7 @@ ConversionResult StartGeoPackageConversion(ConversionDirection direction, const 
         return ConversionResult::MissingInformation;
     }
     const OutputName output = OutputOf(texts);
-    // The folder the output goes to, named when it is missing.
-    const std::string folder = output.Folder.substr(0, output.Folder.rfind('/') + 1);
-    struct stat info { };
-    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    if (const std::string folder = MissingOutputFolder(output.Folder); !folder.empty()) {
         messages.ShowMessage(MissingFolderMessage(folder));
         return ConversionResult::Refused;
     }
