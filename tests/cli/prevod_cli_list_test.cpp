@@ -74,7 +74,7 @@ std::string SurveyList(int count)
     char line[128];
     for (int i = 0; i < count; ++i) {
         std::snprintf(line, sizeof line, "%d %.2f %.2f %.2f Z%d\n", 5000 + i,
-            440000.0 + (i * 7919 % 460000) + 0.37, 940000.0 + (i * 104729 % 270000) + 0.81,
+            440000.0 + (i * 7919LL % 460000) + 0.37, 940000.0 + (i * 104729LL % 270000) + 0.81,
             150.0 + i % 1400 + 0.25, i % 7);
         text += line;
     }

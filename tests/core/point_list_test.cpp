@@ -225,9 +225,9 @@ std::string SurveyList(int count, const char* lineEnd = "\n")
 {
     std::string text;
     char line[128];
-    for (int i = 0; i < count; ++i) {
+    for (long long i = 0; i < count; ++i) {
         std::snprintf(line, sizeof line,
-            "%d %.2f %.2f %.2f k\xF3"
+            "%lld %.2f %.2f %.2f k\xF3"
             "d%s",
             1000 + i, 450000.0 + (i * 7919 % 450000), 950000.0 + (i * 104729 % 250000), 200.0 + i % 900,
             lineEnd);
