@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,6 +49,131 @@ protected:
         return Tool("ogrinfo -ro -al -nomd " + Quoted(file) + (layer.empty() ? "" : " " + Quoted(layer)));
     }
 };
+
+// The numbers of a converted list's text: its cells split at `separator`,
+// decimal commas read as points.
+std::vector<std::vector<std::string>> ListCells(const std::string& text, char separator)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream cellsIn(line);
+        for (std::string cell; std::getline(cellsIn, cell, separator);)
+            if (!cell.empty())
+                cells.push_back(cell);
+        lines.push_back(cells);
+    }
+    return lines;
+}
+
+double Number(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    return std::stod(text);
+}
+
+TEST_F(GpkgGdal, AListBecomesOnePointLayerWithItsNumbersHeightsAndKeptColumns)
+{
+    // A surveyor's list in code page 1250 with a header and decimal commas
+    // (to WGS84), and a GNSS list without a header (to S-JTSK); one line
+    // of each fails and is left out.
+    struct Case {
+        const char* name;
+        std::string list;
+        char separator;
+        const char* epsg;
+        std::vector<std::string> fields; // in the layer's order, with types
+        bool header;
+        std::string keptText; // the last field of the first point, in UTF-8
+    };
+    const std::vector<Case> cases = {
+        { "cp1250.txt",
+            "cislo;Y;X;H;popis\r\n1001;741234,12;1043210,55;245,30;K\xF8\xED\x9E\r\n"
+            "1002;741300,50;1043100,00;250,00;\r\n1003;7413x0,50;1043100,00;250,00;z\r\n"
+            "1004;741400,50;1043000,00;251,00;st\xF9l\r\n",
+            ';', "ID[\"EPSG\",4326]]", { "cislo: String", "H: Real", "popis: String" }, true, "Kříž" },
+        { "gnss.txt",
+            "P1 50.087633679 14.443442230 290.57 a\nP2 50.1 14.5 300.5 b\nP3 50.x 14.5 300 c\n"
+            "P4 49.2 16.6 210 d e\n",
+            ' ', "ID[\"EPSG\",5514]]",
+            { "cislo: String", "vyska: Real", "sloupec_5: String", "sloupec_6: String" }, false, "a" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        WriteText(dir / c.name, c.list);
+        ASSERT_EQ(Cli(std::string("list ") + c.name + " out.txt"), 1); // the failed line
+        ASSERT_EQ(Cli(std::string("list ") + c.name + " " + base + ".gpkg"), 1);
+        if (std::filesystem::exists(kValidateGpkg)) {
+            EXPECT_EQ(Tool(std::string("python3 ") + kValidateGpkg + " " + base + ".gpkg"), "");
+        }
+
+        const std::string info = OgrInfo(base + ".gpkg", base);
+        EXPECT_NE(info.find("Feature Count: 3\n"), std::string::npos) << info;
+        EXPECT_NE(info.find(c.epsg), std::string::npos);
+        std::size_t at = 0;
+        for (const std::string& field : c.fields) {
+            const std::size_t found = info.find("\n" + field + " (0.0)\n", at);
+            EXPECT_NE(found, std::string::npos) << field << "\n" << info;
+            at = found == std::string::npos ? at : found;
+        }
+
+        std::vector<std::vector<std::string>> text = ListCells(ReadText(dir / "out.txt"), c.separator);
+        if (c.header)
+            text.erase(text.begin());
+        const std::vector<Feature> features = Features(info);
+        ASSERT_EQ(features.size(), 3u);
+        ASSERT_EQ(text.size(), 3u);
+        const bool wgs = c.header;
+        for (std::size_t i = 0; i < features.size(); ++i) {
+            const Feature& f = features[i];
+            EXPECT_EQ(f.values.at("cislo"), text[i][0]);
+            EXPECT_DOUBLE_EQ(Number(f.values.at(wgs ? "H" : "vyska")), Number(text[i][3]));
+            if (wgs) { // 9 places in the text
+                EXPECT_NEAR(f.x, Number(text[i][2]), 5.1e-10);
+                EXPECT_NEAR(f.y, Number(text[i][1]), 5.1e-10);
+            } else { // the program's X and Y, as ogrinfo prints them
+                EXPECT_NEAR(f.x, Number(text[i][1]), 1e-8);
+                EXPECT_NEAR(f.y, Number(text[i][2]), 1e-8);
+            }
+        }
+        EXPECT_EQ(features[0].values.at(wgs ? "popis" : "sloupec_5"), c.keptText);
+        if (wgs) {
+            EXPECT_EQ(features[1].values.at("popis"), "");
+            EXPECT_EQ(features[2].values.at("popis"), "stůl");
+        } else {
+            EXPECT_EQ(features[0].values.at("sloupec_6"), "(null)");
+            EXPECT_EQ(features[2].values.at("sloupec_6"), "e");
+        }
+    }
+}
+
+TEST_F(GpkgGdal, AListReplacesItsLayerKeepsTheOthersAndARefusedRunChangesNothing)
+{
+    WriteText(dir / "body.txt", "1 741234.12 1043210.55\n2 741300.50 1043100.00\n");
+    WriteText(dir / "dva.txt", "1 741234.12 1043210.55\n");
+    WriteText(dir / "body.csv", CountryCsv(5));
+    ASSERT_EQ(Cli("csv2shp body.csv other"), 0);
+    Tool("ogr2ogr -f GPKG body.gpkg other_jtsk.shp -nln cesty");
+    ASSERT_EQ(Cli("list body.txt body.gpkg"), 0);
+    ASSERT_EQ(Cli("list dva.txt body.gpkg"), 0); // the layer replaced, not doubled
+    std::string summary = Tool("ogrinfo -ro -so body.gpkg");
+    EXPECT_NE(summary.find("cesty (Point)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("body (Point)"), std::string::npos) << summary;
+    EXPECT_NE(Tool("ogrinfo -ro -so body.gpkg body").find("Feature Count: 1\n"), std::string::npos);
+
+    // A list whose layout cannot be told writes nothing, and a file that is
+    // no GeoPackage is never overwritten.
+    const std::string before = ReadText(dir / "body.gpkg");
+    WriteText(dir / "nic.txt", "a b c\n");
+    EXPECT_EQ(Cli("list nic.txt body.gpkg"), 2);
+    EXPECT_EQ(ReadText(dir / "body.gpkg"), before);
+    WriteText(dir / "text.gpkg", "not a GeoPackage\n");
+    EXPECT_EQ(Cli("list body.txt text.gpkg"), 2);
+    EXPECT_EQ(ReadText(dir / "text.gpkg"), "not a GeoPackage\n");
+}
 
 TEST_F(GpkgGdal, WaypointsBecomeTwoLayersThatGdalValidatesAndReadsAsTheShapefiles)
 {

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -324,6 +326,52 @@ TEST_F(ListConversion, ACancelledRunLeavesTheEarlierOutput)
     const ListResult result = Convert(SurveyList(10), options);
     EXPECT_TRUE(result.Cancelled);
     EXPECT_EQ(ReadText(out_), "earlier");
+}
+
+TEST_F(ListConversion, ACancelledRunLeavesTheGeoPackageAsItWasOrMakesNone)
+{
+    const std::string gpkg = folder_ / "body.gpkg";
+    WriteText(in_, SurveyList(10));
+    const ListInspection inspection = InspectList(in_);
+    std::atomic<bool> cancel { true };
+    ListRunOptions options;
+    options.Cancel = &cancel;
+    EXPECT_TRUE(ConvertList(in_, gpkg, inspection, options).Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(gpkg));
+
+    EXPECT_EQ(ConvertList(in_, gpkg, inspection, {}).Converted, 10u);
+    const std::string before = ReadText(gpkg);
+    WriteText(in_, SurveyList(20));
+    EXPECT_TRUE(ConvertList(in_, gpkg, inspection, options).Cancelled);
+    EXPECT_EQ(ReadText(gpkg), before);
+}
+
+TEST_F(ListConversion, GeoPackageFieldsAreNamedByTheHeaderOrByTheirPlace)
+{
+    struct Case {
+        const char* name;
+        const char* list;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        { "titles", "Bod Y X Výška kód\n1 741234.12 1043210.55 245.30 k\n", { "Bod", "Výška", "kód" } },
+        { "no header, a longer line later", "1 741234.12 1043210.55 245.30\n2 741300.50 1043100.00 250 a b\n",
+            { "cislo", "vyska", "sloupec_5", "sloupec_6" } },
+        // Empty, repeated or the writer's own names give way.
+        { "taken titles", "fid;Y;X;H;h;\n1;741234.12;1043210.55;245.30;a;b\n",
+            { "cislo", "H", "sloupec_5", "sloupec_6" } },
+        { "code page 1250", "c Y X v\xFD\x9Aka\n1 741234.12 1043210.55 245.30\n", { "c", "výška" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(in_, c.list);
+        const ListInspection inspection = InspectList(in_);
+        ASSERT_TRUE(inspection.Detection) << inspection.Detection.Error;
+        std::vector<std::string> names;
+        for (const ListGeoPackageField& f : ListGeoPackageFields(in_, *inspection.Detection.Layout))
+            names.push_back(f.Name);
+        EXPECT_EQ(names, c.fields);
+    }
 }
 
 TEST_F(ListConversion, TheInputNamedAsTheOutputIsRefused)

@@ -317,11 +317,17 @@ private:
 
 } // namespace
 
-CsvToGpkgPaths CsvToGpkgPathsFor(const std::string& csv, const std::string& geoPackage)
+std::string GeoPackageBaseName(const std::string& geoPackage)
 {
     std::string name = FileNameOf(geoPackage);
     if (IsGeoPackagePath(name))
         name.resize(name.size() - 5);
+    return name;
+}
+
+CsvToGpkgPaths CsvToGpkgPathsFor(const std::string& csv, const std::string& geoPackage)
+{
+    const std::string name = GeoPackageBaseName(geoPackage);
     return { csv, geoPackage, name + "_wgs", name + "_jtsk", TransformMethod::Own };
 }
 

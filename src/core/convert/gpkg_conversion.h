@@ -28,6 +28,8 @@ struct CsvToGpkgPaths {
 // The layers "<NAME>_wgs" and "<NAME>_jtsk" of a GeoPackage, NAME its file
 // name without the suffix ".gpkg" (in any case) and the folder.
 CsvToGpkgPaths CsvToGpkgPathsFor(const std::string& csv, const std::string& geoPackage);
+// NAME alone: a GeoPackage's file name without the folder and ".gpkg".
+std::string GeoPackageBaseName(const std::string& geoPackage);
 // The GeoPackage "<name>.gpkg" of the dialog's output folder and name.
 std::string GeoPackageOutputPath(const OutputName& output);
 

@@ -5,6 +5,9 @@
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
+#include "core/base/text_encoding.h"
+#include "core/convert/gpkg_conversion.h"
+#include "core/formats/geopackage.h"
 #include "core/geo/transform_state.h"
 
 #include <algorithm>
@@ -106,15 +109,25 @@ Titles TitlesOf(ListOutputForm form)
     return {};
 }
 
+// A converted line as numbers and texts: the point in the layer's system (x
+// the longitude or the program's X), the height, and a value for each field.
+struct ListPoint {
+    double X = 0, Y = 0, Height = 0;
+    std::vector<std::optional<std::string>> Texts; // by field; none where the line is short
+};
+
 // Converts lines by one layout and form; one for each thread, each with its
 // own record.
 class LineConverter {
 public:
-    LineConverter(const ListLayout& layout, ListOutputForm form, TransformMethod method)
+    // With `fields`, Convert hands out the line's point instead of its text.
+    LineConverter(const ListLayout& layout, ListOutputForm form, TransformMethod method,
+        const std::vector<ListGeoPackageField>* fields = nullptr)
         : layout_(layout)
         , form_(form)
         , method_(method)
         , columns_(CellsOfColumns(layout))
+        , fields_(fields)
     {
         for (const ColumnCells& c : columns_) {
             const std::size_t end = c.Cell + static_cast<std::size_t>(c.Cells);
@@ -139,9 +152,10 @@ public:
         }
     }
 
-    // Appends the converted line (its line end not included); throws Error
-    // for a line that cannot be converted.
-    void Convert(std::string_view line, std::size_t number, std::string& out)
+    // Appends the converted line (its line end not included), or with
+    // fields gives its point; throws Error for a line that cannot be
+    // converted.
+    void Convert(std::string_view line, std::size_t number, std::string& out, ListPoint* point = nullptr)
     {
         SplitListLine(line, layout_.Separator, cells_, ListLinePrefix(line, number));
         if (cells_.size() < needed_) {
@@ -178,6 +192,25 @@ public:
             second = record_.Longitude;
         }
 
+        if (point != nullptr) {
+            const bool geographic = IsGeographic(form_);
+            point->X = geographic ? record_.Longitude : record_.JtskX;
+            point->Y = geographic ? record_.Latitude : record_.JtskY;
+            point->Height = record_.OutputHeight;
+            point->Texts.resize(fields_->size());
+            for (std::size_t i = 0; i < fields_->size(); ++i) {
+                const ListGeoPackageField& f = (*fields_)[i];
+                if (f.Height || f.Cell >= cells_.size()) {
+                    point->Texts[i].reset();
+                    continue;
+                }
+                const std::string_view cell
+                    = line.substr(cells_[f.Cell].Begin, cells_[f.Cell].End - cells_[f.Cell].Begin);
+                point->Texts[i]
+                    = layout_.CodePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(cell) : std::string(cell);
+            }
+            return;
+        }
         firstText_.clear();
         secondText_.clear();
         heightText_.clear();
@@ -287,6 +320,7 @@ private:
     ListOutputForm form_;
     TransformMethod method_;
     std::vector<ColumnCells> columns_;
+    const std::vector<ListGeoPackageField>* fields_;
     std::optional<ColumnCells> first_, second_, height_;
     std::size_t needed_ = 0;
     std::vector<ListCell> cells_;
@@ -305,6 +339,7 @@ struct ListBlock {
     std::int64_t skipped = 0; // input bytes of too long lines read past
     std::string output;
     std::vector<ListFailure> failures;
+    std::vector<ListPoint> points; // for a GeoPackage: the first `converted` of them
     std::uint64_t converted = 0;
     std::exception_ptr fatal; // the grids missing: every line would fail
 };
@@ -409,7 +444,7 @@ private:
     bool cancelled_ = false;
 };
 
-void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& converter)
+void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& converter, bool points)
 {
     block.output.clear();
     block.failures.clear();
@@ -439,7 +474,13 @@ void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& con
         } else {
             const std::size_t before = block.output.size();
             try {
-                converter.Convert(line, number, block.output);
+                ListPoint* point = nullptr;
+                if (points) {
+                    if (block.points.size() <= block.converted)
+                        block.points.resize(block.converted + 1);
+                    point = &block.points[block.converted];
+                }
+                converter.Convert(line, number, block.output, point);
                 ++block.converted;
             } catch (const DataFileError&) {
                 block.fatal = std::current_exception();
@@ -582,23 +623,27 @@ std::string ProposedListOutput(const std::string& input, ListOutputForm form)
     return input.substr(0, dot) + tag + input.substr(dot);
 }
 
-ListResult ConvertList(const std::string& input, const std::string& output, const ListInspection& inspection,
-    const ListRunOptions& options)
-{
-    if (!inspection.Detection)
-        throw ListRefusal(inspection.Detection.Error);
-    if (SameFile(input, output))
-        throw ListRefusal("the output " + output + " would overwrite the input " + input);
-    const ListLayout& layout = *inspection.Detection.Layout;
-    const ListOutputForm form = inspection.OutputForm();
-    DecimalSeparator = '.'; // before any worker starts: they only read it
+namespace {
 
+bool SameNameInSqlite(std::string_view a, std::string_view b)
+{
+    // SQLite folds the case of ASCII letters only in names.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Reads the list block by block on the workers and hands each block, in
+// order, to `write`; the failures are reported and counted here.
+ListResult RunList(const std::string& input, const ListLayout& layout, ListOutputForm form,
+    const ListRunOptions& options, const std::vector<ListGeoPackageField>* fields,
+    const std::function<void(const ListBlock&)>& write)
+{
     ListBlockReader reader(input, options.Cancel);
-    OutputFile target(output);
-    BufferedWriter writer(target.TakeFile(), 0);
     ListResult result;
     ListProgress progress;
     progress.TotalBytes = reader.Size();
+    const bool points = fields != nullptr;
 
     const auto fill = [&](ListBlock& block) { return reader.Next(block); };
     const auto drain = [&](ListBlock& block) {
@@ -612,7 +657,7 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
         }
         result.Failed += block.failures.size();
         result.Converted += block.converted;
-        writer.Write(block.output);
+        write(block);
         progress.Lines += block.lines;
         progress.Bytes += static_cast<std::int64_t>(block.input.size()) + block.skipped;
         if (options.Progress)
@@ -620,24 +665,135 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
     };
     const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
     if (threads == 1) {
-        LineConverter converter(layout, form, options.Method);
+        LineConverter converter(layout, form, options.Method, fields);
         RunInSequence<ListBlock>(
-            fill, [&](int, ListBlock& block) { ConvertBlock(block, layout, converter); }, drain);
+            fill, [&](int, ListBlock& block) { ConvertBlock(block, layout, converter, points); }, drain);
     } else {
         std::vector<std::unique_ptr<LineConverter>> converters;
         for (int i = 0; i <= threads; ++i) // + the calling thread
-            converters.push_back(std::make_unique<LineConverter>(layout, form, options.Method));
+            converters.push_back(std::make_unique<LineConverter>(layout, form, options.Method, fields));
         RunInOrder<ListBlock>(
             threads, BlocksInFlight(threads), fill,
             [&](int worker, ListBlock& block) {
-                ConvertBlock(block, layout, *converters[static_cast<std::size_t>(worker)]);
+                ConvertBlock(block, layout, *converters[static_cast<std::size_t>(worker)], points);
             },
             drain);
     }
-    if (reader.Cancelled()) {
-        result.Cancelled = true;
-        return result; // the temporary file goes with the target
+    result.Cancelled = reader.Cancelled();
+    return result;
+}
+
+ListResult ConvertListToGeoPackage(const std::string& input, const std::string& output,
+    const ListLayout& layout, ListOutputForm form, const ListRunOptions& options)
+{
+    const std::vector<ListGeoPackageField> fields = ListGeoPackageFields(input, layout);
+    std::vector<FieldSpec> specs;
+    for (const ListGeoPackageField& f : fields)
+        specs.push_back({ f.Name.c_str(), f.Height ? FieldKind::Real : FieldKind::Text });
+    GeoPackageWriter writer(output);
+    const int layer = writer.AddLayer(
+        { GeoPackageBaseName(output), IsGeographic(form) ? kEpsgWgs84 : kEpsgJtskEastNorth, specs });
+    std::vector<FieldValue> values(fields.size());
+    const ListResult result = RunList(input, layout, form, options, &fields, [&](const ListBlock& block) {
+        for (std::uint64_t i = 0; i < block.converted; ++i) {
+            const ListPoint& p = block.points[i];
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                if (fields[f].Height)
+                    values[f] = p.Height;
+                else if (p.Texts[f])
+                    values[f] = std::string_view(*p.Texts[f]);
+                else
+                    values[f] = std::monostate();
+            }
+            writer.Append(layer, p.X, p.Y, values);
+        }
+    });
+    if (!result.Cancelled) // else the GeoPackage stays as it was
+        writer.Commit();
+    return result;
+}
+
+} // namespace
+
+std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, const ListLayout& layout)
+{
+    // The header's titles and the cells of the widest of the first lines.
+    const std::string start = ReadStart(input, kInspectedBytes);
+    std::vector<ListCell> cells;
+    std::vector<std::string> titles;
+    std::size_t width = 0;
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < start.size();) {
+        const std::size_t feed = start.find('\n', at);
+        const std::size_t end = feed == std::string::npos ? start.size() : feed;
+        const std::string_view line = std::string_view(start).substr(at, end - at);
+        at = end + 1;
+        ++number;
+        const std::size_t prefix = ListLinePrefix(line, number);
+        if ((number < layout.FirstPointLine && number != layout.HeaderLine)
+            || IsListPassLine(line.substr(prefix)))
+            continue;
+        SplitListLine(line, layout.Separator, cells, prefix);
+        if (number == layout.HeaderLine) {
+            for (const ListCell& c : cells) {
+                const std::string_view title = line.substr(c.Begin, c.End - c.Begin);
+                titles.push_back(
+                    layout.CodePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(title) : std::string(title));
+            }
+        }
+        width = std::max(width, cells.size());
     }
+
+    std::vector<ListGeoPackageField> fields;
+    // The writer's own columns are taken too.
+    const auto taken = [&](std::string_view name) {
+        if (SameNameInSqlite(name, "fid") || SameNameInSqlite(name, "geom"))
+            return true;
+        return std::any_of(fields.begin(), fields.end(),
+            [&](const ListGeoPackageField& f) { return SameNameInSqlite(f.Name, name); });
+    };
+    const auto add = [&](std::size_t cell, bool height, const std::string& fallback) {
+        std::string name = cell < titles.size() ? titles[cell] : std::string();
+        if (name.empty() || taken(name))
+            name = fallback;
+        for (int n = 2; taken(name); ++n)
+            name = fallback + "_" + std::to_string(n);
+        fields.push_back({ name, height, cell });
+    };
+    std::size_t end = 0;
+    for (const ColumnCells& c : CellsOfColumns(layout)) {
+        end = c.Cell + static_cast<std::size_t>(c.Cells);
+        if (c.Role == ColumnRole::Number)
+            add(c.Cell, false, "cislo");
+        else if (c.Role == ColumnRole::Height)
+            add(c.Cell, true, "vyska");
+        else if (c.Role == ColumnRole::Other)
+            add(c.Cell, false, "sloupec_" + std::to_string(c.Cell + 1));
+    }
+    for (std::size_t cell = end; cell < width; ++cell)
+        add(cell, false, "sloupec_" + std::to_string(cell + 1));
+    return fields;
+}
+
+ListResult ConvertList(const std::string& input, const std::string& output, const ListInspection& inspection,
+    const ListRunOptions& options)
+{
+    if (!inspection.Detection)
+        throw ListRefusal(inspection.Detection.Error);
+    if (SameFile(input, output))
+        throw ListRefusal("the output " + output + " would overwrite the input " + input);
+    const ListLayout& layout = *inspection.Detection.Layout;
+    const ListOutputForm form = inspection.OutputForm();
+    DecimalSeparator = '.'; // before any worker starts: they only read it
+    if (IsGeoPackagePath(output))
+        return ConvertListToGeoPackage(input, output, layout, form, options);
+
+    OutputFile target(output);
+    BufferedWriter writer(target.TakeFile(), 0);
+    const ListResult result = RunList(
+        input, layout, form, options, nullptr, [&](const ListBlock& block) { writer.Write(block.output); });
+    if (result.Cancelled)
+        return result; // the temporary file goes with the target
     writer.Close();
     target.Commit();
     return result;

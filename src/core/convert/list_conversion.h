@@ -122,7 +122,27 @@ public:
 // A failed line is reported and left out; the others go on. Throws
 // ListRefusal, InOutError, and DataFileError when the official method's grids
 // are missing (nothing is written then).
+//
+// An output ending in ".gpkg" gets the points as one point layer of that
+// GeoPackage instead (ListGeoPackageLayer), in one transaction: a run that
+// fails, is refused or cancelled leaves the GeoPackage as it was.
 ListResult ConvertList(const std::string& input, const std::string& output, const ListInspection& inspection,
     const ListRunOptions& options);
+
+// The layer a list becomes in a GeoPackage: named as the GeoPackage's file
+// without ".gpkg", a layer of that name replaced and every other kept; in
+// EPSG:5514 (x the program's X) for S-JTSK output, EPSG:4326 (x the
+// longitude) for WGS84. Its fields are the point number (text), the height
+// (real) and the kept columns (texts, UTF-8; a code page 1250 list's bytes
+// converted) in the order they stand in the list, named by the header's
+// titles, or "cislo", "vyska" and "sloupec_N" (N the column's number) where
+// there is no header or a title is empty or taken. The kept columns beyond
+// the layout's are those the first lines (the header included) hold.
+struct ListGeoPackageField {
+    std::string Name;
+    bool Height = false; // else a text of cell Cell
+    std::size_t Cell = 0;
+};
+std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, const ListLayout& layout);
 
 } // namespace prevod
