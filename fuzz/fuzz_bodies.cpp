@@ -1,9 +1,11 @@
 #include "fuzz_bodies.h"
 
 #include "core/base/errors.h"
+#include "core/base/notation.h"
 #include "core/base/numtext.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
+#include "core/convert/list_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/geopackage.h"
 #include "core/formats/gpx.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 #include <unistd.h>
 
@@ -232,8 +235,60 @@ void GeoPackageBlob(const std::uint8_t* data, std::size_t size)
     Require(std::memcmp(&again.Y, &point.Y, sizeof point.Y) == 0);
 }
 
+// Every text the notation reader is given is read whole or refused with a
+// reason; no reading throws or takes a part of it.
+template <class T> void RequireReadOrReason(const Reading<T>& reading)
+{
+    Require(reading.Value.has_value() || !reading.Error.empty());
+}
+
+void NotationText(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const DecimalMark mark : { DecimalMark::Any, DecimalMark::Point, DecimalMark::Comma }) {
+        RequireReadOrReason(ReadAngle(text, mark));
+        RequireReadOrReason(ReadMetres(text, mark));
+    }
+    RequireReadOrReason(ReadGeographicPoint(text));
+    RequireReadOrReason(ReadJtskPoint(text));
+}
+
+// A point list as a user may bring it: told or refused, then converted on
+// one thread and on two to the same bytes, never reading or writing past a
+// line.
+void PointListFile(const std::uint8_t* data, std::size_t size)
+{
+    const std::string input = ScratchFile(".txt", data, size);
+    const std::string one = input + ".one", two = input + ".two";
+    try {
+        const ListInspection inspection = InspectList(input);
+        if (inspection.Detection) {
+            ListRunOptions options;
+            options.Threads = 1;
+            const ListResult first = ConvertList(input, one, inspection, options);
+            options.Threads = 2;
+            const ListResult second = ConvertList(input, two, inspection, options);
+            Require(first.Converted == second.Converted && first.Failed == second.Failed);
+            std::ifstream a(one, std::ios::binary), b(two, std::ios::binary);
+            Require(std::string(std::istreambuf_iterator<char>(a), {})
+                == std::string(std::istreambuf_iterator<char>(b), {}));
+        } else {
+            Require(!inspection.Detection.Error.empty());
+        }
+    } catch (const ListRefusal&) {
+    } catch (const Error&) {
+    }
+    std::filesystem::remove(input);
+    std::filesystem::remove(one);
+    std::filesystem::remove(two);
+}
+
 Body FindBody(const std::string& name)
 {
+    if (name == "notation")
+        return NotationText;
+    if (name == "list")
+        return PointListFile;
     if (name == "gpkg_blob")
         return GeoPackageBlob;
     if (name == "shp2csv")
