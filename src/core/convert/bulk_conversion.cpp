@@ -66,7 +66,6 @@ struct FieldDefinition {
 };
 
 constexpr int kFieldCount = 7;
-constexpr int kNameField = 0;
 
 constexpr FieldDefinition kWgsFields[kFieldCount] = {
     { "name", 'C', kNameLength, 0 },
