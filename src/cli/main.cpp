@@ -32,7 +32,7 @@ constexpr std::string_view kUsage
       "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns SPEC] [--separator SEP]\n"
+      "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns ROLES] [--separator SEP]\n"
       "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
       "                  INPUT [OUTPUT]\n"
       "       prevod-cli --official ...  (any of the commands, by ČÚZK's official transformation)\n"
@@ -129,7 +129,7 @@ constexpr std::string_view kUsage
       "  --to FORM  jtsk: X Y negative, as wgs2jtsk writes (default for degrees);\n"
       "            jtsk-yx: Y X positive; wgs: decimal degrees to 9 places (default\n"
       "            for S-JTSK); wgs-dms: 50°05'15.08300\"N\n"
-      "  --columns SPEC  what each column holds, from the first, comma-separated:\n"
+      "  --columns ROLES  what each column holds, from the first, comma-separated:\n"
       "            id (point number), - (kept), lat, lon (lat2/lon2: degrees and\n"
       "            minutes in two columns, lat3/lon3: degrees, minutes, seconds in\n"
       "            three), y, x (S-JTSK positive), e, n (S-JTSK negative X and Y, as\n"
@@ -279,13 +279,13 @@ private:
             ->check(OneOf({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }, "needs jtsk, jtsk-yx, wgs or wgs-dms"));
         list->add_option("--columns", line_.Columns,
                 "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
-            ->type_name("SPEC")
+            ->type_name("ROLES")
             ->check(CLI::Validator(
-                [](std::string& spec) {
+                [](std::string& roles) {
                     std::string error;
-                    return prevod::ReadColumnSpec(spec, error) ? std::string() : error;
+                    return prevod::ReadColumnRoles(roles, error) ? std::string() : error;
                 },
-                "SPEC"));
+                "ROLES"));
         list->add_option("--separator", line_.Separator, "space, semicolon or comma")
             ->type_name("SEP")
             ->check(
@@ -393,7 +393,7 @@ int RunList(const CommandLine& line)
         command.Form = ListOutputForm::WgsDms;
     if (!line.Columns.empty()) {
         std::string error;
-        command.Overrides.Columns = prevod::ReadColumnSpec(line.Columns, error);
+        command.Overrides.Columns = prevod::ReadColumnRoles(line.Columns, error);
     }
     if (line.Separator == "space" || line.Separator == " ")
         command.Overrides.Separator = prevod::ListSeparator::Blanks;

@@ -24,42 +24,42 @@ using prevod::testing::WriteText;
 // The layout's columns in the words of --columns.
 std::string SpecOf(const ListLayout& layout)
 {
-    std::string spec;
+    std::string roles;
     for (const ListColumn& c : layout.Columns) {
-        if (!spec.empty())
-            spec += ',';
+        if (!roles.empty())
+            roles += ',';
         const std::string parts = c.Cells > 1 ? std::to_string(c.Cells) : "";
         switch (c.Role) {
         case ColumnRole::Other:
-            spec += "-";
+            roles += "-";
             break;
         case ColumnRole::Number:
-            spec += "id";
+            roles += "id";
             break;
         case ColumnRole::Latitude:
-            spec += "lat" + parts;
+            roles += "lat" + parts;
             break;
         case ColumnRole::Longitude:
-            spec += "lon" + parts;
+            roles += "lon" + parts;
             break;
         case ColumnRole::SurveyY:
-            spec += "y";
+            roles += "y";
             break;
         case ColumnRole::SurveyX:
-            spec += "x";
+            roles += "x";
             break;
         case ColumnRole::OwnX:
-            spec += "e";
+            roles += "e";
             break;
         case ColumnRole::OwnY:
-            spec += "n";
+            roles += "n";
             break;
         case ColumnRole::Height:
-            spec += "h";
+            roles += "h";
             break;
         }
     }
-    return spec;
+    return roles;
 }
 
 struct DetectionCase {
@@ -148,7 +148,7 @@ TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
 {
     std::string error;
     ListLayoutOverrides columns;
-    columns.Columns = ReadColumnSpec("id,y,x", error);
+    columns.Columns = ReadColumnRoles("id,y,x", error);
     ASSERT_TRUE(columns.Columns) << error;
     const ListDetection given = DetectListLayout("1 920000.00 930000.00\n", columns);
     ASSERT_TRUE(given) << given.Error;
@@ -178,7 +178,7 @@ TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
 
     for (const char* bad : { "id,y", "id,lat,x", "id,y,x,h,h", "id,q" }) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(ReadColumnSpec(bad, error));
+        EXPECT_FALSE(ReadColumnRoles(bad, error));
         EXPECT_FALSE(error.empty());
     }
 }

@@ -811,12 +811,12 @@ void GeoPackageWriter::DropLayer(const std::string& table)
     }
 }
 
-int GeoPackageWriter::AddLayer(const PointLayerSpec& spec)
+int GeoPackageWriter::AddLayer(const PointLayerSpec& definition)
 {
     try {
         SqliteStatement existing = database_->Prepare(
             "SELECT table_name, data_type FROM gpkg_contents WHERE table_name = ?1 COLLATE NOCASE");
-        existing.Bind(1, spec.Name);
+        existing.Bind(1, definition.Name);
         if (existing.Step()) {
             const std::string table(existing.Text(0));
             const bool features = existing.Text(1) == "features";
@@ -825,29 +825,29 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& spec)
                 throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka " + QuotedText(table)
                     + ", která není vrstvou prvků; nepřepíšu ji");
             DropLayer(table);
-        } else if (database_->HasTable(spec.Name)) {
-            throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka " + QuotedText(spec.Name)
+        } else if (database_->HasTable(definition.Name)) {
+            throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka " + QuotedText(definition.Name)
                 + ", která není vrstvou prvků; nepřepíšu ji");
         }
         // An index left without its layer would block the name.
         database_->Execute(
-            "DROP TABLE IF EXISTS " + QuotedIdentifier("rtree_" + spec.Name + "_" + kGeometryColumn));
+            "DROP TABLE IF EXISTS " + QuotedIdentifier("rtree_" + definition.Name + "_" + kGeometryColumn));
 
         auto layer = std::make_unique<Layer>();
-        layer->Name = spec.Name;
-        layer->SrsId = SrsIdFor(spec.EpsgCode);
-        std::string create = "CREATE TABLE " + QuotedIdentifier(spec.Name) + " ("
+        layer->Name = definition.Name;
+        layer->SrsId = SrsIdFor(definition.EpsgCode);
+        std::string create = "CREATE TABLE " + QuotedIdentifier(definition.Name) + " ("
             + QuotedIdentifier(kKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
             + QuotedIdentifier(kGeometryColumn) + " POINT";
-        std::string insert = "INSERT INTO " + QuotedIdentifier(spec.Name) + " ("
+        std::string insert = "INSERT INTO " + QuotedIdentifier(definition.Name) + " ("
             + QuotedIdentifier(kKeyColumn) + ", " + QuotedIdentifier(kGeometryColumn);
-        for (const FieldSpec& field : spec.Fields) {
+        for (const FieldSpec& field : definition.Fields) {
             create += ", " + QuotedIdentifier(field.Name) + " " + SqlType(field.Kind);
             insert += ", " + QuotedIdentifier(field.Name);
             layer->Kinds.push_back(field.Kind);
         }
         std::string oneRow = "(?";
-        for (std::size_t i = 0; i < spec.Fields.size() + 1; ++i)
+        for (std::size_t i = 0; i < definition.Fields.size() + 1; ++i)
             oneRow += ", ?";
         oneRow += ")";
         std::string rows = oneRow;
@@ -858,21 +858,21 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& spec)
         layer->InsertBatch = database_->Prepare(insert + ") VALUES " + rows);
         layer->Pending.resize(kBatchRows);
         for (PendingRow& pending : layer->Pending) {
-            pending.Texts.resize(spec.Fields.size());
-            pending.Values.resize(spec.Fields.size());
+            pending.Texts.resize(definition.Fields.size());
+            pending.Values.resize(definition.Fields.size());
         }
 
         SqliteStatement contents = database_->Prepare(
             "INSERT INTO gpkg_contents (table_name, data_type, identifier, description, last_change, srs_id) "
             "VALUES (?1, 'features', ?1, '', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?2)");
-        contents.Bind(1, spec.Name);
+        contents.Bind(1, definition.Name);
         contents.Bind(2, layer->SrsId);
         contents.Run();
         SqliteStatement geometry
             = database_->Prepare("INSERT INTO gpkg_geometry_columns (table_name, column_name, "
                                  "geometry_type_name, srs_id, z, m) "
                                  "VALUES (?1, ?2, 'POINT', ?3, 0, 0)");
-        geometry.Bind(1, spec.Name);
+        geometry.Bind(1, definition.Name);
         geometry.Bind(2, std::string_view(kGeometryColumn));
         geometry.Bind(3, layer->SrsId);
         geometry.Run();

@@ -105,7 +105,7 @@ public:
     // replaced with it, any other table of that name refuses the layer.
     // Returns the layer's number for Append.
     int AddLayer(const PointLayerSpec& layer);
-    // One feature: its point and a value for each field of the layer's spec.
+    // One feature: its point and a value for each field of the layer's definition.
     void Append(int layer, double x, double y, std::span<const FieldValue> values);
     // Extents, spatial indexes and their triggers, then the transaction.
     void Commit();

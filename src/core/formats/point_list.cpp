@@ -471,7 +471,7 @@ void AppendReplaced(std::string& out, std::string_view line, const std::vector<L
     out.append(line.substr(at));
 }
 
-std::optional<std::vector<ListColumn>> ReadColumnSpec(std::string_view spec, std::string& error)
+std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, std::string& error)
 {
     struct Word {
         std::string_view Text;
@@ -496,9 +496,9 @@ std::optional<std::vector<ListColumn>> ReadColumnSpec(std::string_view spec, std
     std::vector<ListColumn> columns;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = spec.find(',', start);
+        const std::size_t comma = roles.find(',', start);
         const std::string word
-            = ToLower(spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start));
+            = ToLower(roles.substr(start, comma == std::string_view::npos ? roles.npos : comma - start));
         const auto found = std::find_if(
             std::begin(kWords), std::end(kWords), [&](const Word& w) { return w.Text == word; });
         if (found == std::end(kWords)) {

@@ -89,12 +89,12 @@ struct ListDetection {
 // at the start allowed), as far as the overrides leave it open.
 ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides = {});
 
-// Reads a column specification, the roles from the first column on,
+// Reads a column list, the roles from the first column on,
 // separated by commas: id (point number), - (kept), lat, lon, lat2/lon2
 // (degrees and minutes in two columns), lat3/lon3 (degrees, minutes and
 // seconds in three), y, x (surveyors' positive S-JTSK), e, n (the program's
 // own negative X and Y), h (height); "id,y,x,h". The reason when it cannot.
-std::optional<std::vector<ListColumn>> ReadColumnSpec(std::string_view spec, std::string& error);
+std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, std::string& error);
 
 // One cell: bytes [Begin, End) of its line.
 struct ListCell {
