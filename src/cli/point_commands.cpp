@@ -8,6 +8,7 @@
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
+#include "core/formats/point_list.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -103,17 +104,6 @@ Fields SplitFields(std::string_view line)
     }
 }
 
-// Empty, blank or comment lines are copied unchanged.
-bool IsCopiedLine(std::string_view line)
-{
-    for (char c : line) {
-        if (c == '#')
-            return true;
-        if (!IsBlank(c) && c != '\r')
-            return false;
-    }
-    return true;
-}
 
 // The floating-point flags are clear (ReadPoint clears them once per line).
 double ReadNumber(std::string_view text)
@@ -199,7 +189,9 @@ bool HandleLine(std::string_view line, const PointOptions& options, struct Trans
         reason = TooLongLineText(line);
         return false;
     }
-    if (IsCopiedLine(line)) {
+    // Empty, blank or comment lines are copied unchanged, as a point list
+    // passes them.
+    if (IsListPassLine(line)) {
         out += line;
         out += '\n';
         return true;
