@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -240,39 +241,60 @@ TEST(GeoPackageLayers, PackedRtreePassesSqlitesCheckAndFindsWhatAScanFinds)
 {
     TempFolder dir;
     const std::string path = dir / "index.gpkg";
-    // Enough for three levels of nodes of 51 cells.
-    const std::vector<Point> points = JtskPoints(5000);
-    WriteLayers(path, { { "big", points }, { "one", { points[0] } }, { "none", {} } });
+    // "big": three levels of nodes of 51 cells. "chunks": leaves packed in
+    // more than two parts, the points in no spatial order. "gaps": points
+    // without coordinates, which the index leaves out, so its ids jump.
+    const std::vector<Point> big = JtskPoints(5000);
+    const std::vector<Point> chunks = JtskPoints(150000);
+    std::vector<Point> gaps = JtskPoints(400);
+    for (const std::size_t i : { 0, 1, 7, 8, 9, 200, 399 })
+        gaps[i].x = gaps[i].y = std::nan("");
+    WriteLayers(path,
+        { { "big", big }, { "chunks", chunks }, { "gaps", gaps }, { "one", { big[0] } }, { "none", {} } });
 
     SqliteDatabase db(path, SqliteDatabase::Access::ReadOnly);
-    for (const char* rtree : { "rtree_big_geom", "rtree_one_geom", "rtree_none_geom" }) {
-        SCOPED_TRACE(rtree);
-        auto check = db.Prepare(std::string("SELECT rtreecheck('") + rtree + "')");
+    const struct {
+        const char* layer;
+        const std::vector<Point>* points;
+        std::int64_t indexed;
+    } cases[] = { { "big", &big, 5000 }, { "chunks", &chunks, 150000 }, { "gaps", &gaps, 393 },
+        { "one", nullptr, 1 }, { "none", nullptr, 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const std::string rtree = std::string("rtree_") + c.layer + "_geom";
+        auto check = db.Prepare("SELECT rtreecheck('" + rtree + "')");
         ASSERT_TRUE(check.Step());
         EXPECT_EQ(check.Text(0), "ok");
+        EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM " + rtree), c.indexed);
+        if (c.points == nullptr)
+            continue;
+        // A box through the index: every feature a scan finds in it, and
+        // beside them only those a float's width from its edges.
+        const double minX = -700000, maxX = -600000, minY = -1100000, maxY = -1050000;
+        std::vector<std::int64_t> inside;
+        for (std::size_t i = 0; i < c.points->size(); ++i) {
+            const Point& p = (*c.points)[i];
+            if (p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY)
+                inside.push_back(static_cast<std::int64_t>(i) + 1);
+        }
+        auto query = db.Prepare("SELECT id FROM " + rtree
+            + " WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4 ORDER BY id");
+        query.Bind(1, minX);
+        query.Bind(2, maxX);
+        query.Bind(3, minY);
+        query.Bind(4, maxY);
+        std::vector<std::int64_t> found;
+        while (query.Step())
+            found.push_back(query.Integer(0));
+        EXPECT_GT(inside.size(), 10u);
+        EXPECT_TRUE(std::includes(found.begin(), found.end(), inside.begin(), inside.end()));
+        EXPECT_LE(found.size(), inside.size() + 2);
     }
-    EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM rtree_big_geom"), 5000);
-    EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM rtree_none_geom"), 0);
-    // A box query through the index against the points themselves.
-    const double minX = -700000, maxX = -600000, minY = -1100000, maxY = -1050000;
-    std::int64_t inside = 0;
-    for (const Point& p : points)
-        inside += p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
-    auto query
-        = db.Prepare("SELECT count(*) FROM rtree_big_geom WHERE minx >= ?1 AND maxx <= ?2 AND miny >= ?3 "
-                     "AND maxy <= ?4");
-    query.Bind(1, minX);
-    query.Bind(2, maxX);
-    query.Bind(3, minY);
-    query.Bind(4, maxY);
-    ASSERT_TRUE(query.Step());
-    EXPECT_GT(inside, 50);
-    EXPECT_NEAR(static_cast<double>(query.Integer(0)), static_cast<double>(inside), 2.0); // float edges
     // The extent of the layer in gpkg_contents, and none for an empty one.
     auto extent = db.Prepare("SELECT min_x, max_y FROM gpkg_contents WHERE table_name = 'one'");
     ASSERT_TRUE(extent.Step());
-    EXPECT_EQ(extent.Real(0), points[0].x);
-    EXPECT_EQ(extent.Real(1), points[0].y);
+    EXPECT_EQ(extent.Real(0), big[0].x);
+    EXPECT_EQ(extent.Real(1), big[0].y);
 }
 
 TEST(GeoPackageLayers, ALayerOfTheSameNameIsReplacedAndEveryOtherKept)

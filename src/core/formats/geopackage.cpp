@@ -254,12 +254,12 @@ double GetDouble(const std::uint8_t* at, bool little)
 }
 
 // ---------------------------------------------------------------------------
-// The R-tree, packed from all its points at once (sort-tile-recursive):
-// SQLite's rtree module inserting a million points one by one takes many
-// seconds; writing its nodes takes a fraction of one. The nodes are in the
-// form the module reads: a node of the size the module chose at creation,
-// a 2-byte depth (the root's only) and a 2-byte cell count, then cells of an
-// 8-byte id and four 4-byte floats (minx, maxx, miny, maxy), all big-endian.
+// The R-tree, packed from the points rather than inserted one by one: SQLite's
+// rtree module inserting a million points takes many seconds; writing its
+// nodes takes a fraction of one. The nodes are in the form the module reads:
+// a node of the size the module chose at creation, a 2-byte depth (the
+// root's only) and a 2-byte cell count, then cells of an 8-byte id and four
+// 4-byte floats (minx, maxx, miny, maxy), all big-endian.
 
 struct RtreeCell {
     std::uint32_t Id; // the feature's id in a leaf, the child node's number above
@@ -295,101 +295,167 @@ float FloatUp(double value)
     return f;
 }
 
-double CentreX(const RtreeCell& c)
-{
-    return (static_cast<double>(c.MinX) + c.MaxX) / 2;
-}
-double CentreY(const RtreeCell& c)
-{
-    return (static_cast<double>(c.MinY) + c.MaxY) / 2;
-}
-
 void PutBigEndian64(std::uint8_t* at, std::uint64_t value)
 {
     for (int i = 0; i < 8; ++i)
         at[7 - i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Orders one level's cells into tiles: vertical slices by x, each sorted by
-// y; gives where each node begins (and, last, the end).
-std::vector<std::size_t> PackLevel(std::vector<RtreeCell>& cells, std::size_t capacity)
+// The distance along a Hilbert curve through a grid of 2^16 by 2^16 cells:
+// cells near on the curve are near on the ground, so boxes of consecutive
+// points stay small.
+std::uint32_t HilbertDistance(std::uint32_t x, std::uint32_t y)
 {
-    const std::size_t nodes = (cells.size() + capacity - 1) / capacity;
-    const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
-    const std::size_t sliceCells = ((nodes + slices - 1) / slices) * capacity;
-    std::sort(cells.begin(), cells.end(),
-        [](const RtreeCell& a, const RtreeCell& b) { return CentreX(a) < CentreX(b); });
-    std::vector<std::size_t> starts;
-    for (std::size_t begin = 0; begin < cells.size(); begin += sliceCells) {
-        const std::size_t end = std::min(cells.size(), begin + sliceCells);
-        std::sort(cells.begin() + static_cast<std::ptrdiff_t>(begin),
-            cells.begin() + static_cast<std::ptrdiff_t>(end),
-            [](const RtreeCell& a, const RtreeCell& b) { return CentreY(a) < CentreY(b); });
-        // The slice's cells spread evenly over its nodes.
-        const std::size_t count = end - begin;
-        const std::size_t sliceNodes = (count + capacity - 1) / capacity;
-        for (std::size_t k = 0; k < sliceNodes; ++k)
-            starts.push_back(begin + count * k / sliceNodes);
+    constexpr std::uint32_t kSide = 1u << 16;
+    std::uint32_t distance = 0;
+    for (std::uint32_t s = kSide / 2; s > 0; s /= 2) {
+        const std::uint32_t rx = (x & s) != 0 ? 1 : 0;
+        const std::uint32_t ry = (y & s) != 0 ? 1 : 0;
+        distance += s * s * ((3 * rx) ^ ry);
+        // The quadrant turned so that the curve within it runs as the whole one.
+        if (ry == 0) {
+            if (rx == 1) {
+                x = kSide - 1 - x;
+                y = kSide - 1 - y;
+            }
+            std::swap(x, y);
+        }
     }
-    starts.push_back(cells.size());
-    return starts;
+    return distance;
 }
 
-void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<RtreeCell> cells)
+// Where the cells go along the curve over their extent: positions into
+// `cells`, in curve order (equal distances in the order of the cells).
+void OrderAlongCurve(const std::vector<RtreeCell>& cells, std::vector<std::uint64_t>& order)
 {
-    if (cells.empty())
-        return;
-    const std::int64_t nodeSize = database.QueryInteger(
-        "SELECT length(data) FROM " + QuotedIdentifier(rtree + "_node") + " WHERE nodeno = 1");
-    const auto capacity
-        = static_cast<std::size_t>((nodeSize - 4) / static_cast<std::int64_t>(kRtreeCellBytes));
-    if (nodeSize <= 4 || capacity < 2)
-        throw SqliteError(SQLITE_CORRUPT, "R-tree node of " + std::to_string(nodeSize) + " bytes");
+    float minX = cells[0].MinX, maxX = cells[0].MaxX, minY = cells[0].MinY, maxY = cells[0].MaxY;
+    for (const RtreeCell& c : cells) {
+        minX = std::min(minX, c.MinX);
+        maxX = std::max(maxX, c.MaxX);
+        minY = std::min(minY, c.MinY);
+        maxY = std::max(maxY, c.MaxY);
+    }
+    // A fraction of the extent onto the grid; NaN, from an extent of
+    // infinities, goes to 0.
+    const auto grid = [](double value, double low, double high) -> std::uint32_t {
+        const double t = (value - low) / (high - low);
+        if (!(t > 0))
+            return 0;
+        return t >= 1 ? 0xFFFF : static_cast<std::uint32_t>(t * 0xFFFF);
+    };
+    order.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const RtreeCell& c = cells[i];
+        const double x = (static_cast<double>(c.MinX) + c.MaxX) / 2;
+        const double y = (static_cast<double>(c.MinY) + c.MaxY) / 2;
+        order[i]
+            = static_cast<std::uint64_t>(HilbertDistance(grid(x, minX, maxX), grid(y, minY, maxY))) << 32 | i;
+    }
+    std::sort(order.begin(), order.end());
+}
 
-    SqliteStatement writeNode = database.Prepare(
-        "INSERT OR REPLACE INTO " + QuotedIdentifier(rtree + "_node") + " (nodeno, data) VALUES (?1, ?2)");
-    // The leaves' entries go in rows of a batch, as the features do.
-    std::string rowidRows = "(?, ?)";
-    for (std::size_t r = 1; r < kRowidBatch; ++r)
-        rowidRows += ", (?, ?)";
-    SqliteStatement writeRowids = database.Prepare(
-        "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES " + rowidRows);
-    SqliteStatement writeRowid = database.Prepare(
-        "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " (rowid, nodeno) VALUES (?1, ?2)");
-    // The leaf of each feature, by its id (ours count from 1 without gaps).
-    std::uint32_t maxId = 0;
-    for (const RtreeCell& c : cells)
-        maxId = std::max(maxId, c.Id);
-    std::vector<std::uint32_t> leafOf(static_cast<std::size_t>(maxId) + 1, 0);
-    SqliteStatement writeParent = database.Prepare(
-        "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " (nodeno, parentnode) VALUES (?1, ?2)");
+// The index of a layer, written while its features are. The points wait in
+// chunks of kChunkCells, each packed into leaves when it is full, so memory
+// stays flat however long the layer; the levels above (a cell a leaf) are
+// packed at the end. Within a chunk the leaves are tight; in a file whose
+// points come in no spatial order a small box meets about a leaf a chunk,
+// where one order of all the points would give one leaf in all.
+class RtreeWriter {
+public:
+    static constexpr std::size_t kChunkCells = std::size_t { 1 } << 16;
 
-    // Node 1 is the root; the others are numbered from 2 as they are made,
-    // from the leaves up, so the root's number is known only at the top.
-    std::int64_t nextNode = 2;
-    std::vector<std::uint8_t> blob(static_cast<std::size_t>(nodeSize));
-    int depth = 0;
-    for (bool leaves = true;; leaves = false, ++depth) {
-        const std::vector<std::size_t> starts = PackLevel(cells, capacity);
-        const std::size_t nodes = starts.size() - 1;
-        const bool root = nodes == 1;
-        std::vector<RtreeCell> parents;
-        parents.reserve(nodes);
+    RtreeWriter(SqliteDatabase& database, const std::string& rtree)
+    {
+        database.Execute(
+            "CREATE VIRTUAL TABLE " + QuotedIdentifier(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
+        const std::int64_t nodeSize = database.QueryInteger(
+            "SELECT length(data) FROM " + QuotedIdentifier(rtree + "_node") + " WHERE nodeno = 1");
+        if (nodeSize < 4 + 2 * static_cast<std::int64_t>(kRtreeCellBytes))
+            throw SqliteError(SQLITE_CORRUPT, "R-tree node of " + std::to_string(nodeSize) + " bytes");
+        capacity_ = (static_cast<std::size_t>(nodeSize) - 4) / kRtreeCellBytes;
+        blob_.resize(static_cast<std::size_t>(nodeSize));
+        writeNode_ = database.Prepare("INSERT OR REPLACE INTO " + QuotedIdentifier(rtree + "_node")
+            + " (nodeno, data) VALUES (?1, ?2)");
+        // A leaf's entries go in with the ids left to SQLite, which appends
+        // each row without searching for its place: they come in the order
+        // of the ids, and a gap in the ids is closed by one row with its id.
+        std::string rows = "(?)";
+        for (std::size_t r = 1; r < kRowidBatch; ++r)
+            rows += ", (?)";
+        const std::string rowid = QuotedIdentifier(rtree + "_rowid");
+        appendRowids_ = database.Prepare("INSERT INTO " + rowid + " (nodeno) VALUES " + rows);
+        appendRowid_ = database.Prepare("INSERT INTO " + rowid + " (nodeno) VALUES (?1)");
+        writeRowid_ = database.Prepare("INSERT INTO " + rowid + " (rowid, nodeno) VALUES (?1, ?2)");
+        writeParent_ = database.Prepare(
+            "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " (nodeno, parentnode) VALUES (?1, ?2)");
+    }
+
+    // Ids must come in increasing order.
+    void Add(const RtreeCell& cell)
+    {
+        // A full chunk is packed when another point follows it: a layer
+        // that fits in one node has its leaf as the root.
+        if (chunk_.size() == kChunkCells) {
+            WriteLevel(chunk_, 0, Level::Leaves, leafBoxes_);
+            chunk_.clear();
+        }
+        chunk_.push_back(cell);
+    }
+
+    void Finish()
+    {
+        if (leafBoxes_.empty() && chunk_.size() <= capacity_) {
+            if (!chunk_.empty())
+                WriteLevel(chunk_, 0, Level::RootLeaf, leafBoxes_);
+            return;
+        }
+        WriteLevel(chunk_, 0, Level::Leaves, leafBoxes_);
+        chunk_ = {};
+        std::vector<RtreeCell> cells = std::move(leafBoxes_);
+        for (int depth = 1;; ++depth) {
+            const bool root = cells.size() <= capacity_;
+            std::vector<RtreeCell> parents;
+            WriteLevel(cells, depth, root ? Level::Root : Level::Inner, parents);
+            if (root)
+                return;
+            cells = std::move(parents);
+        }
+    }
+
+private:
+    enum class Level { Leaves, RootLeaf, Inner, Root };
+
+    // Writes the cells as the nodes of one level, spread evenly over them
+    // in the curve's order, with where each entry lives: a leaf's features
+    // in _rowid, an inner node's children in _parent. Each node's box, with
+    // its number as the id, goes into `boxes`.
+    void WriteLevel(
+        const std::vector<RtreeCell>& cells, int depth, Level level, std::vector<RtreeCell>& boxes)
+    {
+        if (cells.empty())
+            return;
+        const bool leaves = level == Level::Leaves || level == Level::RootLeaf;
+        const bool root = level == Level::Root || level == Level::RootLeaf;
+        OrderAlongCurve(cells, order_);
+        if (leaves)
+            leafOf_.resize(cells.size());
+        const std::size_t nodes = (cells.size() + capacity_ - 1) / capacity_;
+        std::size_t next = 0;
         for (std::size_t n = 0; n < nodes; ++n) {
-            const std::int64_t number = root ? 1 : nextNode++;
-            std::fill(blob.begin(), blob.end(), std::uint8_t { 0 });
+            const std::size_t end = cells.size() * (n + 1) / nodes;
+            const std::int64_t number = root ? 1 : nextNode_++;
+            std::fill(blob_.begin(), blob_.end(), std::uint8_t { 0 });
             if (root) {
-                blob[0] = static_cast<std::uint8_t>(depth >> 8);
-                blob[1] = static_cast<std::uint8_t>(depth);
+                blob_[0] = static_cast<std::uint8_t>(depth >> 8);
+                blob_[1] = static_cast<std::uint8_t>(depth);
             }
-            const std::size_t count = starts[n + 1] - starts[n];
-            blob[2] = static_cast<std::uint8_t>(count >> 8);
-            blob[3] = static_cast<std::uint8_t>(count);
-            RtreeCell box = cells[starts[n]];
+            blob_[2] = static_cast<std::uint8_t>((end - next) >> 8);
+            blob_[3] = static_cast<std::uint8_t>(end - next);
+            RtreeCell box = cells[order_[next] & 0xFFFFFFFF];
             box.Id = static_cast<std::uint32_t>(number);
-            std::uint8_t* at = blob.data() + 4;
-            for (std::size_t i = starts[n]; i < starts[n + 1]; ++i, at += kRtreeCellBytes) {
-                const RtreeCell& c = cells[i];
+            for (std::uint8_t* at = blob_.data() + 4; next < end; ++next, at += kRtreeCellBytes) {
+                const std::size_t position = order_[next] & 0xFFFFFFFF;
+                const RtreeCell& c = cells[position];
                 PutBigEndian64(at, c.Id);
                 PutBigEndian32(at + 8, std::bit_cast<std::uint32_t>(c.MinX));
                 PutBigEndian32(at + 12, std::bit_cast<std::uint32_t>(c.MaxX));
@@ -399,51 +465,70 @@ void WriteRtree(SqliteDatabase& database, const std::string& rtree, std::vector<
                 box.MaxX = std::max(box.MaxX, c.MaxX);
                 box.MinY = std::min(box.MinY, c.MinY);
                 box.MaxY = std::max(box.MaxY, c.MaxY);
-                // Where each entry lives: a leaf's features in _rowid, an
-                // inner node's children in _parent.
                 if (leaves) {
-                    leafOf[c.Id] = static_cast<std::uint32_t>(number);
+                    leafOf_[position] = number;
                 } else {
-                    writeParent.Bind(1, static_cast<std::int64_t>(c.Id));
-                    writeParent.Bind(2, number);
-                    writeParent.Run();
+                    writeParent_.Bind(1, static_cast<std::int64_t>(c.Id));
+                    writeParent_.Bind(2, number);
+                    writeParent_.Run();
                 }
             }
-            writeNode.Bind(1, number);
-            writeNode.BindBlob(2, blob.data(), blob.size());
-            writeNode.Run();
-            parents.push_back(box);
-        }
-        // The leaves' entries in the order of their ids: SQLite appends
-        // them, where in the order of the leaves it would search a growing
-        // table for each.
-        std::pair<std::int64_t, std::int64_t> batch[kRowidBatch];
-        std::size_t batched = 0;
-        for (std::uint64_t id = 1; leaves && id <= maxId; ++id) {
-            if (leafOf[id] == 0)
-                continue;
-            batch[batched++] = { static_cast<std::int64_t>(id), leafOf[id] };
-            if (batched == kRowidBatch) {
-                for (std::size_t i = 0; i < kRowidBatch; ++i) {
-                    writeRowids.Bind(static_cast<int>(2 * i + 1), batch[i].first);
-                    writeRowids.Bind(static_cast<int>(2 * i + 2), batch[i].second);
-                }
-                writeRowids.Run();
-                batched = 0;
-            }
-        }
-        for (std::size_t i = 0; i < batched; ++i) {
-            writeRowid.Bind(1, batch[i].first);
-            writeRowid.Bind(2, batch[i].second);
-            writeRowid.Run();
+            writeNode_.Bind(1, number);
+            writeNode_.BindBlob(2, blob_.data(), blob_.size());
+            writeNode_.Run();
+            boxes.push_back(box);
         }
         if (leaves)
-            leafOf = {};
-        if (root)
-            return;
-        cells = std::move(parents);
+            WriteRowids(cells);
     }
-}
+
+    // The leaves' entries in the order of their ids (the cells' order): a
+    // chunk's ids all follow the previous chunk's, so every row is appended.
+    void WriteRowids(const std::vector<RtreeCell>& cells)
+    {
+        std::size_t i = 0;
+        while (i < cells.size()) {
+            if (cells[i].Id != lastId_ + 1) {
+                writeRowid_.Bind(1, static_cast<std::int64_t>(cells[i].Id));
+                writeRowid_.Bind(2, leafOf_[i]);
+                writeRowid_.Run();
+                lastId_ = cells[i].Id;
+                ++i;
+                continue;
+            }
+            std::size_t run = 1; // ids following on without a gap, up to a batch
+            while (
+                run < kRowidBatch && i + run < cells.size() && cells[i + run].Id == cells[i + run - 1].Id + 1)
+                ++run;
+            if (run == kRowidBatch) {
+                for (std::size_t r = 0; r < run; ++r)
+                    appendRowids_.Bind(static_cast<int>(r + 1), leafOf_[i + r]);
+                appendRowids_.Run();
+            } else {
+                for (std::size_t r = 0; r < run; ++r) {
+                    appendRowid_.Bind(1, leafOf_[i + r]);
+                    appendRowid_.Run();
+                }
+            }
+            i += run;
+            lastId_ = cells[i - 1].Id;
+        }
+        if (LastInsertRowid(writeRowid_) != static_cast<std::int64_t>(lastId_))
+            throw SqliteError(SQLITE_CORRUPT, "the spatial index's ids are not the features'");
+    }
+
+    std::size_t capacity_ = 0;
+    std::vector<std::uint8_t> blob_;
+    SqliteStatement writeNode_, appendRowids_, appendRowid_, writeRowid_, writeParent_;
+    std::vector<RtreeCell> chunk_;
+    std::vector<RtreeCell> leafBoxes_; // a cell a leaf written, for the levels above
+    std::vector<std::uint64_t> order_; // curve distance << 32 | position
+    std::vector<std::int64_t> leafOf_; // by position: the leaf of the cell
+    std::uint32_t lastId_ = 0; // the last id in _rowid
+    // Node 1 is the root; the others are numbered from 2 as they are made,
+    // from the leaves up, so the root's number is known only at the top.
+    std::int64_t nextNode_ = 2;
+};
 
 // The triggers of the R-tree extension, which keep the index with the table
 // when another program edits it (the ST_ functions are that program's).
@@ -595,7 +680,7 @@ struct GeoPackageWriter::Layer {
     std::int64_t LastId = 0;
     bool HasPoints = false;
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
-    std::vector<RtreeCell> Cells;
+    std::unique_ptr<RtreeWriter> Index;
 
     // Binds a row from parameter `first` on: its id, its blob, its values.
     // The id is left to SQLite, which appends a row without searching for
@@ -826,8 +911,8 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& definition)
                     + ", která není vrstvou prvků; nepřepíšu ji");
             DropLayer(table);
         } else if (database_->HasTable(definition.Name)) {
-            throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka " + QuotedText(definition.Name)
-                + ", která není vrstvou prvků; nepřepíšu ji");
+            throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka "
+                + QuotedText(definition.Name) + ", která není vrstvou prvků; nepřepíšu ji");
         }
         // An index left without its layer would block the name.
         database_->Execute(
@@ -854,6 +939,8 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& definition)
         for (std::size_t r = 1; r < kBatchRows; ++r)
             rows += ", " + oneRow;
         database_->Execute(create + ")");
+        layer->Index
+            = std::make_unique<RtreeWriter>(*database_, "rtree_" + definition.Name + "_" + kGeometryColumn);
         layer->Insert = database_->Prepare(insert + ") VALUES " + oneRow);
         layer->InsertBatch = database_->Prepare(insert + ") VALUES " + rows);
         layer->Pending.resize(kBatchRows);
@@ -915,7 +1002,7 @@ void GeoPackageWriter::Append(int index, double x, double y, std::span<const Fie
         if (row.Id > static_cast<std::int64_t>(UINT32_MAX))
             throw SqliteError(SQLITE_FULL, "more features than the spatial index takes");
         if (!std::isnan(x) && !std::isnan(y))
-            layer.Cells.push_back(
+            layer.Index->Add(
                 { static_cast<std::uint32_t>(row.Id), FloatDown(x), FloatUp(x), FloatDown(y), FloatUp(y) });
     } catch (const SqliteError& error) {
         Fail(error);
@@ -937,11 +1024,8 @@ void GeoPackageWriter::FinishLayer(Layer& layer)
         extent.Bind(5, layer.Name);
         extent.Run();
     }
-    const std::string rtree = "rtree_" + layer.Name + "_" + kGeometryColumn;
-    database_->Execute(
-        "CREATE VIRTUAL TABLE " + QuotedIdentifier(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
-    WriteRtree(*database_, rtree, std::move(layer.Cells));
-    layer.Cells = {};
+    layer.Index->Finish();
+    layer.Index.reset();
     database_->Execute(RtreeTriggers(layer.Name, kGeometryColumn, kKeyColumn));
     SqliteStatement extension = database_->Prepare(
         "INSERT OR REPLACE INTO gpkg_extensions (table_name, column_name, extension_name, definition, scope) "
