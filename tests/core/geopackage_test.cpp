@@ -162,9 +162,10 @@ struct Point {
 
 void WriteLayers(const std::string& path,
     const std::vector<std::pair<std::string, std::vector<Point>>>& layers,
-    std::int32_t epsg = kEpsgJtskEastNorth)
+    std::int32_t epsg = kEpsgJtskEastNorth,
+    GeoPackageWriter::IndexPacking packing = GeoPackageWriter::IndexPacking::OnCaller)
 {
-    GeoPackageWriter writer(path);
+    GeoPackageWriter writer(path, packing);
     for (const auto& [name, points] : layers) {
         const int layer = writer.AddLayer({ name, epsg, kFields });
         for (const Point& p : points) {
@@ -249,8 +250,26 @@ TEST(GeoPackageLayers, PackedRtreePassesSqlitesCheckAndFindsWhatAScanFinds)
     std::vector<Point> gaps = JtskPoints(400);
     for (const std::size_t i : { 0, 1, 7, 8, 9, 200, 399 })
         gaps[i].x = gaps[i].y = std::nan("");
-    WriteLayers(path,
-        { { "big", big }, { "chunks", chunks }, { "gaps", gaps }, { "one", { big[0] } }, { "none", {} } });
+    const std::vector<std::pair<std::string, std::vector<Point>>> layers
+        = { { "big", big }, { "chunks", chunks }, { "gaps", gaps }, { "one", { big[0] } }, { "none", {} } };
+    WriteLayers(path, layers);
+    // Packed beside the writing, the chunks give the same index.
+    const std::string beside = dir / "beside.gpkg";
+    WriteLayers(beside, layers, kEpsgJtskEastNorth, GeoPackageWriter::IndexPacking::Beside);
+    {
+        SqliteDatabase db(path, SqliteDatabase::Access::ReadWrite);
+        db.Execute("ATTACH DATABASE '" + beside + "' AS beside");
+        for (const std::string table : { "rtree_chunks_geom_node", "rtree_chunks_geom_rowid",
+                 "rtree_chunks_geom_parent", "rtree_gaps_geom_rowid" }) {
+            SCOPED_TRACE(table);
+            EXPECT_GT(db.QueryInteger("SELECT count(*) FROM " + table), 0);
+            EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM (SELECT * FROM " + table
+                          + " EXCEPT SELECT * FROM beside." + table + ")"),
+                0);
+            EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM " + table),
+                db.QueryInteger("SELECT count(*) FROM beside." + table));
+        }
+    }
 
     SqliteDatabase db(path, SqliteDatabase::Access::ReadOnly);
     const struct {

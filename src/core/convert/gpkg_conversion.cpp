@@ -83,7 +83,10 @@ public:
             messages_.ShowMessage(NoWaypointsMessage(paths_.Csv, IsGzip(paths_.Csv)));
             return ConversionResult::Refused;
         }
-        GeoPackageWriter writer(paths_.GeoPackage);
+        // With threads to spare the index is packed beside the writing.
+        GeoPackageWriter writer(paths_.GeoPackage,
+            WorkersFor(threads_) > 0 ? GeoPackageWriter::IndexPacking::Beside
+                                     : GeoPackageWriter::IndexPacking::OnCaller);
         wgs_ = writer.AddLayer({ paths_.WgsLayer, kEpsgWgs84, kWgsFields });
         jtsk_ = writer.AddLayer({ paths_.JtskLayer, kEpsgJtskEastNorth, kJtskFields });
         try {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,34 +307,47 @@ void PutBigEndian64(std::uint8_t* at, std::uint64_t value)
 // points stay small.
 std::uint32_t HilbertDistance(std::uint32_t x, std::uint32_t y)
 {
-    constexpr std::uint32_t kSide = 1u << 16;
+    constexpr std::uint32_t kLast = (1u << 16) - 1;
     std::uint32_t distance = 0;
-    for (std::uint32_t s = kSide / 2; s > 0; s /= 2) {
+    for (std::uint32_t s = 1u << 15; s > 0; s /= 2) {
         const std::uint32_t rx = (x & s) != 0 ? 1 : 0;
         const std::uint32_t ry = (y & s) != 0 ? 1 : 0;
         distance += s * s * ((3 * rx) ^ ry);
-        // The quadrant turned so that the curve within it runs as the whole one.
-        if (ry == 0) {
-            if (rx == 1) {
-                x = kSide - 1 - x;
-                y = kSide - 1 - y;
-            }
-            std::swap(x, y);
-        }
+        // The quadrant turned so that the curve within it runs as the whole
+        // one: mirrored in the lower right, and x and y swapped in both lower
+        // quadrants. Masks, not branches: the bits are as good as random.
+        const std::uint32_t mirror = 0u - (rx & (ry ^ 1));
+        x ^= mirror & kLast;
+        y ^= mirror & kLast;
+        const std::uint32_t swap = (x ^ y) & (0u - (ry ^ 1));
+        x ^= swap;
+        y ^= swap;
     }
     return distance;
 }
 
-// Where the cells go along the curve over their extent: positions into
-// `cells`, in curve order (equal distances in the order of the cells).
-void OrderAlongCurve(const std::vector<RtreeCell>& cells, std::vector<std::uint64_t>& order)
+// A level of the tree made from its cells: the cells spread evenly over
+// nodes in the curve's order over their extent.
+struct PackedLevel {
+    std::vector<RtreeCell> Cells;
+    std::vector<std::uint8_t> Nodes; // the nodes' images back to back, the depth left 0
+    std::vector<RtreeCell> Boxes; // a node's box; its id is its number, given when written
+    std::vector<std::uint32_t> NodeOf; // by the cells' order: the node that holds the cell
+};
+
+PackedLevel PackLevel(std::vector<RtreeCell> cells, std::size_t capacity, std::size_t nodeSize)
 {
-    float minX = cells[0].MinX, maxX = cells[0].MaxX, minY = cells[0].MinY, maxY = cells[0].MaxY;
-    for (const RtreeCell& c : cells) {
-        minX = std::min(minX, c.MinX);
-        maxX = std::max(maxX, c.MaxX);
-        minY = std::min(minY, c.MinY);
-        maxY = std::max(maxY, c.MaxY);
+    PackedLevel level;
+    level.Cells = std::move(cells);
+    const std::vector<RtreeCell>& c = level.Cells;
+    if (c.empty())
+        return level;
+    float minX = c[0].MinX, maxX = c[0].MaxX, minY = c[0].MinY, maxY = c[0].MaxY;
+    for (const RtreeCell& cell : c) {
+        minX = std::min(minX, cell.MinX);
+        maxX = std::max(maxX, cell.MaxX);
+        minY = std::min(minY, cell.MinY);
+        maxY = std::max(maxY, cell.MaxY);
     }
     // A fraction of the extent onto the grid; NaN, from an extent of
     // infinities, goes to 0.
@@ -343,15 +357,45 @@ void OrderAlongCurve(const std::vector<RtreeCell>& cells, std::vector<std::uint6
             return 0;
         return t >= 1 ? 0xFFFF : static_cast<std::uint32_t>(t * 0xFFFF);
     };
-    order.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const RtreeCell& c = cells[i];
-        const double x = (static_cast<double>(c.MinX) + c.MaxX) / 2;
-        const double y = (static_cast<double>(c.MinY) + c.MaxY) / 2;
+    // Distance along the curve above, position below: equal distances keep
+    // the cells' order.
+    std::vector<std::uint64_t> order(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const double x = (static_cast<double>(c[i].MinX) + c[i].MaxX) / 2;
+        const double y = (static_cast<double>(c[i].MinY) + c[i].MaxY) / 2;
         order[i]
             = static_cast<std::uint64_t>(HilbertDistance(grid(x, minX, maxX), grid(y, minY, maxY))) << 32 | i;
     }
     std::sort(order.begin(), order.end());
+
+    const std::size_t nodes = (c.size() + capacity - 1) / capacity;
+    level.Nodes.assign(nodes * nodeSize, 0);
+    level.Boxes.reserve(nodes);
+    level.NodeOf.resize(c.size());
+    std::size_t next = 0;
+    for (std::size_t n = 0; n < nodes; ++n) {
+        const std::size_t end = c.size() * (n + 1) / nodes;
+        std::uint8_t* node = level.Nodes.data() + n * nodeSize;
+        node[2] = static_cast<std::uint8_t>((end - next) >> 8);
+        node[3] = static_cast<std::uint8_t>(end - next);
+        RtreeCell box = c[order[next] & 0xFFFFFFFF];
+        for (std::uint8_t* at = node + 4; next < end; ++next, at += kRtreeCellBytes) {
+            const std::size_t position = order[next] & 0xFFFFFFFF;
+            const RtreeCell& cell = c[position];
+            PutBigEndian64(at, cell.Id);
+            PutBigEndian32(at + 8, std::bit_cast<std::uint32_t>(cell.MinX));
+            PutBigEndian32(at + 12, std::bit_cast<std::uint32_t>(cell.MaxX));
+            PutBigEndian32(at + 16, std::bit_cast<std::uint32_t>(cell.MinY));
+            PutBigEndian32(at + 20, std::bit_cast<std::uint32_t>(cell.MaxY));
+            box.MinX = std::min(box.MinX, cell.MinX);
+            box.MaxX = std::max(box.MaxX, cell.MaxX);
+            box.MinY = std::min(box.MinY, cell.MinY);
+            box.MaxY = std::max(box.MaxY, cell.MaxY);
+            level.NodeOf[position] = static_cast<std::uint32_t>(n);
+        }
+        level.Boxes.push_back(box);
+    }
+    return level;
 }
 
 // The index of a layer, written while its features are. The points wait in
@@ -360,11 +404,16 @@ void OrderAlongCurve(const std::vector<RtreeCell>& cells, std::vector<std::uint6
 // packed at the end. Within a chunk the leaves are tight; in a file whose
 // points come in no spatial order a small box meets about a leaf a chunk,
 // where one order of all the points would give one leaf in all.
+//
+// A chunk may be packed on a thread of its own while the features go on
+// (the caller's thread is the one that writes, and is the busiest); only
+// the writing of its nodes waits for the caller.
 class RtreeWriter {
 public:
     static constexpr std::size_t kChunkCells = std::size_t { 1 } << 16;
 
-    RtreeWriter(SqliteDatabase& database, const std::string& rtree)
+    RtreeWriter(SqliteDatabase& database, const std::string& rtree, bool packBeside)
+        : packBeside_(packBeside)
     {
         database.Execute(
             "CREATE VIRTUAL TABLE " + QuotedIdentifier(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
@@ -372,8 +421,8 @@ public:
             "SELECT length(data) FROM " + QuotedIdentifier(rtree + "_node") + " WHERE nodeno = 1");
         if (nodeSize < 4 + 2 * static_cast<std::int64_t>(kRtreeCellBytes))
             throw SqliteError(SQLITE_CORRUPT, "R-tree node of " + std::to_string(nodeSize) + " bytes");
-        capacity_ = (static_cast<std::size_t>(nodeSize) - 4) / kRtreeCellBytes;
-        blob_.resize(static_cast<std::size_t>(nodeSize));
+        nodeSize_ = static_cast<std::size_t>(nodeSize);
+        capacity_ = (nodeSize_ - 4) / kRtreeCellBytes;
         writeNode_ = database.Prepare("INSERT OR REPLACE INTO " + QuotedIdentifier(rtree + "_node")
             + " (nodeno, data) VALUES (?1, ?2)");
         // A leaf's entries go in with the ids left to SQLite, which appends
@@ -396,26 +445,34 @@ public:
         // A full chunk is packed when another point follows it: a layer
         // that fits in one node has its leaf as the root.
         if (chunk_.size() == kChunkCells) {
-            WriteLevel(chunk_, 0, Level::Leaves, leafBoxes_);
-            chunk_.clear();
+            WritePackedLeaves();
+            if (packBeside_) {
+                packing_ = std::async(std::launch::async, PackLevel, std::move(chunk_), capacity_, nodeSize_);
+            } else {
+                WriteLevel(PackLevel(std::move(chunk_), capacity_, nodeSize_), 0, Level::Leaves, leafBoxes_);
+            }
+            chunk_ = {};
+            chunk_.reserve(kChunkCells);
         }
         chunk_.push_back(cell);
     }
 
     void Finish()
     {
+        WritePackedLeaves();
         if (leafBoxes_.empty() && chunk_.size() <= capacity_) {
             if (!chunk_.empty())
-                WriteLevel(chunk_, 0, Level::RootLeaf, leafBoxes_);
+                WriteLevel(
+                    PackLevel(std::move(chunk_), capacity_, nodeSize_), 0, Level::RootLeaf, leafBoxes_);
             return;
         }
-        WriteLevel(chunk_, 0, Level::Leaves, leafBoxes_);
-        chunk_ = {};
+        WriteLevel(PackLevel(std::move(chunk_), capacity_, nodeSize_), 0, Level::Leaves, leafBoxes_);
         std::vector<RtreeCell> cells = std::move(leafBoxes_);
         for (int depth = 1;; ++depth) {
             const bool root = cells.size() <= capacity_;
             std::vector<RtreeCell> parents;
-            WriteLevel(cells, depth, root ? Level::Root : Level::Inner, parents);
+            WriteLevel(PackLevel(std::move(cells), capacity_, nodeSize_), depth,
+                root ? Level::Root : Level::Inner, parents);
             if (root)
                 return;
             cells = std::move(parents);
@@ -425,72 +482,58 @@ public:
 private:
     enum class Level { Leaves, RootLeaf, Inner, Root };
 
-    // Writes the cells as the nodes of one level, spread evenly over them
-    // in the curve's order, with where each entry lives: a leaf's features
-    // in _rowid, an inner node's children in _parent. Each node's box, with
-    // its number as the id, goes into `boxes`.
-    void WriteLevel(
-        const std::vector<RtreeCell>& cells, int depth, Level level, std::vector<RtreeCell>& boxes)
+    void WritePackedLeaves()
     {
-        if (cells.empty())
-            return;
-        const bool leaves = level == Level::Leaves || level == Level::RootLeaf;
-        const bool root = level == Level::Root || level == Level::RootLeaf;
-        OrderAlongCurve(cells, order_);
-        if (leaves)
-            leafOf_.resize(cells.size());
-        const std::size_t nodes = (cells.size() + capacity_ - 1) / capacity_;
-        std::size_t next = 0;
+        if (packing_.valid())
+            WriteLevel(packing_.get(), 0, Level::Leaves, leafBoxes_);
+    }
+
+    // Writes a level's nodes, numbered, with where each entry lives: a
+    // leaf's features in _rowid, an inner node's children in _parent. Each
+    // node's box, with its number as the id, goes into `boxes`.
+    void WriteLevel(PackedLevel level, int depth, Level kind, std::vector<RtreeCell>& boxes)
+    {
+        const bool leaves = kind == Level::Leaves || kind == Level::RootLeaf;
+        const bool root = kind == Level::Root || kind == Level::RootLeaf;
+        const std::size_t nodes = level.Boxes.size();
+        const std::int64_t first = root ? 1 : nextNode_;
+        if (!root)
+            nextNode_ += static_cast<std::int64_t>(nodes);
         for (std::size_t n = 0; n < nodes; ++n) {
-            const std::size_t end = cells.size() * (n + 1) / nodes;
-            const std::int64_t number = root ? 1 : nextNode_++;
-            std::fill(blob_.begin(), blob_.end(), std::uint8_t { 0 });
+            std::uint8_t* node = level.Nodes.data() + n * nodeSize_;
             if (root) {
-                blob_[0] = static_cast<std::uint8_t>(depth >> 8);
-                blob_[1] = static_cast<std::uint8_t>(depth);
+                node[0] = static_cast<std::uint8_t>(depth >> 8);
+                node[1] = static_cast<std::uint8_t>(depth);
             }
-            blob_[2] = static_cast<std::uint8_t>((end - next) >> 8);
-            blob_[3] = static_cast<std::uint8_t>(end - next);
-            RtreeCell box = cells[order_[next] & 0xFFFFFFFF];
-            box.Id = static_cast<std::uint32_t>(number);
-            for (std::uint8_t* at = blob_.data() + 4; next < end; ++next, at += kRtreeCellBytes) {
-                const std::size_t position = order_[next] & 0xFFFFFFFF;
-                const RtreeCell& c = cells[position];
-                PutBigEndian64(at, c.Id);
-                PutBigEndian32(at + 8, std::bit_cast<std::uint32_t>(c.MinX));
-                PutBigEndian32(at + 12, std::bit_cast<std::uint32_t>(c.MaxX));
-                PutBigEndian32(at + 16, std::bit_cast<std::uint32_t>(c.MinY));
-                PutBigEndian32(at + 20, std::bit_cast<std::uint32_t>(c.MaxY));
-                box.MinX = std::min(box.MinX, c.MinX);
-                box.MaxX = std::max(box.MaxX, c.MaxX);
-                box.MinY = std::min(box.MinY, c.MinY);
-                box.MaxY = std::max(box.MaxY, c.MaxY);
-                if (leaves) {
-                    leafOf_[position] = number;
-                } else {
-                    writeParent_.Bind(1, static_cast<std::int64_t>(c.Id));
-                    writeParent_.Bind(2, number);
-                    writeParent_.Run();
-                }
-            }
-            writeNode_.Bind(1, number);
-            writeNode_.BindBlob(2, blob_.data(), blob_.size());
+            writeNode_.Bind(1, first + static_cast<std::int64_t>(n));
+            writeNode_.BindStaticBlob(2, node, nodeSize_);
             writeNode_.Run();
+            RtreeCell box = level.Boxes[n];
+            box.Id = static_cast<std::uint32_t>(first + static_cast<std::int64_t>(n));
             boxes.push_back(box);
         }
-        if (leaves)
-            WriteRowids(cells);
+        if (leaves) {
+            WriteRowids(level, first);
+            return;
+        }
+        for (std::size_t i = 0; i < level.Cells.size(); ++i) {
+            writeParent_.Bind(1, static_cast<std::int64_t>(level.Cells[i].Id));
+            writeParent_.Bind(2, first + level.NodeOf[i]);
+            writeParent_.Run();
+        }
     }
 
     // The leaves' entries in the order of their ids (the cells' order): a
     // chunk's ids all follow the previous chunk's, so every row is appended.
-    void WriteRowids(const std::vector<RtreeCell>& cells)
+    void WriteRowids(const PackedLevel& level, std::int64_t first)
     {
+        const std::vector<RtreeCell>& cells = level.Cells;
+        const auto leafOf = [&](std::size_t i) { return first + level.NodeOf[i]; };
         std::size_t i = 0;
         while (i < cells.size()) {
             if (cells[i].Id != lastId_ + 1) {
                 writeRowid_.Bind(1, static_cast<std::int64_t>(cells[i].Id));
-                writeRowid_.Bind(2, leafOf_[i]);
+                writeRowid_.Bind(2, leafOf(i));
                 writeRowid_.Run();
                 lastId_ = cells[i].Id;
                 ++i;
@@ -502,11 +545,11 @@ private:
                 ++run;
             if (run == kRowidBatch) {
                 for (std::size_t r = 0; r < run; ++r)
-                    appendRowids_.Bind(static_cast<int>(r + 1), leafOf_[i + r]);
+                    appendRowids_.Bind(static_cast<int>(r + 1), leafOf(i + r));
                 appendRowids_.Run();
             } else {
                 for (std::size_t r = 0; r < run; ++r) {
-                    appendRowid_.Bind(1, leafOf_[i + r]);
+                    appendRowid_.Bind(1, leafOf(i + r));
                     appendRowid_.Run();
                 }
             }
@@ -517,13 +560,13 @@ private:
             throw SqliteError(SQLITE_CORRUPT, "the spatial index's ids are not the features'");
     }
 
+    const bool packBeside_;
+    std::size_t nodeSize_ = 0;
     std::size_t capacity_ = 0;
-    std::vector<std::uint8_t> blob_;
     SqliteStatement writeNode_, appendRowids_, appendRowid_, writeRowid_, writeParent_;
     std::vector<RtreeCell> chunk_;
+    std::future<PackedLevel> packing_; // the chunk before, packed beside
     std::vector<RtreeCell> leafBoxes_; // a cell a leaf written, for the levels above
-    std::vector<std::uint64_t> order_; // curve distance << 32 | position
-    std::vector<std::int64_t> leafOf_; // by position: the leaf of the cell
     std::uint32_t lastId_ = 0; // the last id in _rowid
     // Node 1 is the root; the others are numbered from 2 as they are made,
     // from the leaves up, so the root's number is known only at the top.
@@ -722,8 +765,9 @@ struct GeoPackageWriter::Layer {
     }
 };
 
-GeoPackageWriter::GeoPackageWriter(const std::string& path)
+GeoPackageWriter::GeoPackageWriter(const std::string& path, IndexPacking packing)
     : path_(path)
+    , packing_(packing)
 {
     struct stat info { };
     const bool exists = ::stat(path.c_str(), &info) == 0;
@@ -939,8 +983,8 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& definition)
         for (std::size_t r = 1; r < kBatchRows; ++r)
             rows += ", " + oneRow;
         database_->Execute(create + ")");
-        layer->Index
-            = std::make_unique<RtreeWriter>(*database_, "rtree_" + definition.Name + "_" + kGeometryColumn);
+        layer->Index = std::make_unique<RtreeWriter>(
+            *database_, "rtree_" + definition.Name + "_" + kGeometryColumn, packing_ == IndexPacking::Beside);
         layer->Insert = database_->Prepare(insert + ") VALUES " + oneRow);
         layer->InsertBatch = database_->Prepare(insert + ") VALUES " + rows);
         layer->Pending.resize(kBatchRows);

@@ -94,9 +94,14 @@ struct PointLayerSpec {
 // same time refuses the writer at once.
 class GeoPackageWriter {
 public:
+    // Where a layer's spatial index is packed, a chunk of points at a time:
+    // on the caller's thread, or on a thread beside it while the caller
+    // goes on with the features (the file is the same either way).
+    enum class IndexPacking { OnCaller, Beside };
+
     // A missing or empty file becomes a new GeoPackage; an existing file
     // must be one, and is refused (and never written) otherwise.
-    explicit GeoPackageWriter(const std::string& path);
+    explicit GeoPackageWriter(const std::string& path, IndexPacking packing = IndexPacking::OnCaller);
     GeoPackageWriter(const GeoPackageWriter&) = delete;
     GeoPackageWriter& operator=(const GeoPackageWriter&) = delete;
     ~GeoPackageWriter();
@@ -126,6 +131,7 @@ private:
     std::string path_;
     bool made_ = false; // the file did not exist, or was empty, before
     bool committed_ = false;
+    IndexPacking packing_;
     std::unique_ptr<SqliteDatabase> database_;
     std::vector<std::unique_ptr<Layer>> layers_;
 };
