@@ -342,7 +342,10 @@ void TListForm::OpenClick()
 
 void TListForm::SaveClick()
 {
-    const QString path = saves_.ChooseSaveFile(this, QStringLiteral("Všechny soubory (*)"), Vystup->text());
+    // A list, or one point layer in a GeoPackage (by the file's suffix).
+    const QString path = saves_.ChooseSaveFile(this,
+        QStringLiteral("Seznamy bodů (*.txt *.csv *.xyz);;GeoPackage (*.gpkg);;Všechny soubory (*)"),
+        Vystup->text());
     if (path.isEmpty())
         return;
     Vystup->setText(path);
