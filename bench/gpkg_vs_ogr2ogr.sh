@@ -12,8 +12,9 @@
 #   ogr2ogr run twice into one GeoPackage: a WGS84 point layer, then an
 #             S-JTSK one through the same datum shift (PROJ's krovak with
 #             +towgs84), with its spatial index, as GDAL writes by default
-# and prints the ratios: GeoPackage / shapefiles (target: at most 2) and
-# ogr2ogr / GeoPackage (target: at least 8). Each GeoPackage run starts
+# and prints the ratios: GeoPackage / shapefiles (target: at most 2), from
+# the best times and as the median of 7 pairs run in turn, and ogr2ogr /
+# GeoPackage (target: at least 8). Each GeoPackage run starts
 # from no file. ogr2ogr's CSV reader wants the column line first, so it
 # reads a copy of the file without the three lines above it (made before
 # the clock starts). Not part of ctest: it needs minutes and disk.
@@ -63,6 +64,23 @@ measure_pair() {
                 END { printf "%.2f %.2f %d\n", w, c, m }'
 }
 
+# csv2shp to a GeoPackage and to shapefiles in turn, 7 times: the medians
+# of the pairs' ratios, "wall cpu". Within a pair the machine's speed
+# drifts less than between best times taken minutes apart.
+paired_ratios() {
+    local i
+    for i in 1 2 3 4 5 6 7; do
+        rm -f "$work/pv/body.gpkg"
+        /usr/bin/time -f '%e %U %S' -o "$work/a.txt" "$cli" csv2shp "$work/body.csv" "$work/pv/body.gpkg" \
+            > /dev/null 2> "$work/stderr.txt" || { cat "$work/stderr.txt" >&2; exit 1; }
+        /usr/bin/time -f '%e %U %S' -o "$work/b.txt" "$cli" csv2shp "$work/body.csv" "$work/pv/body" \
+            > /dev/null 2> "$work/stderr.txt" || { cat "$work/stderr.txt" >&2; exit 1; }
+        paste -d' ' "$work/a.txt" "$work/b.txt" | awk '{ printf "%.4f %.4f\n", $1 / $4, ($2 + $3) / ($5 + $6) }'
+    done > "$work/ratios.txt"
+    printf "%.2f %.2f\n" "$(cut -d' ' -f1 "$work/ratios.txt" | sort -g | sed -n 4p)" \
+        "$(cut -d' ' -f2 "$work/ratios.txt" | sort -g | sed -n 4p)"
+}
+
 row() { # label, "wall cpu maxrss_kB"
     awk -v label="$1" '{ printf "  %-40s wall %7.2f s   cpu %7.2f s   max RSS %7.1f MB\n",
                             label, $1, $2, $3 / 1024 }' <<< "$2"
@@ -96,8 +114,11 @@ for n in "${counts[@]}"; do
         "$work/gd/body.gpkg" "$work/gdal.csv")
     t_gdal=$(measure_pair)
     row "ogr2ogr twice -> one GeoPackage" "$t_gdal"
-    echo "  GeoPackage / shapefiles: wall $(ratio "$(field "$t_gpkg" 1)" "$(field "$t_shp" 1)")x," \
-        "cpu $(ratio "$(field "$t_gpkg" 2)" "$(field "$t_shp" 2)")x (target: at most 2x)"
+    t_pairs=$(paired_ratios)
+    echo "  GeoPackage / shapefiles, best times: wall $(ratio "$(field "$t_gpkg" 1)" "$(field "$t_shp" 1)")x," \
+        "cpu $(ratio "$(field "$t_gpkg" 2)" "$(field "$t_shp" 2)")x"
+    echo "  GeoPackage / shapefiles, median of 7 pairs run in turn: wall $(field "$t_pairs" 1)x," \
+        "cpu $(field "$t_pairs" 2)x (target: at most 2x)"
     echo "  ogr2ogr / GeoPackage: wall $(ratio "$(field "$t_gdal" 1)" "$(field "$t_gpkg" 1)")x," \
         "cpu $(ratio "$(field "$t_gdal" 2)" "$(field "$t_gpkg" 2)")x (target: at least 8x)"
     echo "  GeoPackage: $(du -m "$work/pv/body.gpkg" | cut -f1) MB, ogr2ogr's $(du -m "$work/gd/body.gpkg" | cut -f1) MB"

@@ -690,7 +690,9 @@ ListResult ConvertListToGeoPackage(const std::string& input, const std::string& 
     std::vector<FieldSpec> specs;
     for (const ListGeoPackageField& f : fields)
         specs.push_back({ f.Name.c_str(), f.Height ? FieldKind::Real : FieldKind::Text });
-    GeoPackageWriter writer(output);
+    const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    GeoPackageWriter writer(output,
+        threads > 1 ? GeoPackageWriter::IndexPacking::Beside : GeoPackageWriter::IndexPacking::OnCaller);
     const int layer = writer.AddLayer(
         { GeoPackageBaseName(output), IsGeographic(form) ? kEpsgWgs84 : kEpsgJtskEastNorth, specs });
     std::vector<FieldValue> values(fields.size());
