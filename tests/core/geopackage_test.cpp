@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -412,6 +414,48 @@ TEST(GeoPackageLayers, AKilledRunLeavesTheEarlierLayersAndAKilledFirstRunNothing
     KilledWriter(first);
     WriteLayers(first, { { "body_jtsk", JtskPoints(4) } });
     EXPECT_EQ(ReadLayer(first, "body_jtsk").size(), 4u);
+}
+
+// A writer that runs out of room: a child process whose files may not grow
+// past `limit` bytes (and that is told so by the write, not killed) writes
+// more than that. Gives the child's exit code: 0 when the writer failed with
+// a message, 1 when it did not.
+int OutOfRoomWriter(const std::string& path, rlim_t limit)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size { limit, limit };
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        try {
+            WriteLayers(path, { { "body_jtsk", JtskPoints(200000) } });
+        } catch (const GeoPackageError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GeoPackageLayers, AFullDiskLeavesTheEarlierFileAsItWasAndNoJournal)
+{
+    TempFolder dir;
+    const std::string earlier = dir / "earlier.gpkg";
+    WriteLayers(earlier, { { "body_jtsk", JtskPoints(30) }, { "cesty", JtskPoints(2) } });
+    const Bytes before = ReadBytes(earlier);
+    ASSERT_EQ(OutOfRoomWriter(earlier, 2 << 20), 0);
+    EXPECT_FALSE(std::filesystem::exists(earlier + "-journal"));
+    EXPECT_EQ(ReadBytes(earlier), before);
+    EXPECT_EQ(ReadLayer(earlier, "body_jtsk").size(), 30u); // read-only, without a word
+
+    // A file the run made goes, and its journal with it: one left beside a
+    // later file of the name would be played into it.
+    const std::string fresh = dir / "fresh.gpkg";
+    ASSERT_EQ(OutOfRoomWriter(fresh, 2 << 20), 0);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_FALSE(std::filesystem::exists(fresh + "-journal"));
 }
 
 TEST(GeoPackageLayers, AFeatureTableOfAnotherKindIsNeverReplaced)

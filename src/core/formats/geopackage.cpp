@@ -836,9 +836,26 @@ void GeoPackageWriter::RemoveIfMade() noexcept
         }
     }
     database_.reset();
-    if (made_ && !committed_) {
+    if (committed_)
+        return;
+    // A write that failed (a full disk) leaves SQLite unable to roll back
+    // while the connection lasts: the journal stays, and until a program
+    // opens the file for writing a reader finds it unfinished.
+    const std::string journal = path_ + "-journal";
+    if (made_) {
         ::unlink(path_.c_str());
+        // Left beside a file of the same name made later, it would be
+        // played into that file.
+        ::unlink(journal.c_str());
         made_ = false;
+    } else if (Exists(journal)) {
+        // Opened once more, SQLite plays the journal back: the file is as
+        // it was before this run, for readers too.
+        try {
+            SqliteDatabase again(path_, SqliteDatabase::Access::ReadWrite);
+            again.QueryInteger("SELECT count(*) FROM sqlite_master");
+        } catch (...) {
+        }
     }
 }
 
