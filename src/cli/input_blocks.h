@@ -1,9 +1,10 @@
 #pragma once
 // The input of the threaded point conversions, cut into blocks of whole
-// lines, so that a worker can convert a block without looking at the next.
-// Lines are those of LineReader: a line ends at a line feed, which is not
-// the line's; a carriage return before it is; the last line needs no line
-// end; a failing read ends the input where it struck.
+// lines (LineBlockReader), so that a worker can convert a block without
+// looking at the next. A carriage return before a line feed is the line's;
+// a failing read ends the input where it struck.
+
+#include "core/base/line_blocks.h"
 
 #include <cstddef>
 #include <string>
@@ -37,10 +38,9 @@ private:
     std::size_t lines_ = 0;
 };
 
-// Reads a descriptor in blocks of about `blockBytes`; a line longer than
-// that makes its block longer, up to kMaxLineBytes + 1 bytes: a line longer
-// still is cut there (IsTooLongLine) and the rest of it read past. A UTF-8 byte-order mark at the start of
-// the input is passed over, as LineReader::SkipAtStart does for the single loop.
+// Reads a descriptor in blocks of about `blockBytes`. A UTF-8 byte-order
+// mark at the start of the input is passed over, as LineReader::SkipAtStart
+// does for the single loop.
 class BlockReader {
 public:
     BlockReader(int descriptor, std::size_t blockBytes);
@@ -52,19 +52,11 @@ public:
     int Error() const { return error_; }
 
 private:
-    // Appends up to `count` bytes; false at the end of the input.
-    bool Read(std::string& text, std::size_t count);
-    // Cuts the unfinished line that starts at `lineStart` when it is too
-    // long, and reads past the rest of it; the bytes after its line feed
-    // join `text`.
-    void CapLine(std::string& text, std::size_t lineStart);
+    std::size_t ReadSome(char* into, std::size_t count);
 
     int descriptor_;
-    std::size_t blockBytes_;
-    std::string carried_; // the start of a line the last block cut
-    bool ended_ = false;
-    bool started_ = false;
     int error_ = 0;
+    LineBlockReader lines_;
 };
 
 } // namespace prevod::cli

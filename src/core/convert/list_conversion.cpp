@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
+#include "core/base/line_blocks.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
@@ -351,45 +352,29 @@ public:
         : file_(path, FileMode::Read)
         , size_(file_.Size())
         , cancel_(cancel)
+        , lines_(
+              [this](char* into, std::size_t count) {
+                  const std::size_t got = file_.ReadSomeAt(offset_, into, count);
+                  offset_ += static_cast<std::int64_t>(got);
+                  return got;
+              },
+              kBlockBytes)
     {
     }
 
     bool Next(ListBlock& block)
     {
-        block.input.swap(carried_);
-        carried_.clear();
         block.firstLine = nextLine_;
         if (cancel_ != nullptr && cancel_->load()) {
             cancelled_ = true;
             block.input.clear();
             block.lines = 0;
+            block.skipped = 0;
             return false;
         }
-        bool more = true;
-        std::size_t lastFeed = std::string::npos;
-        block.skipped = 0;
-        while (more) {
-            const std::size_t before = block.input.size();
-            more = Read(block.input, kBlockBytes);
-            const std::size_t feed = block.input.rfind('\n');
-            if (feed == std::string::npos || feed < before) {
-                // No line end in what came: the unfinished line may be too long.
-                if (!CapLine(block, lastFeed == std::string::npos ? 0 : lastFeed + 1))
-                    more = false;
-                lastFeed = block.input.rfind('\n');
-            } else {
-                lastFeed = feed;
-            }
-            if (lastFeed != std::string::npos && block.input.size() >= kBlockBytes)
-                break;
-        }
-        if (more && lastFeed != std::string::npos) {
-            carried_.assign(block.input, lastFeed + 1);
-            block.input.resize(lastFeed + 1);
-        }
-        block.lines = static_cast<std::uint64_t>(std::count(block.input.begin(), block.input.end(), '\n'));
-        if (!block.input.empty() && block.input.back() != '\n')
-            ++block.lines;
+        const bool more = lines_.Next(block.input);
+        block.skipped = lines_.Skipped();
+        block.lines = CountLines(block.input);
         nextLine_ += block.lines;
         return more;
     }
@@ -398,50 +383,13 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
-    // Appends up to `count` bytes; false at the end of the input.
-    bool Read(std::string& text, std::size_t count)
-    {
-        const std::size_t before = text.size();
-        text.resize(before + count);
-        const std::size_t got = file_.ReadSomeAt(offset_, text.data() + before, count);
-        text.resize(before + got);
-        offset_ += static_cast<std::int64_t>(got);
-        return got > 0;
-    }
-
-    // Cuts the unfinished line that starts at `lineStart` where LineReader
-    // cuts one (IsTooLongLine) and reads past the rest of it, so that a
-    // block never holds more of a line than that; the bytes after its line
-    // feed join the block. False when the input ends first.
-    bool CapLine(ListBlock& block, std::size_t lineStart)
-    {
-        std::string& text = block.input;
-        if (text.size() - lineStart <= kMaxLineBytes + 1)
-            return true;
-        block.skipped += static_cast<std::int64_t>(text.size() - (lineStart + kMaxLineBytes + 1));
-        text.resize(lineStart + kMaxLineBytes + 1);
-        std::string rest;
-        for (;;) {
-            rest.clear();
-            if (!Read(rest, kBlockBytes))
-                return false;
-            const std::size_t feed = rest.find('\n');
-            if (feed != std::string::npos) {
-                block.skipped += static_cast<std::int64_t>(feed);
-                text.append(rest, feed);
-                return true;
-            }
-            block.skipped += static_cast<std::int64_t>(rest.size());
-        }
-    }
-
     BinaryFile file_;
     std::int64_t size_;
     const std::atomic<bool>* cancel_;
     std::int64_t offset_ = 0;
     std::uint64_t nextLine_ = 1;
-    std::string carried_;
     bool cancelled_ = false;
+    LineBlockReader lines_;
 };
 
 void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& converter, bool points)
