@@ -334,15 +334,6 @@ TEST_F(PrevodCliBulk, UsageErrorsExitWithTwo)
     EXPECT_EQ(Files(), std::set<std::string> { "body.csv" });
 }
 
-// Enough waypoints for the conversion to report its progress at least once.
-std::string ManyWaypoints(int count)
-{
-    std::string csv = kCsvHeader;
-    for (int i = 0; i < count; ++i)
-        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(i), "15." + std::to_string(i));
-    return csv;
-}
-
 TEST_F(PrevodCliBulk, ProgressOnlyOnATerminalAndClearedAtTheEnd)
 {
     WriteText(dir / "many.csv", ManyWaypoints(70000));

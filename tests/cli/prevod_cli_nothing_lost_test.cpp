@@ -30,14 +30,6 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-std::string ManyWaypoints(int count)
-{
-    std::string csv = kCsvHeader;
-    for (int i = 0; i < count; ++i)
-        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i % 9000), "14.5");
-    return csv;
-}
-
 class PrevodCliNothingLost : public ::testing::Test {
 protected:
     // Runs a shell command line in the test's folder, the program as $CLI;
@@ -82,17 +74,7 @@ protected:
         return status;
     }
 
-    // The hidden files of the test's folder: temporary files and run locks.
-    std::set<std::string> Hidden() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.front() == '.')
-                names.insert(name);
-        }
-        return names;
-    }
+    std::set<std::string> Hidden() const { return HiddenNames(dir.Path()); }
 
     // Waits until a hidden file whose name holds `part` appears.
     bool AwaitHidden(const std::string& part) const

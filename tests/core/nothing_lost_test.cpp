@@ -30,14 +30,6 @@ namespace fs = std::filesystem;
 
 const char* const kLayerSuffixes[] = { ".shp", ".shx", ".dbf", ".prj", ".cpg" };
 
-std::string ManyWaypoints(int count)
-{
-    std::string csv = kCsvHeader;
-    for (int i = 0; i < count; ++i)
-        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i % 9000), "14.5");
-    return csv;
-}
-
 class NothingLost : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,17 +55,7 @@ protected:
             EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
     }
 
-    // The hidden files in the test's folder: temporary files and run locks.
-    std::set<std::string> Hidden() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.front() == '.')
-                names.insert(name);
-        }
-        return names;
-    }
+    std::set<std::string> Hidden() const { return HiddenNames(dir.Path()); }
 
     // Runs the conversion in a child process that `signalNumber` strikes at
     // the first progress report (some 65,000 points in); its wait status.

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -199,6 +200,28 @@ inline std::string WaypointLine(const std::string& name, const std::string& lat,
 {
     return "W," + name + "," + lat + "," + lon + ",6,15,99,9,5,7,,18,Default Color,S+N," + altitude
         + ",0\r\n";
+}
+
+// A waypoint file of `count` waypoints P0, P1, ..., all in Czechia: enough
+// of them for a conversion to report its progress, or to be struck mid-run.
+inline std::string ManyWaypoints(int count)
+{
+    std::string csv = kCsvHeader;
+    for (int i = 0; i < count; ++i)
+        csv += WaypointLine("P" + std::to_string(i), "50." + std::to_string(1000 + i % 9000), "14.5");
+    return csv;
+}
+
+// The hidden files of a folder: a run's temporary files and locks.
+inline std::set<std::string> HiddenNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.')
+            names.insert(name);
+    }
+    return names;
 }
 
 // The waypoint lines of a CSV file as name, latitude and longitude.
