@@ -32,35 +32,17 @@ counts=("$@")
 cli="$build/src/cli/prevod-cli"
 [[ -x $cli ]] || { echo "no $cli: build first" >&2; exit 2; }
 [[ -z $ref || -x $ref ]] || { echo "no $ref" >&2; exit 2; }
-command -v cs2cs >/dev/null || { echo "cs2cs (PROJ) is not installed" >&2; exit 2; }
-[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing: install the Debian package time" >&2; exit 2; }
-
-krovak="+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 \
-+x_0=0 +y_0=0 +ellps=bessel +towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs"
-wgs84="+proj=longlat +datum=WGS84"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Best of 3 runs of a command, its output to $work/out.txt: "wall cpu maxrss_kB".
-measure() {
-    local i
-    for i in 1 2 3; do
-        /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" \
-            || [[ $? == 1 ]] || { echo "failed: $*" >&2; cat "$work/err.txt" >&2; exit 1; }
-        cat "$work/time.txt"
-    done | awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 + $3 < c { c = $2 + $3 } $4 > m { m = $4 }
-                END { printf "%.3f %.3f %d\n", w, c, m }'
-}
+source bench/timing.sh
+require cs2cs PROJ
+# The output is checked after each measure; a run that reports a failed
+# line exits with 1 and counts.
+out="$work/out.txt" ok=1
 
 row() { # label, "wall cpu maxrss_kB", points
     awk -v label="$1" -v n="$3" '{
         printf "  %-28s wall %7.3f s %9.0f points/s   cpu %7.3f s   max RSS %6.1f MB\n",
                label, $1, n / $1, $2, $3 / 1024 }' <<< "$2"
 }
-
-field() { awk -v k="$2" '{ print $k }' <<< "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 for n in "${counts[@]}"; do

@@ -26,28 +26,8 @@ counts=("$@")
 [[ ${#counts[@]} -gt 0 ]] || counts=(200000 1000000)
 cli="$(realpath -m "$build")/src/cli/prevod-cli"
 [[ -x $cli ]] || { echo "no $cli: build first" >&2; exit 2; }
-command -v ogr2ogr >/dev/null || { echo "ogr2ogr (GDAL) is not installed" >&2; exit 2; }
-[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing: install the Debian package time" >&2; exit 2; }
-
-krovak="+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 \
-+x_0=0 +y_0=0 +ellps=bessel +towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Best of 3 runs of a command, its output thrown away: "wall cpu maxrss_kB".
-# $fresh, when set, is a file removed before each run.
-fresh=
-measure() {
-    local i
-    for i in 1 2 3; do
-        [[ -z $fresh ]] || rm -f "$fresh"
-        /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" \
-            || { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-        cat "$work/time.txt"
-    done | awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 + $3 < c { c = $2 + $3 } $4 > m { m = $4 }
-                END { printf "%.2f %.2f %d\n", w, c, m }'
-}
+source bench/timing.sh
+require ogr2ogr GDAL
 
 # Two runs into one GeoPackage, 3 times: the file removed before each pair.
 measure_pair() {
@@ -85,9 +65,6 @@ row() { # label, "wall cpu maxrss_kB"
     awk -v label="$1" '{ printf "  %-40s wall %7.2f s   cpu %7.2f s   max RSS %7.1f MB\n",
                             label, $1, $2, $3 / 1024 }' <<< "$2"
 }
-
-field() { awk -v k="$2" '{ print $k }' <<< "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Seven attribute fields, as prevod's tables have.
 sql='SELECT Name, Lat, Long, "Day#", Hour, "Symbol#", "Altitude (Meters)" FROM gdal'

@@ -23,25 +23,16 @@ counts=("$@")
 cli="$(pwd)/$build/prevod-cli"
 [[ -x $cli ]] || cli="$(pwd)/$build/src/cli/prevod-cli"
 [[ -x $cli ]] || { echo "no prevod-cli in $build: build first" >&2; exit 2; }
-command -v ogr2ogr >/dev/null || { echo "ogr2ogr (GDAL) is not installed" >&2; exit 2; }
-[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing: install the Debian package time" >&2; exit 2; }
+source bench/timing.sh
+require ogr2ogr GDAL
 
-krovak="+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 \
-+x_0=0 +y_0=0 +ellps=bessel +towgs84=570.8285,85.6769,462.842,4.9984,1.5867,5.2611,3.5623 +units=m +no_defs"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Runs a command with its output thrown away; prints "wall cpu maxrss_kB".
-measure() {
+# One run of a command (ogr2ogr will not write its layer over the last
+# run's), its output thrown away: "wall cpu maxrss_kB".
+measure_once() {
     /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" \
         || { echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
     awk '{ printf "%.2f %.2f %d\n", $1, $2 + $3, $4 }' "$work/time.txt"
 }
-
-# Two measured runs as one: times added, the larger peak memory.
-both() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y);
-    printf "%.2f %.2f %d\n", x[1] + y[1], x[2] + y[2], (x[3] > y[3] ? x[3] : y[3]) }'; }
 
 row() { # label, "wall cpu maxrss_kB", points
     awk -v label="$1" -v n="$3" '{ printf "  %-36s wall %7.2f s  cpu %7.2f s (%5.2f us/point)  max RSS %7.1f MB\n",
@@ -58,16 +49,16 @@ for n in "${counts[@]}"; do
     bench/make_gpx.sh "$n" "$work/body.gpx"
     echo "$n waypoints ($(du -m "$work/body.csv" | cut -f1) MB of CSV, $(du -m "$work/body.gpx" | cut -f1) MB of GPX)"
 
-    row "prevod-cli csv2shp body.csv" "$(measure "$cli" csv2shp "$work/body.csv" "$work/pv/csv")" "$n"
-    row "prevod-cli csv2shp body.gpx" "$(measure "$cli" csv2shp "$work/body.gpx" "$work/pv/body")" "$n"
-    t_wgs=$(measure ogr2ogr -f 'ESRI Shapefile' -sql "$sql" "$work/gd/body_wgs.shp" "$work/body.gpx")
-    t_jtsk=$(measure ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs "$krovak" -sql "$sql" \
+    row "prevod-cli csv2shp body.csv" "$(measure_once "$cli" csv2shp "$work/body.csv" "$work/pv/csv")" "$n"
+    row "prevod-cli csv2shp body.gpx" "$(measure_once "$cli" csv2shp "$work/body.gpx" "$work/pv/body")" "$n"
+    t_wgs=$(measure_once ogr2ogr -f 'ESRI Shapefile' -sql "$sql" "$work/gd/body_wgs.shp" "$work/body.gpx")
+    t_jtsk=$(measure_once ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs "$krovak" -sql "$sql" \
         "$work/gd/body_jtsk.shp" "$work/body.gpx")
     row "ogr2ogr GPX -> WGS84 layer" "$t_wgs" "$n"
     row "ogr2ogr GPX -> S-JTSK layer" "$t_jtsk" "$n"
     row "ogr2ogr both layers" "$(both "$t_wgs" "$t_jtsk")" "$n"
 
-    row "prevod-cli shp2csv -> back.csv" "$(measure "$cli" shp2csv "$work/pv/body_jtsk.shp" "$work/pv/back.csv")" "$n"
-    row "prevod-cli shp2csv -> back.gpx" "$(measure "$cli" shp2csv "$work/pv/body_jtsk.shp" "$work/pv/back.gpx")" "$n"
+    row "prevod-cli shp2csv -> back.csv" "$(measure_once "$cli" shp2csv "$work/pv/body_jtsk.shp" "$work/pv/back.csv")" "$n"
+    row "prevod-cli shp2csv -> back.gpx" "$(measure_once "$cli" shp2csv "$work/pv/body_jtsk.shp" "$work/pv/back.gpx")" "$n"
 done
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) at end"
