@@ -376,15 +376,7 @@ private:
     {
         wgsValues_.reserve(kFieldCount * kBlockPoints);
         jtskValues_.reserve(kFieldCount * kBlockPoints);
-        const auto fill = [&](Block& block) {
-            block.count = 0;
-            while (block.count < kBlockPoints) {
-                if (!source.Next(block.NextSlot()))
-                    return false;
-                ++block.count;
-            }
-            return true;
-        };
+        const auto fill = [&](Block& block) { return source.Fill(block); };
         const auto work = [&](struct TransformState& r, Block& block) {
             block.Convert([&](WaypointSlot& w, Converted& c) {
                 w.Parse();

@@ -141,15 +141,7 @@ private:
 
     void ConvertInOrder(WaypointSource& source, GeoPackageWriter& writer)
     {
-        const auto fill = [&](Block& block) {
-            block.count = 0;
-            while (block.count < kBlockPoints) {
-                if (!source.Next(block.NextSlot()))
-                    return false;
-                ++block.count;
-            }
-            return true;
-        };
+        const auto fill = [&](Block& block) { return source.Fill(block); };
         const auto work = [&](struct TransformState& r, Block& block) {
             block.Convert([&](WaypointSlot& w, Converted& c) { Convert(r, w, c); });
         };

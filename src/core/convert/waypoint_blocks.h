@@ -198,6 +198,18 @@ public:
         }
         return Read(slot);
     }
+    // Fills a block of waypoint slots (PointBlock) with the next waypoints,
+    // up to kBlockPoints; false once the file has no more.
+    template <class Block> bool Fill(Block& block)
+    {
+        block.count = 0;
+        while (block.count < kBlockPoints) {
+            if (!Next(block.NextSlot()))
+                return false;
+            ++block.count;
+        }
+        return true;
+    }
     void Close()
     {
         if (gpx_)
