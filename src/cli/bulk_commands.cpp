@@ -156,6 +156,25 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
         "no field " + text + " in " + tablePath + " (its fields: " + NumberedList(names) + ")");
 }
 
+// Tells the failure that ended a shapefile run and gives its exit status:
+// a refused output or a file of the wrong kind is the user's to mend (2),
+// anything else is a failed run (1). Called in a catch block.
+int ReportFailure(StderrReport& report)
+{
+    try {
+        throw;
+    } catch (const FileRefusal& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
+    } catch (const DataFileError& e) {
+        report.ShowMessage(e.what());
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        report.ShowMessage(e.what());
+        return kExitFailed;
+    }
+}
+
 int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, TransformMethod method, int threads)
 {
     CsvToGpkgPaths paths = CsvToGpkgPathsFor(input, geoPackage);
@@ -272,15 +291,8 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
         if (RefuseMissingFolder(paths.WgsLayer, report))
             return kExitUsage;
         return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
-    } catch (const FileRefusal& e) {
-        report.ShowMessage(e.what());
-        return kExitUsage;
-    } catch (const DataFileError& e) {
-        report.ShowMessage(e.what());
-        return kExitUsage;
-    } catch (const std::exception& e) {
-        report.ShowMessage(e.what());
-        return kExitFailed;
+    } catch (const std::exception&) {
+        return ReportFailure(report);
     }
 }
 
@@ -320,15 +332,8 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
             { input, table, csv, method }, field, DbfJtsk, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
         throw;
-    } catch (const FileRefusal& e) {
-        report.ShowMessage(e.what());
-        return kExitUsage;
-    } catch (const DataFileError& e) {
-        report.ShowMessage(e.what());
-        return kExitUsage;
-    } catch (const std::exception& e) {
-        report.ShowMessage(e.what());
-        return kExitFailed;
+    } catch (const std::exception&) {
+        return ReportFailure(report);
     }
 }
 
