@@ -38,12 +38,6 @@ require cs2cs PROJ
 # line exits with 1 and counts.
 out="$work/out.txt" ok=1
 
-row() { # label, "wall cpu maxrss_kB", points
-    awk -v label="$1" -v n="$3" '{
-        printf "  %-28s wall %7.3f s %9.0f points/s   cpu %7.3f s   max RSS %6.1f MB\n",
-               label, $1, n / $1, $2, $3 / 1024 }' <<< "$2"
-}
-
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 for n in "${counts[@]}"; do
     # prevod-cli reads LATITUDE LONGITUDE HEIGHT, cs2cs LONGITUDE LATITUDE HEIGHT.
@@ -66,14 +60,14 @@ for n in "${counts[@]}"; do
         t_all=$(measure "$cli" $direction "$input")
         sum_all=$(md5sum < "$work/out.txt" | cut -c1-32)
         t_proj=$(measure "${cs2cs[@]}")
-        row "prevod-cli $direction" "$t_all" "$n"
-        row "prevod-cli --threads 1" "$t_one" "$n"
-        row "cs2cs" "$t_proj" "$n"
+        rate_row "prevod-cli $direction" "$t_all" "$n" points
+        rate_row "prevod-cli --threads 1" "$t_one" "$n" points
+        rate_row "cs2cs" "$t_proj" "$n" points
         same="same output on 1 and $(nproc) threads: $([[ $sum_one == "$sum_all" ]] && echo yes || echo NO)"
         if [[ -n $ref ]]; then
             t_ref=$(measure "$ref" $direction "$input")
             sum_ref=$(md5sum < "$work/out.txt" | cut -c1-32)
-            row "reference prevod-cli" "$t_ref" "$n"
+            rate_row "reference prevod-cli" "$t_ref" "$n" points
             same="$same, as the reference: $([[ $sum_ref == "$sum_all" ]] && echo yes || echo NO)"
         fi
         echo "  cs2cs / prevod-cli: wall $(ratio "$(field "$t_proj" 1)" "$(field "$t_all" 1)")x," \

@@ -24,12 +24,6 @@ cli="$build/src/cli/prevod-cli"
 source bench/timing.sh
 require cs2cs PROJ
 
-row() { # label, "wall cpu maxrss_kB", lines
-    awk -v label="$1" -v n="$3" '{
-        printf "  %-28s wall %7.3f s %9.0f lines/s   cpu %7.3f s   max RSS %6.1f MB\n",
-               label, $1, n / $1, $2, $3 / 1024 }' <<< "$2"
-}
-
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 for n in "${counts[@]}"; do
     awk -v n="$n" 'BEGIN { srand(20241216); for (i = 0; i < n; i++) {
@@ -40,9 +34,9 @@ for n in "${counts[@]}"; do
     t_all=$(measure "$cli" list "$work/body.txt" "$work/list_out.txt")
     t_one=$(measure "$cli" list --threads 1 "$work/body.txt" "$work/list_one.txt")
     t_proj=$(measure sh -c "cs2cs -f %.9f $krovak +to $wgs84 '$work/proj_in.txt' > '$work/proj_out.txt'")
-    row "prevod-cli list" "$t_all" "$n"
-    row "prevod-cli list --threads 1" "$t_one" "$n"
-    row "cs2cs" "$t_proj" "$n"
+    rate_row "prevod-cli list" "$t_all" "$n" lines
+    rate_row "prevod-cli list --threads 1" "$t_one" "$n" lines
+    rate_row "cs2cs" "$t_proj" "$n" lines
     echo "  cs2cs / list: wall $(ratio "$(field "$t_proj" 1)" "$(field "$t_all" 1)")x," \
         "cpu $(ratio "$(field "$t_proj" 2)" "$(field "$t_one" 2)")x with --threads 1"
     echo "  same output on 1 and $(nproc) threads:" \

@@ -43,5 +43,13 @@ measure() {
 both() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y);
     printf "%.3f %.3f %d\n", x[1] + y[1], x[2] + y[2], (x[3] > y[3] ? x[3] : y[3]) }'; }
 
+# A row of figures with the rate: label, "wall cpu maxrss_kB", how many
+# of the unit (points, lines) the run took.
+rate_row() {
+    awk -v label="$1" -v n="$3" -v unit="$4" '{
+        printf "  %-28s wall %7.3f s %9.0f %s/s   cpu %7.3f s   max RSS %6.1f MB\n",
+               label, $1, n / $1, unit, $2, $3 / 1024 }' <<< "$2"
+}
+
 field() { awk -v k="$2" '{ print $k }' <<< "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }

@@ -331,6 +331,12 @@ private:
     struct TransformState record_ { };
 };
 
+// The threads a run uses: those asked for, or one a core.
+int ThreadsOf(const ListRunOptions& options)
+{
+    return options.Threads > 0 ? options.Threads : HardwareThreads();
+}
+
 // A block of whole lines: the last without a line feed only at the end of
 // the input.
 struct ListBlock {
@@ -611,7 +617,7 @@ ListResult RunList(const std::string& input, const ListLayout& layout, ListOutpu
         if (options.Progress)
             options.Progress(progress);
     };
-    const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    const int threads = ThreadsOf(options);
     if (threads == 1) {
         LineConverter converter(layout, form, options.Method, fields);
         RunInSequence<ListBlock>(
@@ -638,7 +644,7 @@ ListResult ConvertListToGeoPackage(const std::string& input, const std::string& 
     std::vector<FieldSpec> specs;
     for (const ListGeoPackageField& f : fields)
         specs.push_back({ f.Name.c_str(), f.Height ? FieldKind::Real : FieldKind::Text });
-    const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    const int threads = ThreadsOf(options);
     GeoPackageWriter writer(output,
         threads > 1 ? GeoPackageWriter::IndexPacking::Beside : GeoPackageWriter::IndexPacking::OnCaller);
     const int layer = writer.AddLayer(

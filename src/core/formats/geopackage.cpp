@@ -326,6 +326,15 @@ std::uint32_t HilbertDistance(std::uint32_t x, std::uint32_t y)
     return distance;
 }
 
+// Widens a box to hold a cell.
+void Widen(RtreeCell& box, const RtreeCell& cell)
+{
+    box.MinX = std::min(box.MinX, cell.MinX);
+    box.MaxX = std::max(box.MaxX, cell.MaxX);
+    box.MinY = std::min(box.MinY, cell.MinY);
+    box.MaxY = std::max(box.MaxY, cell.MaxY);
+}
+
 // A level of the tree made from its cells: the cells spread evenly over
 // nodes in the curve's order over their extent.
 struct PackedLevel {
@@ -342,13 +351,9 @@ PackedLevel PackLevel(std::vector<RtreeCell> cells, std::size_t capacity, std::s
     const std::vector<RtreeCell>& c = level.Cells;
     if (c.empty())
         return level;
-    float minX = c[0].MinX, maxX = c[0].MaxX, minY = c[0].MinY, maxY = c[0].MaxY;
-    for (const RtreeCell& cell : c) {
-        minX = std::min(minX, cell.MinX);
-        maxX = std::max(maxX, cell.MaxX);
-        minY = std::min(minY, cell.MinY);
-        maxY = std::max(maxY, cell.MaxY);
-    }
+    RtreeCell extent = c[0];
+    for (const RtreeCell& cell : c)
+        Widen(extent, cell);
     // A fraction of the extent onto the grid; NaN, from an extent of
     // infinities, goes to 0.
     const auto grid = [](double value, double low, double high) -> std::uint32_t {
@@ -363,8 +368,10 @@ PackedLevel PackLevel(std::vector<RtreeCell> cells, std::size_t capacity, std::s
     for (std::size_t i = 0; i < c.size(); ++i) {
         const double x = (static_cast<double>(c[i].MinX) + c[i].MaxX) / 2;
         const double y = (static_cast<double>(c[i].MinY) + c[i].MaxY) / 2;
-        order[i]
-            = static_cast<std::uint64_t>(HilbertDistance(grid(x, minX, maxX), grid(y, minY, maxY))) << 32 | i;
+        order[i] = static_cast<std::uint64_t>(
+                       HilbertDistance(grid(x, extent.MinX, extent.MaxX), grid(y, extent.MinY, extent.MaxY)))
+                << 32
+            | i;
     }
     std::sort(order.begin(), order.end());
 
@@ -387,10 +394,7 @@ PackedLevel PackLevel(std::vector<RtreeCell> cells, std::size_t capacity, std::s
             PutBigEndian32(at + 12, std::bit_cast<std::uint32_t>(cell.MaxX));
             PutBigEndian32(at + 16, std::bit_cast<std::uint32_t>(cell.MinY));
             PutBigEndian32(at + 20, std::bit_cast<std::uint32_t>(cell.MaxY));
-            box.MinX = std::min(box.MinX, cell.MinX);
-            box.MaxX = std::max(box.MaxX, cell.MaxX);
-            box.MinY = std::min(box.MinY, cell.MinY);
-            box.MaxY = std::max(box.MaxY, cell.MaxY);
+            Widen(box, cell);
             level.NodeOf[position] = static_cast<std::uint32_t>(n);
         }
         level.Boxes.push_back(box);
@@ -447,9 +451,9 @@ public:
         if (chunk_.size() == kChunkCells) {
             WritePackedLeaves();
             if (packBeside_) {
-                packing_ = std::async(std::launch::async, PackLevel, std::move(chunk_), capacity_, nodeSize_);
+                packing_ = std::async(std::launch::async, &RtreeWriter::Pack, this, std::move(chunk_));
             } else {
-                WriteLevel(PackLevel(std::move(chunk_), capacity_, nodeSize_), 0, Level::Leaves, leafBoxes_);
+                WriteLevel(Pack(std::move(chunk_)), 0, Level::Leaves, leafBoxes_);
             }
             chunk_ = {};
             chunk_.reserve(kChunkCells);
@@ -462,17 +466,15 @@ public:
         WritePackedLeaves();
         if (leafBoxes_.empty() && chunk_.size() <= capacity_) {
             if (!chunk_.empty())
-                WriteLevel(
-                    PackLevel(std::move(chunk_), capacity_, nodeSize_), 0, Level::RootLeaf, leafBoxes_);
+                WriteLevel(Pack(std::move(chunk_)), 0, Level::RootLeaf, leafBoxes_);
             return;
         }
-        WriteLevel(PackLevel(std::move(chunk_), capacity_, nodeSize_), 0, Level::Leaves, leafBoxes_);
+        WriteLevel(Pack(std::move(chunk_)), 0, Level::Leaves, leafBoxes_);
         std::vector<RtreeCell> cells = std::move(leafBoxes_);
         for (int depth = 1;; ++depth) {
             const bool root = cells.size() <= capacity_;
             std::vector<RtreeCell> parents;
-            WriteLevel(PackLevel(std::move(cells), capacity_, nodeSize_), depth,
-                root ? Level::Root : Level::Inner, parents);
+            WriteLevel(Pack(std::move(cells)), depth, root ? Level::Root : Level::Inner, parents);
             if (root)
                 return;
             cells = std::move(parents);
@@ -481,6 +483,12 @@ public:
 
 private:
     enum class Level { Leaves, RootLeaf, Inner, Root };
+
+    // Reads only what is set at construction, so it may run beside the writing.
+    PackedLevel Pack(std::vector<RtreeCell> cells) const
+    {
+        return PackLevel(std::move(cells), capacity_, nodeSize_);
+    }
 
     void WritePackedLeaves()
     {
