@@ -357,11 +357,11 @@ OfficialChain ChooseOfficialChain(double latitude, double longitude, OfficialCha
 {
     if (requested != OfficialChain::Automatic)
         return requested;
-    if (geo::official::CuzkTableCovers(latitude, longitude))
+    // GKÚ's rectangles first: outside them, ČÚZK's chain either way, and
+    // without computing where its table is.
+    if (!geo::SlovakGridsCover(latitude, longitude) || geo::official::CuzkTableCovers(latitude, longitude))
         return OfficialChain::Cuzk;
-    if (geo::SlovakGridsCover(latitude, longitude))
-        return OfficialChain::Gku;
-    return OfficialChain::Cuzk;
+    return OfficialChain::Gku;
 }
 
 void SetRequestedOfficialChain(OfficialChain chain)
