@@ -142,6 +142,23 @@ TEST_F(PrevodCliOfficial, NamedChainIsTakenForEveryPoint)
     EXPECT_NE(wrong.err.find("--official takes cz or sk"), std::string::npos) << wrong.err;
 }
 
+// The list's report counts the points that went by GKÚ's chain, and says
+// nothing of it when none did.
+TEST_F(PrevodCliOfficial, ListReportCountsThePointsOfGkusChain)
+{
+    WriteText(dir / "body.txt", "1 48.14382 17.10997\n2 50 15\n3 48.72063 21.25771\n");
+    CliRun run = Cli("--official list body.txt out.txt");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+        "prevod-cli: 3 points converted (2 in Slovakia by GKÚ's official chain), 0 failed; written to "
+        "out.txt\n");
+    EXPECT_EQ(ReadText(dir / "out.txt").substr(0, 15), "1 -573570.729 -");
+
+    WriteText(dir / "body.txt", "2 50 15\n");
+    run = Cli("--official list body.txt out.txt");
+    EXPECT_EQ(run.err, "prevod-cli: 1 points converted, 0 failed; written to out.txt\n");
+}
+
 TEST_F(PrevodCliOfficial, BulkConversionsBothWays)
 {
     const std::string csv
