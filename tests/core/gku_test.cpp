@@ -199,6 +199,21 @@ TEST(GkuGridFiles, MissingOrDamagedFileIsNamedAsGkus)
         message = e.what();
     }
     EXPECT_NE(message.find("je poškozený (nečekaný počet"), std::string::npos) << message;
+
+    // The tiled quasigeoid cut short: its last tiles cannot be read.
+    testing::Bytes geoid = testing::ReadBytes(std::string(PREVOD_SOURCE_DATA) + "/" + kGkuGeoidFile);
+    geoid.resize(geoid.size() * 3 / 4);
+    testing::WriteBytes(
+        folder / kGkuShiftFile, testing::ReadBytes(std::string(PREVOD_SOURCE_DATA) + "/" + kGkuShiftFile));
+    testing::WriteBytes(folder / kGkuGeoidFile, geoid);
+    message.clear();
+    try {
+        geo::LoadGkuGrids(folder.Path().string());
+    } catch (const DataFileError& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("je poškozený"), std::string::npos) << message;
+    EXPECT_NE(message.find(folder / kGkuGeoidFile), std::string::npos) << message;
 }
 
 // Restores the requested chain when a test ends.
