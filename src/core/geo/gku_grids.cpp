@@ -66,12 +66,6 @@ ShiftOffsets ShiftGrid::At(double latitude, double longitude) const
     return offsets;
 }
 
-bool ShiftGrid::Covers(double latitude, double longitude) const
-{
-    const Position p = ShiftPosition(latitude, longitude);
-    return CellStart(p.column, kShiftColumns) >= 0 && CellStart(p.row, kShiftRows) >= 0;
-}
-
 HeightModel::HeightModel(std::vector<float> heights)
     : values_(std::move(heights))
 {
@@ -83,12 +77,6 @@ double HeightModel::UndulationAt(double latitude, double longitude) const
     if (!Bilinear(values_, kHeightColumns, kHeightRows, 1, 0, HeightPosition(latitude, longitude), zeta))
         throw OutsideTableError(kOutsideGkuGeoid);
     return zeta;
-}
-
-bool HeightModel::Covers(double latitude, double longitude) const
-{
-    const Position p = HeightPosition(latitude, longitude);
-    return CellStart(p.column, kHeightColumns) >= 0 && CellStart(p.row, kHeightRows) >= 0;
 }
 
 bool SlovakGridsCover(double latitude, double longitude)

@@ -41,7 +41,6 @@ public:
     // Bilinear at the JTSK03 latitude and longitude, degrees. Throws
     // OutsideTableError (kOutsideGkuGrid) beyond the nodes.
     ShiftOffsets At(double latitude, double longitude) const;
-    bool Covers(double latitude, double longitude) const;
 
 private:
     std::vector<float> values_;
@@ -55,7 +54,6 @@ public:
     // Bilinear at the ETRS89 latitude and longitude, degrees. Throws
     // OutsideTableError (kOutsideGkuGeoid) beyond the nodes.
     double UndulationAt(double latitude, double longitude) const;
-    bool Covers(double latitude, double longitude) const;
 
 private:
     std::vector<float> values_;
