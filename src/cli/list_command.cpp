@@ -85,8 +85,12 @@ int RunListCommand(const ListCommand& command)
         };
         const ListResult result = ConvertList(command.Input, output, inspection, options);
         progress.Clear();
-        WriteMessage(std::to_string(result.Converted) + " points converted, " + std::to_string(result.Failed)
-            + " failed; written to " + output);
+        // Which chain the points went by, when some went by GKÚ's.
+        const std::string byGku = result.ByGku > 0
+            ? " (" + std::to_string(result.ByGku) + " in Slovakia by GKÚ's official chain)"
+            : "";
+        WriteMessage(std::to_string(result.Converted) + " points converted" + byGku + ", "
+            + std::to_string(result.Failed) + " failed; written to " + output);
         return result.Failed > 0 ? kExitFailed : kExitOk;
     } catch (const ListRefusal& e) {
         WriteMessage(e.what());

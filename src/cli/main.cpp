@@ -11,6 +11,7 @@
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
 #include "core/base/file_io.h"
+#include "core/geo/official.h"
 
 #include <CLI/CLI.hpp>
 
@@ -35,7 +36,8 @@ constexpr std::string_view kUsage
       "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns ROLES] [--separator SEP]\n"
       "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
       "                  INPUT [OUTPUT]\n"
-      "       prevod-cli --official ...  (any of the commands, by ČÚZK's official transformation)\n"
+      "       prevod-cli --official [cz|sk] ...  (any of the commands, by the official\n"
+      "                    transformation: ČÚZK's in the Czech Republic, GKÚ's in Slovakia)\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -69,6 +71,13 @@ constexpr std::string_view kUsage
       "            (Bpv). A point outside ČÚZK's table is a line that failed (exit 1).\n"
       "            Needs ČÚZK's two grids (c) ČÚZK - Czech Republic, CC BY 4.0, found\n"
       "            in $PREVOD_DATA, else in share/prevod beside the program's bin/.\n"
+      "            A point in Slovakia (outside ČÚZK's table, inside GKÚ's grids) goes by\n"
+      "            GKÚ's official chain: ETRS89 -> S-JTSK [JTSK03] (EPSG:8365) -> GKÚ's\n"
+      "            shift grid -> S-JTSK, heights through the quasigeoid DVRM05; it\n"
+      "            needs GKÚ's two grids, (c) GKÚ Bratislava, CC BY 4.0, found alike.\n"
+      "            --fields then begins with Chain=sk\n"
+      "  --official cz, --official sk  (or --official=sk) every point by ČÚZK's,\n"
+      "            or by GKÚ's chain; a point outside its grids is a line that failed\n"
       "  --help    shows this text\n"
       "\n"
       "A line that cannot be converted is reported on the standard error as\n"
@@ -170,6 +179,7 @@ struct CommandLine {
     bool Fields = false;
     int Threads = 0; // 0: the number of cores
     bool Official = false;
+    std::string OfficialChain; // --official's value: "auto" (no value), "cz" or "sk"
     std::optional<std::string> NameField;
     std::optional<std::string> Layer;
     // list
@@ -213,7 +223,9 @@ public:
                         : "needs a number from 1 to " + std::to_string(kMaxThreads);
                 },
                 "1 to 256"));
-        app_.add_flag("--official", line.Official, "uses ČÚZK's official transformation");
+        app_.add_flag(
+                "--official{auto}", line.OfficialChain, "uses the official transformation, ČÚZK's or GKÚ's")
+            ->check(OneOf({ "auto", "cz", "sk" }, "takes cz or sk"));
 
         AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
         AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
@@ -248,6 +260,7 @@ public:
                 return UsageError(Unexpected(extra));
         if (line_.Command.empty())
             return UsageError("wgs2jtsk, jtsk2wgs, csv2shp, shp2csv or list expected");
+        line_.Official = !line_.OfficialChain.empty();
         return std::nullopt;
     }
 
@@ -337,9 +350,33 @@ private:
     bool help_ = false;
 };
 
+// The method, and with the official one the chain the user named: every
+// point of the run goes by it.
 prevod::TransformMethod MethodOf(const CommandLine& line)
 {
-    return line.Official ? prevod::TransformMethod::Official : prevod::TransformMethod::Own;
+    if (!line.Official)
+        return prevod::TransformMethod::Own;
+    prevod::SetRequestedOfficialChain(line.OfficialChain == "cz" ? prevod::OfficialChain::Cuzk
+            : line.OfficialChain == "sk"                         ? prevod::OfficialChain::Gku
+                                                                 : prevod::OfficialChain::Automatic);
+    return prevod::TransformMethod::Official;
+}
+
+// "--official cz" as "--official=cz": the flag takes its value only after
+// "=", and a command's operand never is "cz", "sk" or "auto".
+std::vector<char*> JoinOfficialValue(int argc, char** argv, std::vector<std::string>& joined)
+{
+    std::vector<char*> words(argv, argv + argc);
+    joined.reserve(static_cast<std::size_t>(argc));
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        const std::string_view next = words[i + 1];
+        if (std::string_view(words[i]) == "--official" && (next == "cz" || next == "sk" || next == "auto")) {
+            joined.push_back("--official=" + std::string(next));
+            words[i] = joined.back().data();
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
+    return words;
 }
 
 // csv2shp and shp2csv.
@@ -434,7 +471,9 @@ int main(int argc, char** argv)
 {
     prevod::GuardProcessFiles();
     CommandLine line;
-    if (const std::optional<int> status = Parser(line).Parse(argc, argv))
+    std::vector<std::string> joined;
+    std::vector<char*> words = JoinOfficialValue(argc, argv, joined);
+    if (const std::optional<int> status = Parser(line).Parse(static_cast<int>(words.size()), words.data()))
         return *status;
     if (line.Command == "csv2shp" || line.Command == "shp2csv")
         return RunBulkCommand(line);

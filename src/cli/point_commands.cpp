@@ -9,6 +9,7 @@
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 #include "core/formats/point_list.h"
+#include "core/geo/official.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -104,7 +105,6 @@ Fields SplitFields(std::string_view line)
     }
 }
 
-
 // The floating-point flags are clear (ReadPoint clears them once per line).
 double ReadNumber(std::string_view text)
 {
@@ -156,6 +156,19 @@ void AppendResults(std::string& out, double first, double second, double height)
     AppendRealText(out, height);
 }
 
+// The fields of the official chain the point went by. ČÚZK's fields are
+// written as before; GKÚ's begin with "Chain=sk", the chain's name.
+std::span<const TransformStateField> OfficialFields(
+    std::string& out, const struct TransformState& r, PointDirection direction)
+{
+    if (ChainOf(r) != OfficialChain::Gku)
+        return direction == PointDirection::WgsToJtsk ? kOfficialWgsToJtskFields : kOfficialJtskToWgsFields;
+    out += "Chain=";
+    out += OfficialChainCode(OfficialChain::Gku);
+    out += ' ';
+    return direction == PointDirection::WgsToJtsk ? kGkuWgsToJtskFields : kGkuJtskToWgsFields;
+}
+
 // Converts one point line through `r`; throws the error that makes it a bad
 // line.
 void ConvertLine(
@@ -167,13 +180,13 @@ void ConvertLine(
         CheckPosition(point.first, point.second);
         WgsToJtsk(r, options.Method, point.second, point.first, point.height);
         if (options.Fields)
-            AppendFields(out, r, official ? kOfficialWgsToJtskFields : kWgsToJtskFields);
+            AppendFields(out, r, official ? OfficialFields(out, r, options.Direction) : kWgsToJtskFields);
         else
             AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
         JtskToWgs(r, options.Method, point.first, point.second, point.height);
         if (options.Fields)
-            AppendFields(out, r, official ? kOfficialJtskToWgsFields : kJtskToWgsFields);
+            AppendFields(out, r, official ? OfficialFields(out, r, options.Direction) : kJtskToWgsFields);
         else
             AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
     }

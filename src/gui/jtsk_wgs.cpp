@@ -26,6 +26,14 @@ constexpr int kCorrectionFont = 13;
 constexpr int kStatusBarHeight = 19;
 constexpr int kStatusPanelWidth = 50;
 
+// The captions of the two rows of corrections; for a point of GKÚ's chain,
+// which has neither ČÚZK's table nor a Jung step, the rows show the shift
+// grid's offsets (seconds of arc) and the point in S-JTSK [JTSK03].
+const QString kTableCaption = QStringLiteral("dy,dx(Tab)");
+const QString kJungCaption = QStringLiteral("dy,dx(Jung)");
+const QString kGridCaption = QStringLiteral("dB,dL(GKÚ)");
+const QString kJtsk03Caption = QStringLiteral("X,Y(JTSK03)");
+
 } // namespace
 
 TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
@@ -45,10 +53,10 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     EditY = AddEdit(this, "EditY", QRect(176, 40, 121, 21));
     EHq = AddEdit(this, "EHq", QRect(320, 40, 73, 21));
 
-    AddLabel(this, "Label5", QStringLiteral("dy,dx(Tab)"), QRect(32, 72, 50, 13));
+    Label5 = AddLabel(this, "Label5", kTableCaption, QRect(32, 72, 50, 13));
     dytab = AddOutputLabel(this, "dytab", QRect(96, 72, 3, 16), kCorrectionFont);
     dxtab = AddOutputLabel(this, "dxtab", QRect(232, 72, 3, 16), kCorrectionFont);
-    AddLabel(this, "Label4", QStringLiteral("dy,dx(Jung)"), QRect(32, 96, 54, 13));
+    Label4 = AddLabel(this, "Label4", kJungCaption, QRect(32, 96, 54, 13));
     dyJung = AddOutputLabel(this, "dyJung", QRect(96, 96, 3, 16), kCorrectionFont);
     dxJung = AddOutputLabel(this, "dxJung", QRect(232, 96, 3, 16), kCorrectionFont);
     KeepOutputsApart({ dytab, dxtab });
@@ -154,6 +162,7 @@ void TJtsk_wgs_Form::Button1Click()
     JtskToWgs(method_, record.JtskX, record.JtskY, record.InputHeight);
     ShowResults();
     ShowWgsMinutesAndSeconds();
+    ShowChain(*this, QStringLiteral("JTSK -> WGS"), method_, record);
     completed = true;
 }
 
@@ -180,6 +189,7 @@ void TJtsk_wgs_Form::ClearOutputs()
 {
     for (QLabel* output : { dytab, dxtab, dyJung, dxJung })
         ShowOutput(output, "");
+    ShowCorrectionCaptions(false);
     intermediate_.Clear();
     for (QLineEdit* edit : { Lfis, Lfim, Lfiv, Lls, Llm, Llv, L_h })
         edit->clear();
@@ -188,14 +198,34 @@ void TJtsk_wgs_Form::ClearOutputs()
 void TJtsk_wgs_Form::ShowResults()
 {
     const struct TransformState& record = TransformState;
-    ShowOutput(dxtab, RealToText(record.TabDx));
-    ShowOutput(dytab, RealToText(record.TabDy));
-    ShowOutput(dxJung, RealToText(record.JungDx));
-    ShowOutput(dyJung, RealToText(record.JungDy));
+    const bool gku = method_ == TransformMethod::Official && ChainOf(record) == OfficialChain::Gku;
+    ShowCorrectionCaptions(gku);
+    if (gku) {
+        ShowOutput(dytab, RealToText(record.GridDLatitude));
+        ShowOutput(dxtab, RealToText(record.GridDLongitude));
+        ShowOutput(dyJung, RealToText(record.Jtsk03X));
+        ShowOutput(dxJung, RealToText(record.Jtsk03Y));
+    } else {
+        ShowOutput(dxtab, RealToText(record.TabDx));
+        ShowOutput(dytab, RealToText(record.TabDy));
+        ShowOutput(dxJung, RealToText(record.JungDx));
+        ShowOutput(dyJung, RealToText(record.JungDy));
+    }
     intermediate_.Show(record);
     SetText(L_h, RealToText(record.OutputHeight));
     SetText(Lfis, WholeText(record.Latitude));
     SetText(Lls, WholeText(record.Longitude));
+}
+
+// The captions of the correction rows, widened for GKÚ's and never
+// narrowed (the form placed them).
+void TJtsk_wgs_Form::ShowCorrectionCaptions(bool gku)
+{
+    for (const auto& [label, text] : { std::pair { Label5, gku ? kGridCaption : kTableCaption },
+             std::pair { Label4, gku ? kJtsk03Caption : kJungCaption } }) {
+        label->setText(text);
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
 }
 
 // The Bessel minute and second fields have been shown; from here on they

@@ -44,6 +44,7 @@ private:
     void ClearOutputs();
     void ShowResults();
     void ShowWgsMinutesAndSeconds();
+    void ShowCorrectionCaptions(bool gku);
     void AdoptMethod();
 
     GuiMessages& messages_;
@@ -56,6 +57,8 @@ private:
     QLineEdit* EditX;
     QLineEdit* EditY;
     QLineEdit* EHq;
+    QLabel* Label5; // the caption of dytab, dxtab
+    QLabel* Label4; // the caption of dyJung, dxJung
     QLabel* dytab;
     QLabel* dxtab;
     QLabel* dyJung;

@@ -677,8 +677,14 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
         return;
     }
     Prubeh->setValue(100);
-    Vysledek->setText(
-        QStringLiteral("Převedeno %1 bodů, %2 řádků s chybou").arg(result.Converted).arg(result.Failed));
+    // Which chain the points went by, when some went by GKÚ's.
+    const QString byGku = result.ByGku > 0
+        ? QStringLiteral(" (%1 na Slovensku oficiální transformací GKÚ)").arg(result.ByGku)
+        : QString();
+    Vysledek->setText(QStringLiteral("Převedeno %1 bodů%2, %3 řádků s chybou")
+                          .arg(result.Converted)
+                          .arg(byGku)
+                          .arg(result.Failed));
     for (const ListFailure& failure : result.Failures) {
         Chyby->addItem(
             QStringLiteral("řádek %1: %2 — %3")

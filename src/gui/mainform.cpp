@@ -24,8 +24,8 @@ constexpr int kItemWidth = (289 - 10) / 2;
 constexpr int kItemHeight = 33 - 13 - 5;
 constexpr int kItemTop = 13 + 1;
 
-// The About text: what the program is, and the credit the licence of ČÚZK's
-// grids asks for.
+// The About text: what the program is, and the credit the licences of ČÚZK's
+// and GKÚ's grids ask for.
 std::string AboutText()
 {
     return "prevod " PREVOD_VERSION "\n\n"
@@ -36,7 +36,10 @@ std::string AboutText()
            "a model kvazigeoidu CR-2005:\n"
            "(c) ČÚZK - Czech Republic, licence CC BY 4.0 "
            "(https://creativecommons.org/licenses/by/4.0/).\n\n"
-           "Soubory ČÚZK hledá ve složce: "
+           "Body na Slovensku převádí oficiální transformací GKÚ (přes S-JTSK [JTSK03]) s mřížkou "
+           "JTSK03 ⇄ S-JTSK a modelem kvazigeoidu DVRM05:\n"
+           "© GKÚ Bratislava, CC BY 4.0 (https://creativecommons.org/licenses/by/4.0/).\n\n"
+           "Soubory ČÚZK a GKÚ hledá ve složce: "
         + geo::DataDirectory();
 }
 
@@ -75,6 +78,8 @@ TMainForm::TMainForm(GuiMessages& messages, QWidget* parent)
     // In the free strip below the buttons; one choice for all three dialogs.
     CBOficialni = new QCheckBox(QStringLiteral("Oficiální transformace ČÚZK (ETRS89, výšky Bpv)"), this);
     CBOficialni->setObjectName(QStringLiteral("CBOficialni"));
+    CBOficialni->setToolTip(
+        QStringLiteral("Body v Česku převádí transformací ČÚZK, body na Slovensku transformací GKÚ"));
     CBOficialni->setGeometry(16, 120, 289, 17);
     CBOficialni->setChecked(Method.Method() == TransformMethod::Official);
 

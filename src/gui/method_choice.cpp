@@ -1,5 +1,7 @@
 #include "gui/method_choice.h"
 
+#include "core/geo/transform_state.h"
+
 #include <QLabel>
 #include <QSettings>
 #include <QWidget>
@@ -33,16 +35,23 @@ void MethodChoice::Choose(TransformMethod method)
     UserSettings().setValue(kSettingsKey, method == TransformMethod::Official ? kOfficialValue : kOwnValue);
 }
 
-QString CaptionFor(const QString& caption, TransformMethod method)
+QString CaptionFor(const QString& caption, TransformMethod method, OfficialChain chain)
 {
     if (method == TransformMethod::Official)
-        return caption + QStringLiteral(" (oficiální transformace ČÚZK)");
+        return caption + QStringLiteral(" (oficiální transformace ")
+            + QString::fromUtf8(OfficialChainOwner(chain)) + QStringLiteral(")");
     return caption;
 }
 
 QString JtskHeightCaption(TransformMethod method)
 {
     return HeightIsBpv(method) ? QStringLiteral("H (Bpv)") : QStringLiteral("H");
+}
+
+void ShowChain(
+    QWidget& dialog, const QString& caption, TransformMethod method, const struct TransformState& record)
+{
+    dialog.setWindowTitle(CaptionFor(caption, method, ChainOf(record)));
 }
 
 void ShowMethod(QWidget& dialog, const QString& caption, QLabel& heightLabel, TransformMethod method)

@@ -4,6 +4,7 @@
 // window, for all three dialogs, and it is remembered between runs in the
 // user's settings (prevod/prevod.conf in the configuration folder).
 
+#include "core/geo/official.h"
 #include "core/geo/transform.h"
 
 #include <QString>
@@ -33,8 +34,9 @@ inline TransformMethod MethodOf(const MethodChoice* choice)
 }
 
 // A dialog's caption naming the method: "WGS -> JTSK", or with the official
-// method "WGS -> JTSK (oficiální transformace ČÚZK)".
-QString CaptionFor(const QString& caption, TransformMethod method);
+// method "WGS -> JTSK (oficiální transformace ČÚZK)", and for a point that
+// went by GKÚ's chain "WGS -> JTSK (oficiální transformace GKÚ)".
+QString CaptionFor(const QString& caption, TransformMethod method, OfficialChain chain = OfficialChain::Cuzk);
 
 // The S-JTSK height's caption: "H", or "H (Bpv)" when the method's height is
 // a normal height in the Baltic system.
@@ -44,5 +46,10 @@ QString JtskHeightCaption(TransformMethod method);
 // its S-JTSK height, which widens for "H (Bpv)" and never narrows (the form
 // placed it).
 void ShowMethod(QWidget& dialog, const QString& caption, QLabel& heightLabel, TransformMethod method);
+
+// Names the chain a point of the official method went by in the dialog's
+// caption (the record's OfficialChain).
+void ShowChain(
+    QWidget& dialog, const QString& caption, TransformMethod method, const struct TransformState& record);
 
 } // namespace prevod

@@ -158,6 +158,7 @@ void TWgs_jtsk_Form::Button1Click()
     if (refused_)
         return;
     ShowResults();
+    ShowChain(*this, QStringLiteral("WGS -> JTSK"), method_, record);
     completed_ = true;
 }
 

@@ -96,6 +96,69 @@ TEST_F(PrevodCliOfficial, FieldsShowTheOfficialChain)
     EXPECT_EQ(run.out.find("SphereLatitudeOffset"), std::string::npos) << run.out;
 }
 
+// Each point by the chain that covers it: Bratislava by GKÚ's, Praha by
+// ČÚZK's; --fields names GKÚ's chain and shows JTSK03 and the grid's
+// offsets, and leaves ČÚZK's fields as they were.
+TEST_F(PrevodCliOfficial, EachPointTakesItsCountrysChain)
+{
+    CliRun run = Cli("--official wgs2jtsk", "48.14382 17.10997 180\n50 15 100\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "-573570.728 -1280868.36 136.117\n-703011.9 -1058147.294 55.562\n");
+
+    run = Cli("--official --fields wgs2jtsk", "48.14382 17.10997 180\n50 15 100\n");
+    EXPECT_EQ(run.status, 0);
+    const std::string slovak = run.out.substr(0, run.out.find('\n'));
+    const std::string czech = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(slovak.rfind("Chain=sk Latitude=48.1438", 0), 0u) << slovak;
+    EXPECT_NE(slovak.find(" Jtsk03X=-573572.158"), std::string::npos) << slovak;
+    EXPECT_NE(slovak.find(" GridDLongitude=0.0707"), std::string::npos) << slovak;
+    EXPECT_EQ(czech.rfind("Latitude=50 ", 0), 0u) << czech;
+    EXPECT_EQ(czech.find("Chain"), std::string::npos) << czech;
+
+    run = Cli("--official --fields jtsk2wgs", "-573570.728 -1280868.360 136.117\n");
+    EXPECT_EQ(run.out.rfind("Chain=sk Rho=", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(" Latitude=48.143820"), std::string::npos) << run.out;
+}
+
+// --official cz|sk names the chain for every point; any other word is a
+// usage error.
+TEST_F(PrevodCliOfficial, NamedChainIsTakenForEveryPoint)
+{
+    // Brno lies in both chains' areas; ČÚZK's is the one by default.
+    const std::string brno = "49.195 16.608 237\n";
+    const std::string czech = Cli("--official wgs2jtsk", brno).out;
+    EXPECT_EQ(Cli("--official cz wgs2jtsk", brno).out, czech);
+    const CliRun slovak = Cli("--official sk wgs2jtsk", brno);
+    EXPECT_EQ(slovak.status, 0);
+    EXPECT_NE(slovak.out, czech);
+    EXPECT_EQ(Cli("wgs2jtsk --official=sk -", brno).out, slovak.out);
+
+    const CliRun bratislava = Cli("--official cz wgs2jtsk", "48.14382 17.10997 180\n");
+    EXPECT_EQ(bratislava.status, 1);
+    EXPECT_EQ(bratislava.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
+
+    const CliRun wrong = Cli("--official=hu wgs2jtsk", brno);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--official takes cz or sk"), std::string::npos) << wrong.err;
+}
+
+// The list's report counts the points that went by GKÚ's chain, and says
+// nothing of it when none did.
+TEST_F(PrevodCliOfficial, ListReportCountsThePointsOfGkusChain)
+{
+    WriteText(dir / "body.txt", "1 48.14382 17.10997\n2 50 15\n3 48.72063 21.25771\n");
+    CliRun run = Cli("--official list body.txt out.txt");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+        "prevod-cli: 3 points converted (2 in Slovakia by GKÚ's official chain), 0 failed; written to "
+        "out.txt\n");
+    EXPECT_EQ(ReadText(dir / "out.txt").substr(0, 15), "1 -573570.729 -");
+
+    WriteText(dir / "body.txt", "2 50 15\n");
+    run = Cli("--official list body.txt out.txt");
+    EXPECT_EQ(run.err, "prevod-cli: 1 points converted, 0 failed; written to out.txt\n");
+}
+
 TEST_F(PrevodCliOfficial, BulkConversionsBothWays)
 {
     const std::string csv

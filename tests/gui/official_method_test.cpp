@@ -199,6 +199,50 @@ private slots:
         SaveShot(&form, "jtsk_wgs_official.png");
     }
 
+    // A point in Slovakia goes by GKÚ's chain: the caption says so, and the
+    // correction rows show the grid's offsets and the point in JTSK03; a
+    // Czech point after it brings ČÚZK's caption and rows back.
+    void slovakPointNamesGkusChainAndShowsJtsk03()
+    {
+        TickOfficial();
+        TJtsk_wgs_Form& form = windows->Jtsk_wgs_Form;
+        form.show();
+        Type(&form, "EditX", "-573570,728");
+        Type(&form, "EditY", "-1280868,36");
+        Type(&form, "EHq", "136,117");
+        Click(&form, "Button1");
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(form.windowTitle(), QStringLiteral("JTSK -> WGS (oficiální transformace GKÚ)"));
+        QCOMPARE(EditText(&form, "Lfis"), QString("48"));
+        QCOMPARE(EditText(&form, "Lls"), QString("17"));
+        const struct TransformState& r = TransformState;
+        QVERIFY(std::fabs(r.Jtsk03X - -573572.158) < 0.001 && std::fabs(r.Jtsk03Y - -1280867.976) < 0.001);
+        DecimalSeparator = ',';
+        QCOMPARE(LabelText(&form, "Label5"), QString("dB,dL(GKÚ)"));
+        QCOMPARE(LabelText(&form, "Label4"), QString("X,Y(JTSK03)"));
+        QCOMPARE(LabelText(&form, "dytab"), Q(RealToText(r.GridDLatitude)));
+        QCOMPARE(LabelText(&form, "dxtab"), Q(RealToText(r.GridDLongitude)));
+        QCOMPARE(LabelText(&form, "dyJung"), Q(RealToText(r.Jtsk03X)));
+        QCOMPARE(LabelText(&form, "dxJung"), Q(RealToText(r.Jtsk03Y)));
+        QVERIFY(Find<QLabel>(&form, "Label4")->geometry().right() < Find<QLabel>(&form, "dyJung")->x());
+        SaveShot(&form, "jtsk_wgs_gku.png");
+
+        Type(&form, "EditX", "-703011,9");
+        Type(&form, "EditY", "-1058147,294");
+        Type(&form, "EHq", "55,562");
+        Click(&form, "Button1");
+        QCOMPARE(form.windowTitle(), QStringLiteral("JTSK -> WGS (oficiální transformace ČÚZK)"));
+        QCOMPARE(LabelText(&form, "Label5"), QString("dy,dx(Tab)"));
+        QCOMPARE(LabelText(&form, "dxJung"), QString("0"));
+
+        TWgs_jtsk_Form& wgs = windows->Wgs_jtsk_Form;
+        wgs.show();
+        TypeWgsPoint(&wgs, "48", "17", "200");
+        Click(&wgs, "Button1");
+        QCOMPARE(wgs.windowTitle(), QStringLiteral("WGS -> JTSK (oficiální transformace GKÚ)"));
+        QVERIFY(EditText(&wgs, "Edit_x").startsWith("-5"));
+    }
+
     void conversionDialogNamesTheMethod()
     {
         TFormCSV_SHP& form = windows->FormCSV_SHP;

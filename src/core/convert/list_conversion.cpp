@@ -9,6 +9,7 @@
 #include "core/base/text_encoding.h"
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/geopackage.h"
+#include "core/geo/official.h"
 #include "core/geo/transform_state.h"
 
 #include <algorithm>
@@ -151,6 +152,12 @@ public:
             }
             needed_ = std::max(needed_, end);
         }
+    }
+
+    // Whether the last line converted went by GKÚ's official chain.
+    bool LastByGku() const
+    {
+        return method_ == TransformMethod::Official && ChainOf(record_) == OfficialChain::Gku;
     }
 
     // Appends the converted line (its line end not included), or with
@@ -348,6 +355,7 @@ struct ListBlock {
     std::vector<ListFailure> failures;
     std::vector<ListPoint> points; // for a GeoPackage: the first `converted` of them
     std::uint64_t converted = 0;
+    std::uint64_t byGku = 0; // of them, by GKÚ's chain
     std::exception_ptr fatal; // the grids missing: every line would fail
 };
 
@@ -403,6 +411,7 @@ void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& con
     block.output.clear();
     block.failures.clear();
     block.converted = 0;
+    block.byGku = 0;
     block.fatal = nullptr;
     const std::string_view text = block.input;
     std::uint64_t number = block.firstLine;
@@ -436,6 +445,8 @@ void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& con
                 }
                 converter.Convert(line, number, block.output, point);
                 ++block.converted;
+                if (converter.LastByGku())
+                    ++block.byGku;
             } catch (const DataFileError&) {
                 block.fatal = std::current_exception();
                 break;
@@ -611,6 +622,7 @@ ListResult RunList(const std::string& input, const ListLayout& layout, ListOutpu
         }
         result.Failed += block.failures.size();
         result.Converted += block.converted;
+        result.ByGku += block.byGku;
         write(block);
         progress.Lines += block.lines;
         progress.Bytes += static_cast<std::int64_t>(block.input.size()) + block.skipped;

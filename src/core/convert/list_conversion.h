@@ -104,6 +104,7 @@ struct ListRunOptions {
 struct ListResult {
     std::uint64_t Converted = 0; // point lines converted
     std::uint64_t Failed = 0; // point lines that failed
+    std::uint64_t ByGku = 0; // of the converted, those that went by GKÚ's official chain (Slovakia)
     std::vector<ListFailure> Failures; // the first kKeptListFailures of them
     bool Cancelled = false; // nothing was written
 };

@@ -1,17 +1,13 @@
 #include "core/geo/cuzk_grids.h"
 
+#include "core/geo/grid_file.h"
 #include "core/geo/official_constants.h"
-
-#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -41,16 +37,6 @@ int WindowStart(double position, int nodes)
     if (nearest > nodes - 2)
         return nodes - 3;
     return nearest - 1;
-}
-
-// The first node of the cell holding the position for bilinear
-// interpolation, the last cell at the far edge; -1 beyond the nodes.
-int CellStart(double position, int nodes)
-{
-    if (!(position >= 0.0 && position <= nodes - 1))
-        return -1;
-    const int start = static_cast<int>(position);
-    return start < nodes - 2 ? start : nodes - 2;
 }
 
 } // namespace
@@ -84,6 +70,22 @@ TableCorrection CorrectionTable::At(double E, double N) const
         QuadraticThrough(across[1][0], across[1][1], across[1][2], tr) };
 }
 
+bool CorrectionTable::Covers(double E, double N) const
+{
+    const int c0 = WindowStart((E - kTableWestE) / kTableStep, kTableColumns);
+    const int r0 = WindowStart((kTableNorthN - N) / kTableStep, kTableRows);
+    if (c0 < 0 || r0 < 0)
+        return false;
+    for (int j = 0; j < 3; ++j) {
+        const float* node = &values_[2 * ((r0 + j) * kTableColumns + c0)];
+        for (int k = 0; k < 6; ++k) {
+            if (node[k] == kTableNoData)
+                return false;
+        }
+    }
+    return true;
+}
+
 GeoidModel::GeoidModel(std::vector<float> undulations)
     : values_(std::move(undulations))
 {
@@ -110,197 +112,43 @@ double GeoidModel::UndulationAt(double latitude, double longitude) const
 
 namespace {
 
-// GeoTIFF and GDAL tags that libtiff does not know: it reads them as
-// anonymous fields, with a count of type uint32_t.
-constexpr ttag_t kModelPixelScaleTag = 33550;
-constexpr ttag_t kModelTiepointTag = 33922;
-constexpr ttag_t kGdalMetadataTag = 42112;
-constexpr ttag_t kGdalNoDataTag = 42113;
-
-class DamagedFile {
-public:
-    explicit DamagedFile(std::string reason)
-        : reason(std::move(reason))
-    {
-    }
-    std::string reason;
-};
-
-// What the user can do about a missing or damaged file.
-std::string WhatToDo(const char* folder)
-{
-    return std::string("Nastavte proměnnou prostředí ") + kDataEnvironmentVariable + " na složku " + folder
-        + ", nebo program znovu nainstalujte";
-}
-
-// libtiff's messages for this one file: its warnings (the unknown GeoTIFF
-// and GDAL tags) are dropped, its last error kept for the message.
-int DropWarning(TIFF*, void*, const char*, const char*, va_list)
-{
-    return 1;
-}
-
-int KeepError(TIFF*, void* userData, const char*, const char* format, va_list arguments)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    *static_cast<std::string*>(userData) = text;
-    return 1;
-}
-
-struct TiffCloser {
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
-
-struct OptionsFreer {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
-TiffFile OpenTiff(const fs::path& path, std::string& lastError)
-{
-    std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &lastError);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), DropWarning, nullptr);
-    TiffFile tif(TIFFOpenExt(path.c_str(), "r", options.get()));
-    if (!tif)
-        throw DamagedFile("nejde o čitelný soubor TIFF: " + lastError);
-    return tif;
-}
-
-template <class T> T Field(TIFF* tif, ttag_t tag, const char* what)
-{
-    T value {};
-    if (TIFFGetField(tif, tag, &value) != 1)
-        throw DamagedFile(std::string("chybí ") + what);
-    return value;
-}
-
-// The doubles of an anonymous GeoTIFF tag.
-std::vector<double> DoublesTag(TIFF* tif, ttag_t tag, const char* what)
-{
-    uint32_t count = 0;
-    const double* values = nullptr;
-    if (TIFFGetField(tif, tag, &count, &values) != 1 || values == nullptr)
-        throw DamagedFile(std::string("chybí ") + what);
-    return std::vector<double>(values, values + count);
-}
-
-std::string TextTag(TIFF* tif, ttag_t tag)
-{
-    uint32_t count = 0;
-    const char* text = nullptr;
-    if (TIFFGetField(tif, tag, &count, &text) != 1 || text == nullptr)
-        return {};
-    return std::string(text, strnlen(text, count));
-}
-
-struct GridShape {
-    uint32_t columns;
-    uint32_t rows;
-    uint16_t samples;
-    double west, north; // the tie point: node (0, 0)
-    double stepX, stepY; // the pixel scale
-};
-
-// Checks that the file holds exactly the grid its constants describe, then
-// reads its Float32 samples, rows from north to south.
-std::vector<float> ReadGrid(TIFF* tif, const GridShape& shape)
-{
-    if (Field<uint32_t>(tif, TIFFTAG_IMAGEWIDTH, "šířka") != shape.columns
-        || Field<uint32_t>(tif, TIFFTAG_IMAGELENGTH, "výška") != shape.rows)
-        throw DamagedFile("nečekaný počet uzlů");
-    if (Field<uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, "počet složek") != shape.samples
-        || Field<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, "počet bitů") != 32
-        || Field<uint16_t>(tif, TIFFTAG_SAMPLEFORMAT, "formát hodnot") != SAMPLEFORMAT_IEEEFP
-        || (shape.samples > 1
-            && Field<uint16_t>(tif, TIFFTAG_PLANARCONFIG, "uspořádání") != PLANARCONFIG_CONTIG)
-        || TIFFIsTiled(tif))
-        throw DamagedFile("nečekaný formát hodnot");
-    const std::vector<double> tie = DoublesTag(tif, kModelTiepointTag, "poloha mřížky");
-    const std::vector<double> scale = DoublesTag(tif, kModelPixelScaleTag, "krok mřížky");
-    // The file holds its numbers as printed to some digits (51.2 as
-    // 51.200000000058, 1/60 as 0.016666666667): a millionth of a step is
-    // near enough to tell the grid.
-    const auto near = [](double value, double expected, double step) {
-        return std::fabs(value - expected) <= 1e-6 * step;
-    };
-    if (tie.size() < 6 || scale.size() < 2 || tie[0] != 0.0 || tie[1] != 0.0
-        || !near(tie[3], shape.west, shape.stepX) || !near(tie[4], shape.north, shape.stepY)
-        || !near(scale[0], shape.stepX, shape.stepX) || !near(scale[1], shape.stepY, shape.stepY))
-        throw DamagedFile("nečekaná poloha nebo krok mřížky");
-
-    std::vector<float> values(static_cast<std::size_t>(shape.columns) * shape.rows * shape.samples);
-    const tmsize_t bytes = static_cast<tmsize_t>(values.size() * sizeof(float));
-    tmsize_t done = 0;
-    const tstrip_t strips = TIFFNumberOfStrips(tif);
-    for (tstrip_t s = 0; s < strips && done < bytes; ++s) {
-        const tmsize_t got
-            = TIFFReadEncodedStrip(tif, s, reinterpret_cast<char*>(values.data()) + done, bytes - done);
-        if (got < 0)
-            throw DamagedFile("hodnoty nejdou přečíst");
-        done += got;
-    }
-    if (done != bytes)
-        throw DamagedFile("hodnoty jsou neúplné");
-    return values;
-}
-
-std::vector<float> ReadTable(TIFF* tif)
+std::vector<float> ReadTable(GridFile& file)
 {
     const GridShape shape { kTableColumns, kTableRows, 2, kTableWestE, kTableNorthN, kTableStep, kTableStep };
-    std::vector<float> values = ReadGrid(tif, shape);
+    std::vector<float> values = ReadSamples(file, shape);
     // The values are offsets from the constant -5,000,000 m of EPSG:5516's
     // false origin, which the chain leaves out, and -9999 marks no data.
-    const std::string noData = TextTag(tif, kGdalNoDataTag);
-    const std::string metadata = TextTag(tif, kGdalMetadataTag);
+    const std::string noData = TextTag(file, kGdalNoDataTag);
+    const std::string metadata = TextTag(file, kGdalMetadataTag);
     if (std::strtod(noData.c_str(), nullptr) != kTableNoData
         || metadata.find("name=\"constant_offset\" sample=\"0\">-5000000<") == std::string::npos
         || metadata.find("name=\"constant_offset\" sample=\"1\">-5000000<") == std::string::npos)
-        throw DamagedFile("nečekaná značka chybějících hodnot nebo posun");
+        RefuseDamagedGrid("nečekaná značka chybějících hodnot nebo posun");
     for (float v : values) {
         if (v != kTableNoData && !(std::fabs(v) < 1.0f))
-            throw DamagedFile("nečekaná hodnota opravy");
+            RefuseDamagedGrid("nečekaná hodnota opravy");
     }
     return values;
 }
 
-std::vector<float> ReadGeoid(TIFF* tif)
+std::vector<float> ReadGeoid(GridFile& file)
 {
     const GridShape shape { kGeoidColumns, kGeoidRows, 1, kGeoidWestLongitude, kGeoidNorthLatitude,
         kGeoidLongitudeStep, 1.0 / kGeoidRowsPerDegree };
-    std::vector<float> values = ReadGrid(tif, shape);
+    std::vector<float> values = ReadSamples(file, shape);
     for (float v : values) {
         if (!(std::fabs(v) < 100.0f))
-            throw DamagedFile("nečekaná hodnota výšky kvazigeoidu");
+            RefuseDamagedGrid("nečekaná hodnota výšky kvazigeoidu");
     }
     return values;
-}
-
-template <class Reader>
-std::vector<float> ReadFile(const std::string& directory, const char* name, Reader read)
-{
-    const fs::path path = fs::path(directory) / name;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        throw DataFileError("Chybí soubor s daty ČÚZK pro oficiální transformaci: „" + path.string() + "“. "
-            + WhatToDo("s tímto souborem"));
-    std::string lastError;
-    try {
-        TiffFile tif = OpenTiff(path, lastError);
-        return read(tif.get());
-    } catch (const DamagedFile& damaged) {
-        throw DataFileError("Soubor s daty ČÚZK pro oficiální transformaci „" + path.string()
-            + "“ je poškozený (" + damaged.reason + "). " + WhatToDo("s nepoškozeným souborem"));
-    }
 }
 
 } // namespace
 
 CuzkGrids LoadCuzkGrids(const std::string& directory)
 {
-    return { CorrectionTable(ReadFile(directory, kCuzkTableFile, ReadTable)),
-        GeoidModel(ReadFile(directory, kCuzkGeoidFile, ReadGeoid)) };
+    return { CorrectionTable(ReadGridFile(directory, kCuzkTableFile, "ČÚZK", ReadTable)),
+        GeoidModel(ReadGridFile(directory, kCuzkGeoidFile, "ČÚZK", ReadGeoid)) };
 }
 
 std::string DataDirectory()

@@ -52,6 +52,8 @@ public:
     // (at the edge the first or last three). Throws OutsideTableError
     // (kOutsideCuzkTable) beyond the nodes or with a NoData node in the window.
     TableCorrection At(double E, double N) const;
+    // Whether At(E, N) gives a correction.
+    bool Covers(double E, double N) const;
 
 private:
     std::vector<float> values_;

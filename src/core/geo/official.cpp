@@ -4,10 +4,14 @@
 #include "core/geo/constants.h"
 #include "core/geo/ellipsoid.h"
 #include "core/geo/geocentric.h"
+#include "core/geo/gku.h"
+#include "core/geo/gku_grids.h"
 #include "core/geo/official_constants.h"
+#include "core/geo/official_steps.h"
 #include "core/geo/store.h"
 #include "core/geo/transform_state.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace prevod {
@@ -15,23 +19,6 @@ namespace geo {
 // The chain's own numbers hide the own method's of the same names (kDegree,
 // kHelmert..., kBesselA) inside this namespace.
 namespace official {
-namespace {
-
-struct Geocentric {
-    double X, Y, Z;
-};
-
-// Radians and metres.
-struct Geodetic {
-    double phi, lambda, h;
-};
-
-struct EllipsoidShape {
-    double a, e2;
-};
-
-constexpr EllipsoidShape kGrs80 { kGrs80A, kGrs80E2 };
-constexpr EllipsoidShape kBessel { kBesselA, kBesselE2 };
 
 // Geodetic <-> geocentric ------------------------------------------------------
 
@@ -67,6 +54,8 @@ Geodetic ToGeodetic(const EllipsoidShape& ellipsoid, const Geocentric& c, double
     const double h = p / std::cos(phi) - PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, std::sin(phi));
     return { phi, std::atan2(c.Y, c.X), h };
 }
+
+namespace {
 
 // Helmert (see the sign conventions in official_constants.h) -----------------
 
@@ -128,10 +117,7 @@ double EccentricityTerm(const KrovakTerms& k, double phi, double power)
     return std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e / 2.0 * power);
 }
 
-// Southing Xp and westing Yp of the Krovak plane.
-struct Plane {
-    double Xp, Yp;
-};
+} // namespace
 
 Plane KrovakForward(struct TransformState& r, double phi, double lambda)
 {
@@ -185,6 +171,8 @@ Geodetic KrovakBackward(struct TransformState& r, const Plane& plane)
     return { phi, lambda, 0.0 };
 }
 
+namespace {
+
 // Modified Krovak (EPSG 1042) --------------------------------------------------
 
 // The polynomial's dX, dY at the plane point (southing, westing).
@@ -203,6 +191,8 @@ Plane ModifiedCorrection(const Plane& p)
     return { dX, dY };
 }
 
+} // namespace
+
 // The Bessel position in degrees with its minutes and seconds, as the own
 // method shows them.
 void StoreBesselPosition(struct TransformState& r, const Geodetic& bessel)
@@ -211,6 +201,8 @@ void StoreBesselPosition(struct TransformState& r, const Geodetic& bessel)
     r.BesselLongitude = bessel.lambda / kDegree;
     StoreBesselMinutesAndSeconds(r, FieldStore(FlagCheck::AfterTheSteps));
 }
+
+namespace {
 
 // A floating-point failure before a grid is consulted ends the call with
 // its MathError, as in the own method, rather than as a point "outside".
@@ -315,7 +307,39 @@ void Backward(struct TransformState& r, double X, double Y, double height)
     CheckFloatingPointFlags();
 }
 
+namespace {
+
+// An ETRS89 position near the S-JTSK point, to choose a chain by: the
+// inverse Krovak and ČÚZK's Helmert, a metre or so off.
+Geodetic ApproximateEtrs(double X, double Y)
+{
+    struct TransformState scratch;
+    Geodetic bessel = KrovakBackward(scratch, { -Y, -X });
+    double radius = 0, steps[3];
+    return ToGeodetic(kGrs80, BesselToEtrs(ToGeocentric(kBessel, bessel, radius)), steps);
+}
+
+// Whether ČÚZK's table covers the S-JTSK point of an ETRS89 position: the
+// chain's steps up to S-JTSK/05, a few centimetres from S-JTSK.
+bool CuzkTableCovers(double latitude, double longitude)
+{
+    const CuzkGrids& grids = OfficialGrids();
+    double radius = 0, steps[3];
+    const Geodetic bessel = ToGeodetic(kBessel,
+        EtrsToBessel(ToGeocentric(kGrs80, { latitude * kDegree, longitude * kDegree, 0.0 }, radius)), steps);
+    struct TransformState scratch;
+    const Plane p = KrovakForward(scratch, bessel.phi, bessel.lambda);
+    const Plane d = ModifiedCorrection(p);
+    return grids.Table.Covers(-(p.Yp - d.Yp), -(p.Xp - d.Xp));
+}
+
+} // namespace
+
 } // namespace official
+
+namespace {
+std::atomic<OfficialChain> requestedChain { OfficialChain::Automatic };
+} // namespace
 
 void OfficialForward(struct TransformState& record, double latitude, double longitude, double height)
 {
@@ -328,6 +352,46 @@ void OfficialBackward(struct TransformState& record, double X, double Y, double 
 }
 
 } // namespace geo
+
+OfficialChain ChooseOfficialChain(double latitude, double longitude, OfficialChain requested)
+{
+    if (requested != OfficialChain::Automatic)
+        return requested;
+    // GKÚ's rectangles first: outside them, ČÚZK's chain either way, and
+    // without computing where its table is.
+    if (!geo::SlovakGridsCover(latitude, longitude) || geo::official::CuzkTableCovers(latitude, longitude))
+        return OfficialChain::Cuzk;
+    return OfficialChain::Gku;
+}
+
+void SetRequestedOfficialChain(OfficialChain chain)
+{
+    geo::requestedChain.store(chain);
+}
+
+OfficialChain RequestedOfficialChain()
+{
+    return geo::requestedChain.load();
+}
+
+const char* OfficialChainOwner(OfficialChain chain)
+{
+    return chain == OfficialChain::Gku ? "GKÚ" : "ČÚZK";
+}
+
+const char* OfficialChainCode(OfficialChain chain)
+{
+    return chain == OfficialChain::Gku ? "sk" : "cz";
+}
+
+OfficialChain ChainOf(const struct TransformState& record)
+{
+    if (record.OfficialChain == 2)
+        return OfficialChain::Gku;
+    if (record.OfficialChain == 1)
+        return OfficialChain::Cuzk;
+    return OfficialChain::Automatic;
+}
 
 namespace {
 
@@ -352,7 +416,13 @@ void OfficialJtskToWgs(double X, double Y, double Height)
 void OfficialWgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height)
 {
     struct TransformState work = record;
-    geo::OfficialForward(work, Latitude, Longitude, Height);
+    if (ChooseOfficialChain(Latitude, Longitude, RequestedOfficialChain()) == OfficialChain::Gku) {
+        geo::GkuForward(work, Latitude, Longitude, Height);
+        work.OfficialChain = 2;
+    } else {
+        geo::OfficialForward(work, Latitude, Longitude, Height);
+        work.OfficialChain = 1;
+    }
     work.JtskX = Millimetres(work.JtskX);
     work.JtskY = Millimetres(work.JtskY);
     work.OutputHeight = Millimetres(work.OutputHeight);
@@ -362,7 +432,19 @@ void OfficialWgsToJtsk(struct TransformState& record, double Longitude, double L
 void OfficialJtskToWgs(struct TransformState& record, double X, double Y, double Height)
 {
     struct TransformState work = record;
-    geo::OfficialBackward(work, X, Y, Height);
+    // A NaN or infinite input chooses ČÚZK's chain, which refuses it as
+    // before.
+    const geo::official::Geodetic near = geo::official::ApproximateEtrs(X, Y);
+    if (std::isfinite(near.phi) && std::isfinite(near.lambda)
+        && ChooseOfficialChain(near.phi / geo::official::kDegree, near.lambda / geo::official::kDegree,
+               RequestedOfficialChain())
+            == OfficialChain::Gku) {
+        geo::GkuBackward(work, X, Y, Height);
+        work.OfficialChain = 2;
+    } else {
+        geo::OfficialBackward(work, X, Y, Height);
+        work.OfficialChain = 1;
+    }
     work.OutputHeight = Millimetres(work.OutputHeight);
     record = work;
 }

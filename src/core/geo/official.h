@@ -42,6 +42,37 @@ namespace prevod {
 
 struct TransformState;
 
+// The official chains: ČÚZK's (this file) for the Czech Republic, GKÚ's
+// (gku.h) for Slovakia. The calls below choose one per point.
+enum class OfficialChain { Automatic, Cuzk, Gku };
+
+// Which chain converts a point at this ETRS89 position (a few hundred metres
+// off make no difference): `requested` when the user named one; else, for
+// Automatic, ČÚZK's where its table covers the point (its area wins where
+// both cover it: the table ends a little beyond the Czech border, GKÚ's
+// rectangles reach far into Moravia), else GKÚ's where both of its grids
+// cover it, else ČÚZK's (whose refusal then says that the point is outside).
+// May throw DataFileError when ČÚZK's grids cannot be read.
+OfficialChain ChooseOfficialChain(double latitude, double longitude, OfficialChain requested);
+
+// The chain the user named for the official calls below (prevod-cli
+// --official cz|sk), Automatic unless set. Set it before converting; worker
+// threads read it.
+void SetRequestedOfficialChain(OfficialChain chain);
+OfficialChain RequestedOfficialChain();
+
+// The chain's name for captions and messages: "ČÚZK" or "GKÚ"; and its
+// short name, "cz" or "sk", as prevod-cli takes and prints it.
+const char* OfficialChainOwner(OfficialChain chain);
+const char* OfficialChainCode(OfficialChain chain);
+// The chain the last official call into `record` took (its OfficialChain
+// field); Automatic before any.
+OfficialChain ChainOf(const struct TransformState& record);
+
+// The calls below take the chain ChooseOfficialChain gives for the point
+// and RequestedOfficialChain(), write its number into the record's field
+// OfficialChain and throw as that chain does (gku.h for GKÚ's).
+//
 // ETRS89 (the program's WGS84 input) -> S-JTSK and Bpv. Longitude first, as
 // WgsToJtsk. Writes Latitude, Longitude, InputHeight = Height (ellipsoidal,
 // m), JtskX and JtskY (m, rounded to 0.001) and OutputHeight = the normal

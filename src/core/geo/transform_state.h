@@ -48,6 +48,15 @@ struct TransformState {
     double RhoSinEpsilon = 0; // m, forward only
     double RhoCosEpsilon = 0; // m, forward only
     double SphereLatitudeOffset = 0; // degrees, inverse only: U - 49.4599572916667
+
+    // GKÚ's official chain of Slovakia (gku.h)
+    double Jtsk03X = 0; // m, S-JTSK [JTSK03] E, in JtskX's signs
+    double Jtsk03Y = 0; // m, S-JTSK [JTSK03] N, in JtskY's signs
+    double GridDLatitude = 0; // seconds of arc, the shift grid's offset JTSK03 -> S-JTSK
+    double GridDLongitude = 0; // seconds of arc, positive east
+    // Which official chain the last official call took: 0 none yet, 1 ČÚZK's,
+    // 2 GKÚ's (official.h: OfficialChain).
+    double OfficialChain = 0;
 };
 
 // The program-wide instance, zero at start-up, never reset. It bears the
@@ -71,5 +80,9 @@ extern const std::span<const TransformStateField> kJtskToWgsFields;
 // directions, not the own method's sphere latitude series.
 extern const std::span<const TransformStateField> kOfficialWgsToJtskFields;
 extern const std::span<const TransformStateField> kOfficialJtskToWgsFields;
+// Those of GKÚ's chain (gku.h): JTSK03 and the shift grid's offsets in place
+// of ČÚZK's table.
+extern const std::span<const TransformStateField> kGkuWgsToJtskFields;
+extern const std::span<const TransformStateField> kGkuJtskToWgsFields;
 
 } // namespace prevod

@@ -1,0 +1,135 @@
+#include "core/geo/gku_grids.h"
+
+#include "core/geo/cuzk_grids.h"
+#include "core/geo/gku_constants.h"
+#include "core/geo/grid_file.h"
+
+#include <cmath>
+#include <utility>
+
+namespace prevod::geo {
+
+using namespace gku;
+
+namespace {
+
+// A node's position along both directions, in steps from node (0, 0).
+struct Position {
+    double column, row;
+};
+
+Position ShiftPosition(double latitude, double longitude)
+{
+    return { (longitude - kShiftWestLongitude) / kShiftLongitudeStep,
+        (kShiftNorthLatitude - latitude) / kShiftLatitudeStep };
+}
+
+Position HeightPosition(double latitude, double longitude)
+{
+    return { (longitude - kHeightWestLongitude) / kHeightLongitudeStep,
+        (kHeightNorthLatitude - latitude) / kHeightLatitudeStep };
+}
+
+// Bilinear over the cell of `p`, sample `sample` of `samples` per node;
+// false beyond the nodes.
+bool Bilinear(const std::vector<float>& values, int columns, int rows, int samples, int sample, Position p,
+    double& result)
+{
+    const int c0 = CellStart(p.column, columns);
+    const int r0 = CellStart(p.row, rows);
+    if (c0 < 0 || r0 < 0)
+        return false;
+    const double tc = p.column - c0;
+    const double tr = p.row - r0;
+    const float* north = &values[(static_cast<std::size_t>(r0) * columns + c0) * samples + sample];
+    const float* south = north + static_cast<std::size_t>(columns) * samples;
+    const double alongNorth = north[0] + tc * (north[samples] - north[0]);
+    const double alongSouth = south[0] + tc * (south[samples] - south[0]);
+    result = alongNorth + tr * (alongSouth - alongNorth);
+    return true;
+}
+
+} // namespace
+
+ShiftGrid::ShiftGrid(std::vector<float> interleaved)
+    : values_(std::move(interleaved))
+{
+}
+
+ShiftOffsets ShiftGrid::At(double latitude, double longitude) const
+{
+    const Position p = ShiftPosition(latitude, longitude);
+    ShiftOffsets offsets {};
+    if (!Bilinear(values_, kShiftColumns, kShiftRows, 2, 0, p, offsets.dLatitude)
+        || !Bilinear(values_, kShiftColumns, kShiftRows, 2, 1, p, offsets.dLongitude))
+        throw OutsideTableError(kOutsideGkuGrid);
+    return offsets;
+}
+
+HeightModel::HeightModel(std::vector<float> heights)
+    : values_(std::move(heights))
+{
+}
+
+double HeightModel::UndulationAt(double latitude, double longitude) const
+{
+    double zeta = 0;
+    if (!Bilinear(values_, kHeightColumns, kHeightRows, 1, 0, HeightPosition(latitude, longitude), zeta))
+        throw OutsideTableError(kOutsideGkuGeoid);
+    return zeta;
+}
+
+bool SlovakGridsCover(double latitude, double longitude)
+{
+    const Position shift = ShiftPosition(latitude, longitude);
+    const Position height = HeightPosition(latitude, longitude);
+    return CellStart(shift.column, kShiftColumns) >= 0 && CellStart(shift.row, kShiftRows) >= 0
+        && CellStart(height.column, kHeightColumns) >= 0 && CellStart(height.row, kHeightRows) >= 0;
+}
+
+// Reading the files ---------------------------------------------------------
+
+namespace {
+
+std::vector<float> ReadShift(GridFile& file)
+{
+    const GridShape shape { kShiftColumns, kShiftRows, 2, kShiftWestLongitude, kShiftNorthLatitude,
+        kShiftLongitudeStep, kShiftLatitudeStep };
+    std::vector<float> values = ReadSamples(file, shape);
+    // Offsets of some hundredths of a second; a wrong file shows far more.
+    for (float v : values) {
+        if (!(std::fabs(v) < 1.0f))
+            RefuseDamagedGrid("nečekaná hodnota posunu");
+    }
+    return values;
+}
+
+std::vector<float> ReadHeights(GridFile& file)
+{
+    const GridShape shape { kHeightColumns, kHeightRows, 1, kHeightWestLongitude, kHeightNorthLatitude,
+        kHeightLongitudeStep, kHeightLatitudeStep };
+    std::vector<float> values = ReadSamples(file, shape);
+    for (float v : values) {
+        if (!(std::fabs(v) < 100.0f))
+            RefuseDamagedGrid("nečekaná hodnota výšky kvazigeoidu");
+    }
+    return values;
+}
+
+} // namespace
+
+GkuGrids LoadGkuGrids(const std::string& directory)
+{
+    return { ShiftGrid(ReadGridFile(directory, kGkuShiftFile, "GKÚ", ReadShift)),
+        HeightModel(ReadGridFile(directory, kGkuGeoidFile, "GKÚ", ReadHeights)) };
+}
+
+const GkuGrids& SlovakGrids()
+{
+    // A static's initialisation runs once, under the compiler's lock; when
+    // it throws, the next call tries again.
+    static const GkuGrids grids = LoadGkuGrids(DataDirectory());
+    return grids;
+}
+
+} // namespace prevod::geo
