@@ -196,8 +196,9 @@ TFormCSV_SHP::TFormCSV_SHP(
     connect(CBFormat, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBFormatChange));
     connect(CBVrstva, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBVrstvaChange));
     connect(BCancel, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::CancelClick));
-    // A name ending with ".gpx" writes GPX: the caption says so at once.
-    connect(EnazevB, &QLineEdit::textChanged, this, [this] { ShowCaption(); });
+    // A name ending with ".gpx" writes GPX: the caption and labels say so
+    // at once.
+    connect(EnazevB, &QLineEdit::textChanged, this, [this] { ShowTexts(); });
 }
 
 TFormCSV_SHP::~TFormCSV_SHP()
@@ -292,9 +293,11 @@ void TFormCSV_SHP::FitCaption()
 void TFormCSV_SHP::ShowTexts()
 {
     if (RB_sc->isChecked()) {
+        const bool gpx = OutputIsGpx();
         SetDirectionTexts(SourceIsGeoPackage() ? QStringLiteral("Soubor GeoPackage:")
                                                : QStringLiteral("Bodový SHP soubor:"),
-            QStringLiteral("Cesta k vyslednemu CSV:"), QStringLiteral("Název CSV souboru:"), kShpFilter);
+            gpx ? QStringLiteral("Cesta k výslednému GPX:") : QStringLiteral("Cesta k vyslednemu CSV:"),
+            gpx ? QStringLiteral("Název GPX souboru:") : QStringLiteral("Název CSV souboru:"), kShpFilter);
     } else {
         const bool geoPackage = WritesGeoPackage();
         SetDirectionTexts(InputIsGpx() ? QStringLiteral("GPX soubor:") : QStringLiteral("CSV soubor:"),

@@ -657,6 +657,8 @@ private slots:
         QCOMPARE(LabelText(form, "LabelOpen"), QString("Bodový SHP soubor:"));
         Find<QLineEdit>(form, "EnazevB")->setText(QString("zpět.gpx")); // not a key of QTest's
         QCOMPARE(form->windowTitle(), QString("Převod SHP na GPX"));
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k výslednému GPX:"));
+        QCOMPARE(LabelText(form, "Lbody"), QString("Název GPX souboru:"));
         Start();
         QCOMPARE(LabelText(form, "LStav"), QString("Převod SHP>>GPX dokončen. Počet bodů: 1"));
         QVERIFY(!QFile::exists(Path("zpět.gpx.csv")));
