@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
 
@@ -283,7 +284,10 @@ void TFormCSV_SHP::FitCaption()
 {
     QFont font = QApplication::font();
     font.setBold(true);
-    const int needed = QFontMetrics(font).horizontalAdvance(windowTitle()) + kCaptionRoom;
+    int needed = QFontMetrics(font).horizontalAdvance(windowTitle()) + kCaptionRoom;
+    // Never wider than the screen (at a scale of 2 on a small one).
+    if (const QScreen* shown = screen())
+        needed = std::min(needed, shown->availableGeometry().width());
     if (width() < needed)
         resize(needed, height());
 }
