@@ -312,10 +312,12 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     connect(BSave, &QPushButton::clicked, this, Action(this, &TListForm::SaveClick));
     connect(BStart, &QPushButton::clicked, this, Action(this, &TListForm::StartClick));
     connect(BCancel, &QPushButton::clicked, this, Action(this, &TListForm::CancelClick));
+    // Leaving the field keeps what the user chose for the list shown; Enter
+    // reads the named list afresh, as picking it does.
+    connect(Vstup, &QLineEdit::returnPressed, this, Action(this, &TListForm::NewInput));
     connect(Vstup, &QLineEdit::editingFinished, this, Action([this] {
-        if (Vstup->text() == inspected_)
-            return; // the same list: what the user chose for it holds
-        NewInput();
+        if (Vstup->text() != inspected_)
+            NewInput();
     }));
     // Other cells, other columns: the roles chosen for the old ones go.
     connect(Oddelovac, &QComboBox::currentIndexChanged, this, [this] {
