@@ -621,6 +621,23 @@ private slots:
         QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>SHP dokončen. Počet bodů: 300000"));
     }
 
+    void cancelledGeoPackageRunLeavesItAsItWas()
+    {
+        Find<QComboBox>(form, "CBFormat")->setCurrentIndex(1);
+        MakeLayers();
+        const QByteArray before = Bytes("body.gpkg");
+        WriteLongCsv("body.csv");
+        Choose(Path("body.csv"));
+        Recorded().Clear(); // yes, replace the two layers
+        Click(form, "BStart");
+        QVERIFY(form->Running());
+        Click(form, "BCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+        QCOMPARE(Recorded().asked.size(), 1);
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod zrušen, nic nebylo zapsáno."));
+        QCOMPARE(Bytes("body.gpkg"), before);
+    }
+
     // With a GeoPackage or a GPX the dialog once still spoke of SHP and CSV,
     // and a waypoint file named zpět.gpx became zpět.gpx.csv.
     void textsNameTheInputAndTheOutputTheyAre()
