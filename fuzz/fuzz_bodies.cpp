@@ -175,7 +175,7 @@ void GpxFile(const std::uint8_t* data, std::size_t size)
                 Require(++points <= size / 16);
                 Require(std::fabs(w.Latitude) <= 90.0 && std::fabs(w.Longitude) <= 180.0);
                 Require(w.Height <= 10000.0 && std::isfinite(w.Height));
-                Require(w.Name.size() <= kWaypointNameBytes);
+                Require(w.KeptEnd <= w.Name.size());
                 Require(w.Name.empty() || IsUtf8WithNonAscii(w.Name + "\xC3\xA1"));
                 Require(w.Date.size() <= 10 && w.Time.size() <= 8);
                 Require(reader.Line() >= 1);

@@ -5,20 +5,26 @@
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "gui/application.h"
+#include "gui/czech_counts.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace prevod {
 
@@ -61,44 +67,16 @@ QString ToolkitFilter(const QString& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-// The hourglass while a conversion runs; the default cursor again however it
-// ends, an error included.
-class HourglassCursor {
+// The room a caption needs beside its text: the icon and the frame's
+// buttons.
+constexpr int kCaptionRoom = 150;
+
+// The core's messages of a run on the worker thread, kept to be shown on the
+// window's thread once it ended (none of them changes what the run does).
+class KeptMessages final : public Notifier {
 public:
-    HourglassCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { Restore(); }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-
-    void Restore()
-    {
-        if (shown_)
-            QGuiApplication::restoreOverrideCursor();
-        shown_ = false;
-    }
-
-private:
-    bool shown_ = true;
-};
-
-// The messages of a conversion: the default cursor comes back before a box
-// waits for the user's OK, since a message always ends the conversion's work.
-class MessagesAfterHourglass final : public Notifier {
-public:
-    MessagesAfterHourglass(Notifier& messages, HourglassCursor& hourglass)
-        : messages_(messages)
-        , hourglass_(hourglass)
-    {
-    }
-    void ShowMessage(const std::string& text) override
-    {
-        hourglass_.Restore();
-        messages_.ShowMessage(text);
-    }
-
-private:
-    Notifier& messages_;
-    HourglassCursor& hourglass_;
+    void ShowMessage(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
 };
 
 // A field name as the table holds it: UTF-8 where it is valid, else the
@@ -187,7 +165,20 @@ TFormCSV_SHP::TFormCSV_SHP(
     LVrstva->hide();
     CBVrstva->hide();
 
-    QWidget* tabOrder[] = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB, CBFormat, CBVrstva };
+    // Below the line of the run, as in the list dialog.
+    Prubeh = new QProgressBar(this);
+    Prubeh->setObjectName(QStringLiteral("Prubeh"));
+    Prubeh->setFont(FormFont(kNormalFont));
+    Prubeh->setRange(0, 100);
+    Prubeh->setValue(0);
+    Prubeh->setTextVisible(false);
+    Prubeh->setGeometry(24, 283, 262, 17);
+    BCancel = AddButton(this, "BCancel", QStringLiteral("Zrušit"), QRect(294, 279, 75, 25));
+    BCancel->setAutoDefault(false);
+    BCancel->setEnabled(false);
+
+    QWidget* tabOrder[]
+        = { BOpen, CestaK, CestaSHP, EnazevB, BStart, RB_cs, RB_sc, LB, CBFormat, CBVrstva, BCancel };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -205,19 +196,32 @@ TFormCSV_SHP::TFormCSV_SHP(
     connect(BStart, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::BStartClick));
     connect(CBFormat, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBFormatChange));
     connect(CBVrstva, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBVrstvaChange));
+    connect(BCancel, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::CancelClick));
+    // A name ending with ".gpx" writes GPX: the caption and labels say so
+    // at once.
+    connect(EnazevB, &QLineEdit::textChanged, this, [this] { ShowTexts(); });
+}
+
+TFormCSV_SHP::~TFormCSV_SHP()
+{
+    cancel_ = true;
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void TFormCSV_SHP::SetDirectionTexts(
     const QString& open, const QString& folder, const QString& name, const QString& filter)
 {
-    LabelOpen->setText(open);
-    LabelOpen->adjustSize();
-    LabelCesta->setText(folder);
-    LabelCesta->adjustSize();
-    Lbody->setText(name);
+    // A label is never narrower than drawn; a longer text widens it.
+    const auto fit = [](QLabel* label, const QString& text, int drawnWidth) {
+        label->setText(text);
+        label->resize(std::max(drawnWidth, label->sizeHint().width()), label->height());
+    };
+    fit(LabelOpen, open, 59);
+    fit(LabelCesta, folder, 123);
     // Aligned to its right edge: a longer text grows to the left.
     const int right = Lbody->geometry().right();
-    Lbody->adjustSize();
+    fit(Lbody, name, 129);
     Lbody->move(right + 1 - Lbody->width(), Lbody->y());
     openDialogFilter_ = filter;
 }
@@ -230,13 +234,26 @@ void TFormCSV_SHP::EmptyTexts()
     EnazevB->clear();
 }
 
-// The caption names the direction and, once it is chosen, the kind of
-// input: "Převod CSV na SHP", "Převod GPX na SHP", "Převod SHP na CSV".
+// The caption names the direction by what is read and written: "Převod CSV
+// na SHP", "Převod GPX na GeoPackage", "Převod SHP na CSV", "Převod
+// GeoPackage na GPX".
 QString TFormCSV_SHP::Caption() const
 {
+    return QStringLiteral("Převod %1 na %2").arg(FromName(), ToName());
+}
+
+QString TFormCSV_SHP::FromName() const
+{
     if (RB_sc->isChecked())
-        return QStringLiteral("Převod SHP na CSV");
-    return InputIsGpx() ? QStringLiteral("Převod GPX na SHP") : QStringLiteral("Převod CSV na SHP");
+        return SourceIsGeoPackage() ? QStringLiteral("GeoPackage") : QStringLiteral("SHP");
+    return InputIsGpx() ? QStringLiteral("GPX") : QStringLiteral("CSV");
+}
+
+QString TFormCSV_SHP::ToName() const
+{
+    if (RB_sc->isChecked())
+        return OutputIsGpx() ? QStringLiteral("GPX") : QStringLiteral("CSV");
+    return WritesGeoPackage() ? QStringLiteral("GeoPackage") : QStringLiteral("SHP");
 }
 
 bool TFormCSV_SHP::InputIsGpx() const
@@ -244,9 +261,56 @@ bool TFormCSV_SHP::InputIsGpx() const
     return RB_cs->isChecked() && !CestaK->text().isEmpty() && ReadsAsGpx(Text(CestaK));
 }
 
+bool TFormCSV_SHP::WritesGeoPackage() const
+{
+    return RB_cs->isChecked() && CBFormat->currentIndex() == kGeoPackageItem;
+}
+
+// SHP>>CSV writes GPX when the name ends with ".gpx".
+bool TFormCSV_SHP::OutputIsGpx() const
+{
+    return RB_sc->isChecked() && EnazevB->text().endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive);
+}
+
 void TFormCSV_SHP::ShowCaption()
 {
     setWindowTitle(CaptionFor(Caption(), MethodOf(methods_)));
+    FitCaption();
+}
+
+// The window widens so that its caption is never cut ("(o… transformace
+// ČÚZK)"); it never narrows below the width it has.
+void TFormCSV_SHP::FitCaption()
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    int needed = QFontMetrics(font).horizontalAdvance(windowTitle()) + kCaptionRoom;
+    // Never wider than the screen (at a scale of 2 on a small one).
+    if (const QScreen* shown = screen())
+        needed = std::min(needed, shown->availableGeometry().width());
+    if (width() < needed)
+        resize(needed, height());
+}
+
+// The labels say what the chosen input and output are; the texts drawn for
+// CSV and shapefiles stay theirs.
+void TFormCSV_SHP::ShowTexts()
+{
+    if (RB_sc->isChecked()) {
+        const bool gpx = OutputIsGpx();
+        SetDirectionTexts(SourceIsGeoPackage() ? QStringLiteral("Soubor GeoPackage:")
+                                               : QStringLiteral("Bodový SHP soubor:"),
+            gpx ? QStringLiteral("Cesta k výslednému GPX:") : QStringLiteral("Cesta k vyslednemu CSV:"),
+            gpx ? QStringLiteral("Název GPX souboru:") : QStringLiteral("Název CSV souboru:"), kShpFilter);
+    } else {
+        const bool geoPackage = WritesGeoPackage();
+        SetDirectionTexts(InputIsGpx() ? QStringLiteral("GPX soubor:") : QStringLiteral("CSV soubor:"),
+            geoPackage ? QStringLiteral("Cesta k výslednému GeoPackage:")
+                       : QStringLiteral("Cesta k vyslednemu SHP:"),
+            geoPackage ? QStringLiteral("Název GeoPackage:") : QStringLiteral("Název bodové SHP vrstvy:"),
+            kCsvFilter);
+    }
+    ShowCaption();
 }
 
 // Asks once before outputs that exist are replaced, naming them; true when
@@ -254,36 +318,38 @@ void TFormCSV_SHP::ShowCaption()
 bool TFormCSV_SHP::MayReplaceOutputs(ConversionDirection direction, const ConversionTexts& texts)
 {
     const std::vector<std::string> existing = ExistingOutputs(direction, texts);
-    if (existing.empty())
-        return true;
-    std::string list;
-    for (const std::string& path : existing)
-        list += "\n" + path;
-    return messages_.Ask("Tyto soubory už existují:" + list + "\n\nPřepsat je?");
+    return existing.empty() || messages_.Ask(ReplaceFilesQuestion(existing));
+}
+
+// A GeoPackage written to keeps its other layers: the question names the
+// two of the output's name that it holds already.
+bool TFormCSV_SHP::MayReplaceLayers(const ConversionTexts& texts)
+{
+    const std::string path = GeoPackageOutputPath(OutputOf(texts));
+    const CsvToGpkgPaths paths = CsvToGpkgPathsFor(texts.Source, path);
+    const std::vector<std::string> existing
+        = ExistingGeoPackageLayers(path, { paths.WgsLayer, paths.JtskLayer });
+    return existing.empty() || messages_.Ask(ReplaceLayersQuestion(path, existing));
 }
 
 void TFormCSV_SHP::RB_csClick()
 {
     RB_sc->setChecked(false);
-    SetDirectionTexts(QStringLiteral("CSV soubor:"), QStringLiteral("Cesta k vyslednemu SHP:"),
-        QStringLiteral("Název bodové SHP vrstvy:"), kCsvFilter);
     LB->hide();
     LNazev->hide();
     EmptyTexts();
     ShowFormatChoice();
-    ShowCaption();
+    ShowTexts();
 }
 
 void TFormCSV_SHP::RB_scClick()
 {
     RB_cs->setChecked(false);
-    SetDirectionTexts(QStringLiteral("Bodový SHP soubor:"), QStringLiteral("Cesta k vyslednemu CSV:"),
-        QStringLiteral("Název CSV souboru:"), kShpFilter);
     LB->show();
     LNazev->show();
     EmptyTexts();
     ShowFormatChoice();
-    ShowCaption();
+    ShowTexts();
 }
 
 void TFormCSV_SHP::BOpenClick()
@@ -293,12 +359,13 @@ void TFormCSV_SHP::BOpenClick()
         return;
     CestaK->setText(path);
     LStav->clear(); // the line of the conversion before is not this file's
-    ShowCaption();
+    Prubeh->setValue(0);
     const OutputName proposed = ProposedOutput(path.toStdString());
     CestaSHP->setText(QString::fromStdString(proposed.Folder));
     EnazevB->setText(QString::fromStdString(proposed.BaseName));
     BStart->setFocus();
     ShowFormatChoice();
+    ShowTexts();
     if (RB_sc->isChecked() && SourceIsGeoPackage())
         ListGeoPackageLayers();
     else if (RB_sc->isChecked())
@@ -342,6 +409,7 @@ void TFormCSV_SHP::CBFormatChange()
 {
     UserSettings().setValue(
         kFormatKey, CBFormat->currentIndex() == kGeoPackageItem ? kFormatGeoPackage : kFormatShapefile);
+    ShowTexts();
 }
 
 // The GeoPackage's S-JTSK point layers, the first one chosen; a GeoPackage
@@ -384,48 +452,144 @@ void TFormCSV_SHP::CBVrstvaChange()
 
 void TFormCSV_SHP::BStartClick()
 {
+    if (Running())
+        return;
     LStav->clear();
+    Prubeh->setValue(0);
     const TransformMethod method = MethodOf(methods_);
     ShowCaption();
     const ConversionTexts texts { Text(CestaK), Text(CestaSHP), Text(EnazevB), method };
     const QList<QListWidgetItem*> selected = LB->selectedItems();
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
-    const ConversionDirection direction
-        = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
-    const bool geoPackage = direction == ConversionDirection::CsvToShp
-        ? CBFormat->currentIndex() == kGeoPackageItem
-        : SourceIsGeoPackage();
-    // Asked before the hourglass: the question waits for the user. Missing
-    // texts are refused by the conversion itself. A GeoPackage written to
-    // keeps its other layers and replaces only the two of its name.
-    const bool intoGeoPackage = geoPackage && direction == ConversionDirection::CsvToShp;
-    if (!texts.Source.empty() && !texts.Folder.empty() && !texts.BaseName.empty() && !intoGeoPackage
-        && !MayReplaceOutputs(direction, texts))
-        return;
+    RunOutcome outcome;
+    outcome.Direction = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
+    outcome.GeoPackage
+        = outcome.Direction == ConversionDirection::CsvToShp ? WritesGeoPackage() : SourceIsGeoPackage();
+    outcome.Named = FromName() + QStringLiteral(">>") + ToName();
+    // Asked before the run: the question waits for the user. Missing texts
+    // are refused by the conversion itself.
+    if (!texts.Source.empty() && !texts.Folder.empty() && !texts.BaseName.empty()) {
+        const bool intoGeoPackage = outcome.GeoPackage && outcome.Direction == ConversionDirection::CsvToShp;
+        if (intoGeoPackage ? !MayReplaceLayers(texts) : !MayReplaceOutputs(outcome.Direction, texts))
+            return;
+    }
 
-    HourglassCursor hourglass;
-    MessagesAfterHourglass messages(messages_, hourglass);
-    std::int64_t points = 0;
-    const ConversionResult result = geoPackage
-        ? StartGeoPackageConversion(
-            direction, texts, CBVrstva->currentText().toStdString(), nameField, messages, {}, &points)
-        : StartConversion(direction, texts, nameField, dbfWgs_, dbfJtsk_, messages, {}, &points);
-    if (result == ConversionResult::NotPointLayer) {
+    cancel_ = false;
+    SetRunning(true);
+    Prubeh->setRange(0, 0); // busy: the number of points is not known ahead
+    const std::string layer = CBVrstva->currentText().toStdString();
+    // The count so far, on the window's thread; Cancel ends the run at the
+    // next count.
+    const ConversionProgress progress = [this](std::int64_t points) {
+        if (cancel_)
+            throw CancelledError("Převod zrušen");
+        QMetaObject::invokeMethod(
+            this,
+            [this, points] { LStav->setText(QStringLiteral("Zatím převedeno %1…").arg(PointCount(points))); },
+            Qt::QueuedConnection);
+    };
+    worker_ = std::thread([this, texts, nameField, layer, progress, outcome]() mutable {
+        KeptMessages messages;
+        std::int64_t points = -1;
+        try {
+            outcome.Result = outcome.GeoPackage ? StartGeoPackageConversion(
+                                 outcome.Direction, texts, layer, nameField, messages, progress, &points)
+                                                : StartConversion(outcome.Direction, texts, nameField,
+                                                    dbfWgs_, dbfJtsk_, messages, progress, &points);
+        } catch (const CancelledError&) {
+            outcome.Cancelled = true;
+        } catch (const std::exception& e) {
+            outcome.Error = e.what();
+        } catch (...) {
+            outcome.Error = "Unknown error";
+        }
+        outcome.Points = points;
+        outcome.Messages = std::move(messages.texts);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { Finished(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void TFormCSV_SHP::CancelClick()
+{
+    cancel_ = true;
+}
+
+// Esc and the frame's close button cancel a running conversion; else they
+// close the dialog.
+void TFormCSV_SHP::reject()
+{
+    if (Running()) {
+        CancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+// While a conversion runs only Cancel takes a click.
+void TFormCSV_SHP::SetRunning(bool running)
+{
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             BOpen, BStart, RB_cs, RB_sc, CestaSHP, EnazevB, LB, CBFormat, CBVrstva })
+        control->setEnabled(!running);
+    BCancel->setEnabled(running);
+}
+
+// The error, and what the run left: the points a bad waypoint left in the
+// shapefiles, or nothing at all (a GeoPackage goes back as it was, and a
+// file that failed leaves the earlier layers).
+std::string TFormCSV_SHP::ErrorReport(const RunOutcome& outcome) const
+{
+    std::string text = WithFullStop(outcome.Error);
+    if (outcome.Direction != ConversionDirection::CsvToShp)
+        return text;
+    if (!outcome.GeoPackage && outcome.Points >= 0)
+        return text + "\n\nVrstvy teď obsahují " + PointCount(outcome.Points).toStdString()
+            + " před touto chybou, zbytek souboru nebyl převeden.";
+    return text + "\n\nNic nebylo zapsáno.";
+}
+
+void TFormCSV_SHP::Finished(const RunOutcome& outcome)
+{
+    if (worker_.joinable())
+        worker_.join();
+    SetRunning(false);
+    Prubeh->setRange(0, 100);
+    Prubeh->setValue(0);
+    LStav->clear();
+    if (isActiveWindow())
+        BStart->setFocus();
+    for (const std::string& text : outcome.Messages)
+        messages_.ShowMessage(text);
+    if (outcome.Cancelled) {
+        LStav->setText(QStringLiteral("Převod zrušen, nic nebylo zapsáno."));
+        return;
+    }
+    if (!outcome.Error.empty()) {
+        messages_.ShowError(ErrorReport(outcome));
+        return;
+    }
+    if (outcome.Result == ConversionResult::NotPointLayer) {
         EmptyTexts();
         LB->clear();
         ShowFormatChoice();
+        ShowTexts();
     }
-    if (result == ConversionResult::Done) {
-        const QString named = direction == ConversionDirection::ShpToCsv ? QStringLiteral("SHP>>CSV")
-            : InputIsGpx()                                               ? QStringLiteral("GPX>>SHP")
-                                                                         : QStringLiteral("CSV>>SHP");
-        LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2").arg(named).arg(points));
+    if (outcome.Result == ConversionResult::Done) {
+        Prubeh->setValue(100);
+        LStav->setText(
+            QStringLiteral("Převod %1 dokončen. Počet bodů: %2").arg(outcome.Named).arg(outcome.Points));
     }
 }
 
 void TFormCSV_SHP::showEvent(QShowEvent* event)
 {
-    ShowCaption();
+    // The line and the bar of the last run belong to it, not to this showing.
+    if (!Running()) {
+        LStav->clear();
+        Prubeh->setValue(0);
+    }
+    ShowTexts();
     QDialog::showEvent(event);
 }
 

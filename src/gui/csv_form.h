@@ -2,7 +2,7 @@
 // The bulk conversion dialog: the direction, the source file picked with a
 // file dialog, the output folder and name it proposes, and in the shapefile
 // direction the table field that holds the point names. Start runs the
-// conversion of the core.
+// conversion of the core on a worker thread, with a progress bar and Cancel.
 
 #include "core/convert/bulk_conversion.h"
 #include "gui/method_choice.h"
@@ -10,10 +10,17 @@
 #include <QDialog>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QShowEvent;
@@ -46,11 +53,16 @@ public:
     // dialog's use.
     TFormCSV_SHP(
         GuiMessages& messages, FileChooser& files, cdbf& DbfWgs, cdbf& DbfJtsk, QWidget* parent = nullptr);
+    ~TFormCSV_SHP() override;
 
     void BOpenClick();
     void RB_csClick();
     void RB_scClick();
     void BStartClick();
+    // Ends the running conversion: what it wrote goes, the earlier files stay.
+    void CancelClick();
+
+    bool Running() const { return worker_.joinable(); }
 
     // The filter of OpenDialog1 as the dialog holds it: "Soubory shapefile|*.shp".
     const QString& OpenDialogFilter() const { return openDialogFilter_; }
@@ -67,8 +79,30 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void reject() override;
 
 private:
+    // What a run on the worker thread came to.
+    struct RunOutcome {
+        ConversionDirection Direction = ConversionDirection::CsvToShp;
+        bool GeoPackage = false;
+        QString Named; // "CSV>>SHP", "GPX>>GeoPackage", ...
+        ConversionResult Result = ConversionResult::Done;
+        bool Cancelled = false;
+        std::string Error; // the text of an error that ended it
+        std::int64_t Points = -1; // written, or left in the layers by an error
+        std::vector<std::string> Messages; // the core's, shown once it ended
+    };
+
+    void Finished(const RunOutcome& outcome);
+    void SetRunning(bool running);
+    std::string ErrorReport(const RunOutcome& outcome) const;
+    void ShowTexts();
+    void FitCaption();
+    bool WritesGeoPackage() const;
+    bool OutputIsGpx() const;
+    QString FromName() const;
+    QString ToName() const;
     void SetDirectionTexts(
         const QString& open, const QString& folder, const QString& name, const QString& filter);
     void EmptyTexts();
@@ -80,6 +114,7 @@ private:
     bool InputIsGpx() const;
     void ShowCaption();
     bool MayReplaceOutputs(ConversionDirection direction, const ConversionTexts& texts);
+    bool MayReplaceLayers(const ConversionTexts& texts);
 
     GuiMessages& messages_;
     FileChooser& files_;
@@ -107,6 +142,11 @@ private:
     QComboBox* CBFormat; // "Shapefile", "GeoPackage"
     QLabel* LVrstva; // SHP>>CSV from a GeoPackage: its S-JTSK point layers
     QComboBox* CBVrstva;
+    QProgressBar* Prubeh; // a run's progress, busy while it runs
+    QPushButton* BCancel; // "Zrušit"
+
+    std::thread worker_;
+    std::atomic<bool> cancel_ { false };
 };
 
 } // namespace prevod

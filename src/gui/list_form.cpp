@@ -1,8 +1,10 @@
 #include "gui/list_form.h"
 
 #include "core/base/errors.h"
+#include "core/convert/gpkg_conversion.h"
 #include "gui/application.h"
 #include "gui/csv_form.h"
+#include "gui/czech_counts.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
 
@@ -12,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sys/stat.h>
 
 namespace prevod {
 
@@ -161,6 +165,32 @@ bool CompleteColumns(const std::vector<ListColumn>& columns)
     return systems == 1 && whole;
 }
 
+// A path field: Enter finishes the path and goes no further, so that it
+// never starts the run that the dialog's default button would.
+class PathEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+    }
+};
+
+bool FileExists(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool EndsWithGpkg(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".gpkg"), Qt::CaseInsensitive);
+}
+
 QComboBox* AddCombo(QWidget* parent, const char* name, std::initializer_list<const char*> items)
 {
     auto* combo = new QComboBox(parent);
@@ -193,7 +223,7 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     setFont(FormFont(kNormalFont));
     resize(640, 520);
 
-    Vstup = new QLineEdit(this);
+    Vstup = new PathEdit(this);
     Vstup->setObjectName(QStringLiteral("Vstup"));
     BOpen = new QPushButton(QStringLiteral("..."), this);
     BOpen->setObjectName(QStringLiteral("BOpen"));
@@ -227,7 +257,7 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
 
     Forma = new QComboBox(this);
     Forma->setObjectName(QStringLiteral("Forma"));
-    Vystup = new QLineEdit(this);
+    Vystup = new PathEdit(this);
     Vystup->setObjectName(QStringLiteral("Vystup"));
     BSave = new QPushButton(QStringLiteral("..."), this);
     BSave->setObjectName(QStringLiteral("BSave"));
@@ -282,10 +312,12 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     connect(BSave, &QPushButton::clicked, this, Action(this, &TListForm::SaveClick));
     connect(BStart, &QPushButton::clicked, this, Action(this, &TListForm::StartClick));
     connect(BCancel, &QPushButton::clicked, this, Action(this, &TListForm::CancelClick));
+    // Leaving the field keeps what the user chose for the list shown; Enter
+    // reads the named list afresh, as picking it does.
+    connect(Vstup, &QLineEdit::returnPressed, this, Action(this, &TListForm::NewInput));
     connect(Vstup, &QLineEdit::editingFinished, this, Action([this] {
-        outputEdited_ = false;
-        columns_.reset();
-        Inspect();
+        if (Vstup->text() != inspected_)
+            NewInput();
     }));
     // Other cells, other columns: the roles chosen for the old ones go.
     connect(Oddelovac, &QComboBox::currentIndexChanged, this, [this] {
@@ -316,6 +348,10 @@ TListForm::~TListForm()
 void TListForm::showEvent(QShowEvent* event)
 {
     setWindowTitle(CaptionFor(kCaption, MethodOf(methods_)));
+    // The result of the last run is not this showing's (the method may
+    // have changed meanwhile).
+    if (!Running())
+        ClearOutputs();
     QDialog::showEvent(event);
 }
 
@@ -335,9 +371,29 @@ void TListForm::OpenClick()
     if (path.isEmpty())
         return;
     Vstup->setText(path);
+    NewInput();
+}
+
+// Another list: nothing chosen for the one before carries over (its
+// separator, decimal mark, header, roles and output name).
+void TListForm::NewInput()
+{
     outputEdited_ = false;
     columns_.reset();
+    filling_ = true;
+    for (QComboBox* combo : { Oddelovac, DesetinnaZnacka, Hlavicka })
+        combo->setCurrentIndex(0);
+    filling_ = false;
     Inspect();
+}
+
+// The line, the bar and the failed lines of a run belong to its input,
+// layout and output.
+void TListForm::ClearOutputs()
+{
+    Prubeh->setValue(0);
+    Vysledek->clear();
+    Chyby->clear();
 }
 
 void TListForm::SaveClick()
@@ -388,6 +444,8 @@ ListInputKind TListForm::ShownKind() const
 void TListForm::Inspect()
 {
     inspection_.reset();
+    inspected_ = Vstup->text();
+    ClearOutputs();
     if (!Vstup->text().isEmpty()) {
         try {
             ListLayoutOverrides overrides = Overrides();
@@ -595,6 +653,7 @@ void TListForm::FormChanged()
         return;
     if (inspection_ && inspection_->Detection)
         UserSettings().setValue(FormKey(inspection_->Detection.Layout->Kind), Forma->currentIndex());
+    ClearOutputs();
     ProposeOutput();
     UpdateStart();
 }
@@ -625,6 +684,8 @@ void TListForm::StartClick()
     inspection.Form = ChosenForm();
     const std::string input = Text(Vstup);
     const std::string output = Text(Vystup);
+    if (!MayReplaceOutput(output))
+        return;
 
     cancel_ = false;
     BStart->setEnabled(false);
@@ -655,6 +716,21 @@ void TListForm::StartClick()
     });
 }
 
+// Asks before a file that exists is replaced, naming it; into a GeoPackage,
+// before the layer of the output's name is (the others stay). True when the
+// run may go on.
+bool TListForm::MayReplaceOutput(const std::string& output)
+{
+    if (!FileExists(output))
+        return true;
+    if (EndsWithGpkg(QString::fromStdString(output))) {
+        const std::vector<std::string> layers
+            = ExistingGeoPackageLayers(output, { GeoPackageBaseName(output) });
+        return layers.empty() || messages_.Ask(ReplaceLayersQuestion(output, layers));
+    }
+    return messages_.Ask(ReplaceFilesQuestion({ output }));
+}
+
 void TListForm::CancelClick()
 {
     cancel_ = true;
@@ -679,12 +755,12 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
     Prubeh->setValue(100);
     // Which chain the points went by, when some went by GKÚ's.
     const QString byGku = result.ByGku > 0
-        ? QStringLiteral(" (%1 na Slovensku oficiální transformací GKÚ)").arg(result.ByGku)
+        ? QStringLiteral(" (%1 na Slovensku oficiální transformací GKÚ)")
+              .arg(PointCount(static_cast<std::int64_t>(result.ByGku)))
         : QString();
-    Vysledek->setText(QStringLiteral("Převedeno %1 bodů%2, %3 řádků s chybou")
-                          .arg(result.Converted)
-                          .arg(byGku)
-                          .arg(result.Failed));
+    Vysledek->setText(QStringLiteral("Převedeno %1%2, %3 s chybou")
+                          .arg(PointCount(static_cast<std::int64_t>(result.Converted)), byGku,
+                              LineCount(static_cast<std::int64_t>(result.Failed))));
     for (const ListFailure& failure : result.Failures) {
         Chyby->addItem(
             QStringLiteral("řádek %1: %2 — %3")

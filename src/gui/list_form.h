@@ -78,6 +78,9 @@ private:
     void ProposeOutput();
     void UpdateStart();
     void Finished(const ListResult& result, const std::string& error);
+    void ClearOutputs();
+    void NewInput();
+    bool MayReplaceOutput(const std::string& output);
     ListLayoutOverrides Overrides() const;
     std::optional<ListOutputForm> ChosenForm() const;
     ListInputKind ShownKind() const;
@@ -113,6 +116,7 @@ private:
     // reader told; else the table splits them at the chosen separator.
     bool previewSplit_ = false;
     bool outputEdited_ = false;
+    QString inspected_; // the input the shown layout was read from
     bool filling_ = false; // the controls are being filled, not changed by the user
 
     std::thread worker_;

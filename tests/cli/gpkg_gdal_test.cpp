@@ -275,8 +275,9 @@ TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)
     EXPECT_NE(err.find("  body_jtsk (POINT, EPSG:5514)\n  cesty (POINT, EPSG:5514)"), std::string::npos)
         << err;
     EXPECT_EQ(Cli("shp2csv --layer CESTY --name-field NAME body.gpkg cesty.gpx"), 0);
-    // The shapefile kept 10 bytes of each name, ogr2ogr copied them.
-    EXPECT_NE(ReadText(dir / "cesty.gpx").find("<name>Křižovat</name>"), std::string::npos);
+    // The shapefile kept 10 characters of each name (not the 10 bytes
+    // "Křižovat"), ogr2ogr copied them.
+    EXPECT_NE(ReadText(dir / "cesty.gpx").find("<name>Křižovatka</name>"), std::string::npos);
 
     const Bytes before = ReadBytes(dir / "body.gpkg");
     WriteText(

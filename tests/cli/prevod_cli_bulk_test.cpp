@@ -101,6 +101,49 @@ TEST_F(PrevodCliBulk, CsvToShpAndBackWithTheProposedNames)
     }
 }
 
+// A GPX file into a GeoPackage once kept 10 bytes of each name
+// ("Staroměst"), and one name came back as "Plešné jez" from a shapefile
+// in code page 1250 and as "Plešné j" from a GeoPackage.
+TEST_F(PrevodCliBulk, GeoPackageKeepsWholeNamesAndEveryCutIsTenCharacters)
+{
+    WriteText(dir / "vylet.gpx",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+        "<wpt lat=\"50.0875\" lon=\"14.4213\"><name>Staroměstské nám.</name></wpt>\n"
+        "<trk><name>Cesta na Sněžku</name><trkseg><trkpt lat=\"50.7\" lon=\"15.7\"/></trkseg></trk>\n"
+        "</gpx>\n");
+    ASSERT_EQ(Cli("csv2shp vylet.gpx vylet.gpkg").status, 0);
+    ASSERT_EQ(Cli("shp2csv --layer vylet_jtsk vylet.gpkg cele.gpx").status, 0);
+    const std::string whole = ReadText(dir / "cele.gpx");
+    EXPECT_NE(whole.find("<name>Staroměstské nám.</name>"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("<name>Cesta na Sněžku 1</name>"), std::string::npos) << whole;
+
+    // The waypoint file keeps 10 characters, from a GeoPackage and from
+    // shapefiles of either code page alike.
+    ASSERT_EQ(Cli("shp2csv --layer vylet_jtsk vylet.gpkg z_gpkg.csv").status, 0);
+    ASSERT_EQ(Cli("csv2shp vylet.gpx").status, 0);
+    ASSERT_EQ(Cli("shp2csv vylet_jtsk.shp z_shp.csv").status, 0);
+    for (const char* file : { "z_gpkg.csv", "z_shp.csv" }) {
+        SCOPED_TRACE(file);
+        const std::vector<CsvPoint> points = CsvPoints(dir / file);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].name, "Staroměsts");
+    }
+    // The layers' own cut keeps a track point's number.
+    EXPECT_EQ(CsvPoints(dir / "z_shp.csv")[1].name, "Cesta na 1");
+    WriteText(dir / "jezero.csv", kCsvHeader + WaypointLine("Ple\x9An\xE9 jezero", "48.7763", "13.8664"));
+    ASSERT_EQ(Cli("csv2shp jezero.csv jezero.gpkg").status, 0);
+    ASSERT_EQ(Cli("shp2csv --layer jezero_jtsk jezero.gpkg z_gpkg.csv").status, 0);
+    ASSERT_EQ(Cli("csv2shp jezero.csv").status, 0);
+    ASSERT_EQ(Cli("shp2csv jezero_jtsk.shp z_shp.csv").status, 0);
+    ASSERT_EQ(CsvPoints(dir / "z_gpkg.csv").size(), 1u);
+    ASSERT_EQ(CsvPoints(dir / "z_shp.csv").size(), 1u);
+    // The shapefile's names stay in code page 1250, the GeoPackage's come
+    // back in UTF-8: the same ten characters.
+    EXPECT_EQ(CsvPoints(dir / "z_shp.csv")[0].name, "Ple\x9An\xE9 jez");
+    EXPECT_EQ(CsvPoints(dir / "z_gpkg.csv")[0].name, "Plešné jez");
+}
+
 TEST_F(PrevodCliBulk, OutputPrefixNamesTheFolderAndTheLayers)
 {
     struct Case {

@@ -186,12 +186,16 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
     csv += WaypointLine("P5", "5O.5", "14.5");
     csv += WaypointLine("P6", "50.6", "14.5");
     WriteText(dir / "body.csv", csv);
+    // The dialog tells how many points the layers hold after the error.
+    std::int64_t points = -1;
     try {
-        StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+        StartConversion(
+            ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages, {}, &points);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_STREQ(e.what(), "řádek 9: '5O.5' is not a valid floating point value");
     }
+    EXPECT_EQ(points, 4);
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
     for (const char* layer : { "body_wgs", "body_jtsk" }) {
@@ -202,6 +206,57 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
         EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 4u);
     }
     EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.4); // Ymax of the four
+}
+
+// A run the user cancels (its progress throws) goes as a killed one: the
+// earlier layers stay as they were, no file of the run is left, and no
+// count of points is given.
+TEST_F(BulkConversion, CancelledRunLeavesTheEarlierLayersAsTheyWere)
+{
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("Stary", "50.1", "14.4"));
+    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    std::filesystem::remove(dir / "body_jtsk.cpg"); // one file the run would make anew
+    const Bytes before = ReadBytes(dir / "body_wgs.shp");
+    std::string csv = kCsvHeader;
+    for (int i = 0; i < 70000; ++i)
+        csv += WaypointLine("P", "50.1", "14.4");
+    WriteText(dir / "body.csv", csv);
+    for (int threads : { 1, 2 }) {
+        SCOPED_TRACE(threads);
+        std::int64_t points = -1;
+        const ConversionProgress cancel = [](std::int64_t) { throw CancelledError("zrušeno"); };
+        CsvToShpPaths paths = CsvToShpPathsFor(dir / "body.csv", { dir.Path().string() + "/", "body" });
+        EXPECT_THROW(
+            prevod::CsvToShp(paths, wgsTable, jtskTable, messages, cancel, &points, threads), CancelledError);
+        EXPECT_EQ(points, -1);
+        EXPECT_FALSE(wgsTable.IsOpen);
+        EXPECT_EQ(ReadBytes(dir / "body_wgs.shp"), before);
+        EXPECT_FALSE(std::filesystem::exists(dir / "body_jtsk.cpg"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path(); // no file of the run
+    }
+
+    // Back into a waypoint file: none is left.
+    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    const ConversionProgress cancel = [](std::int64_t) { throw CancelledError("zrušeno"); };
+    EXPECT_THROW(StartConversion(ConversionDirection::ShpToCsv,
+                     { dir / "body_jtsk.shp", dir.Path().string() + "/", "zpet" }, 0, wgsTable, jtskTable,
+                     messages, cancel),
+        CancelledError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "zpet.csv"));
+}
+
+// A name that says its kind is the whole file name: "zpět.gpx" once became
+// "zpět.gpx.csv".
+TEST(WaypointOutputName, ANameEndingWithGpxOrCsvIsTheWholeFileName)
+{
+    EXPECT_EQ(CsvOutputPath({ "/d/", "zpět" }), "/d/zpět.csv");
+    EXPECT_EQ(CsvOutputPath({ "/d/", "zpět.gpx" }), "/d/zpět.gpx");
+    EXPECT_EQ(CsvOutputPath({ "/d/", "zpět.GPX" }), "/d/zpět.GPX");
+    EXPECT_EQ(CsvOutputPath({ "/d/", "zpět.csv" }), "/d/zpět.csv");
+    EXPECT_EQ(CsvOutputPath({ "/d/", "zpět.gpx.txt" }), "/d/zpět.gpx.txt.csv");
 }
 
 TEST_F(BulkConversion, FullDiskLeavesTheEarlierLayersAsTheyWere)
@@ -300,9 +355,12 @@ TEST_F(BulkConversion, CodePageFollowsTheCsvText)
 
     ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("Hradř šř", "50.38", "14.3")), ConversionResult::Done);
     EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "UTF-8");
-    // A cut at 10 bytes would split the last "ř"; it goes whole.
-    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "Hradř š ");
-    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[0][0], "Hradř š ");
+    // Its 8 characters are 11 bytes: a field of 10 bytes once cut the last
+    // "ř". The UTF-8 field holds 10 characters of up to 4 bytes.
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "Hradř šř" + std::string(40 - 11, ' '));
+    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[0][0], "Hradř šř" + std::string(40 - 11, ' '));
+    ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("Plešné jezero", "48.78", "13.87")), ConversionResult::Done);
+    EXPECT_EQ(TableRows(dir / "body_wgs.dbf")[0][0], "Plešné jez" + std::string(40 - 12, ' '));
 
     ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("Kostel", "50.38", "14.3")), ConversionResult::Done);
     EXPECT_EQ(ReadText(dir / "body_wgs.cpg"), "1250");
@@ -326,7 +384,7 @@ TEST_F(BulkConversion, CodePageOfNamesThatAreUtf8ByChanceOrMarked)
     EXPECT_EQ(ReadText(dir / "body_jtsk.cpg"), "UTF-8");
     const auto rows = TableRows(dir / "body_jtsk.dbf");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][0], "Prvni     ");
+    EXPECT_EQ(rows[0][0], "Prvni" + std::string(40 - 5, ' '));
     EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);
 }
 
@@ -659,7 +717,7 @@ TEST_F(ShpToCsvConversion, ALayerWithTwoDotsReadsItsOwnTable)
         EXPECT_EQ(TableOfLayer(layer), table) << layer;
 }
 
-TEST_F(ShpToCsvConversion, LongNamesAreCutWhereACharacterEnds)
+TEST_F(ShpToCsvConversion, LongNamesAreCutAtTenCharactersNotBytes)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2")
         + WaypointLine("C", "50.3", "14.3"));
@@ -686,21 +744,23 @@ TEST_F(ShpToCsvConversion, LongNamesAreCutWhereACharacterEnds)
             found.push_back(p.name);
         return found;
     };
-    // The .cpg says UTF-8: every name is cut at a character boundary.
+    // The .cpg says UTF-8: every name keeps 10 characters, as a name in
+    // code page 1250 does (a cut at 10 bytes once gave "Hůrka Ž").
     writeTable("P\xC5\x99\xC3\xAD"
                "bram-n\xC3\xA1"
                "dra\xC5\xBE\xC3\xAD");
     WriteText(dir / "body_jtsk.cpg", "UTF-8");
     EXPECT_EQ(names(),
-        (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD",
+        (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD\xC4\x8F\xC3\xA1r",
             "P\xC5\x99\xC3\xAD"
-            "bram-",
+            "bram-n\xC3\xA1",
             "Obyčejný" }));
     // Without a .cpg the bytes decide, name by name.
     writeTable(cp1250Name);
     std::filesystem::remove(dir / "body_jtsk.cpg");
-    EXPECT_EQ(
-        names(), (std::vector<std::string> { "H\xC5\xAFrka \xC5\xBD", "Hrad \xC8\xE1sla", "Obyčejný" }));
+    EXPECT_EQ(names(),
+        (std::vector<std::string> {
+            "H\xC5\xAFrka \xC5\xBD\xC4\x8F\xC3\xA1r", "Hrad \xC8\xE1sla", "Obyčejný" }));
     // A .cpg of another code page: bytes are characters, cut at 10.
     WriteText(dir / "body_jtsk.cpg", "1250");
     EXPECT_EQ(names()[1], "Hrad \xC8\xE1sla");

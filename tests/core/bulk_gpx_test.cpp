@@ -3,10 +3,10 @@
 // S-JTSK layer becomes GPX waypoints when the output is called *.gpx.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/gpx.h"
-#include "core/base/text_encoding.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 #include "support/exchange_test_support.h"
@@ -62,6 +62,14 @@ protected:
     RecordedMessages messages;
 };
 
+// The name field of a table in UTF-8 as it is read: room for 10 characters
+// of up to 4 bytes, padded with spaces.
+std::string Utf8NameField(std::string name)
+{
+    name.resize(40, ' ');
+    return name;
+}
+
 TEST_F(GpxConversion, WaypointsAndTrackBecomeTwoLayersWithUtf8Names)
 {
     const std::string gpx = kGpxStart
@@ -95,18 +103,20 @@ TEST_F(GpxConversion, WaypointsAndTrackBecomeTwoLayersWithUtf8Names)
         EXPECT_EQ(jtsk[i].y, TransformState.JtskY);
     }
 
-    // Names cut at a character boundary to the 10 bytes of the field; a
-    // track point is named after its track, the name cut so its number fits.
+    // Names cut to the 10 characters of the field, which holds them in
+    // UTF-8; a track point is named after its track, the name cut so its
+    // number fits.
     const auto rows = TableRows(dir / "body_wgs.dbf");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0],
-        (std::vector<std::string> { "Říp     ", "50.38", "14.3", "1.5.2024   ", "8:30:0   ", "", "456.5" }));
-    EXPECT_EQ(rows[1][0], "Cesta na 1");
-    EXPECT_EQ(rows[2][0], "Cesta na 2");
+        (std::vector<std::string> {
+            Utf8NameField("Říp"), "50.38", "14.3", "1.5.2024   ", "8:30:0   ", "", "456.5" }));
+    EXPECT_EQ(rows[1][0], Utf8NameField("Cesta na 1"));
+    EXPECT_EQ(rows[2][0], Utf8NameField("Cesta na 2"));
     EXPECT_EQ(rows[2][6], "1603");
-    EXPECT_EQ(rows[3][0], "R1        ");
+    EXPECT_EQ(rows[3][0], Utf8NameField("R1"));
     EXPECT_EQ(rows[3][3], "           ");
-    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[3][0], "R1        ");
+    EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[3][0], Utf8NameField("R1"));
 }
 
 TEST_F(GpxConversion, TheContentDecidesNotTheName)
@@ -119,17 +129,18 @@ TEST_F(GpxConversion, TheContentDecidesNotTheName)
         const char* name;
     };
     const Case cases[] = {
-        { "body.csv", gpx, "G         " },
-        { "body.txt", gpx, "G         " },
-        { "body.gpx", csv, "C         " },
-        { "body.GPX", gpx, "G         " },
+        { "body.csv", gpx, "G" },
+        { "body.txt", gpx, "G" },
+        { "body.gpx", csv, "C" },
+        { "body.GPX", gpx, "G" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_EQ(ToLayers(c.file, c.text), ConversionResult::Done);
         const auto rows = TableRows(dir / "body_jtsk.dbf");
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0][0], c.name);
+        // A GPX file's names are UTF-8, with the wider field.
+        EXPECT_EQ(rows[0][0], c.text == gpx ? Utf8NameField(c.name) : c.name + std::string(9, ' '));
     }
 }
 
@@ -156,7 +167,7 @@ TEST_F(GpxConversion, BadPointStopsWithItsLineAndTheLayersKeepThePointsBefore)
         EXPECT_EQ(BigEndian32At(shp, 24), 50u + 3 * 14);
         const auto rows = TableRows(dir / (std::string(layer) + ".dbf"));
         ASSERT_EQ(rows.size(), 3u);
-        EXPECT_EQ(rows[2][0], "P3        ");
+        EXPECT_EQ(rows[2][0], Utf8NameField("P3"));
     }
     EXPECT_EQ(DoubleAt(ReadBytes(dir / "body_wgs.shp"), 60), 50.3); // Ymax of the three
 

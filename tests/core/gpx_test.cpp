@@ -1,8 +1,8 @@
 // The GPX reader and writer: small GPX texts built here, bad files with their
 // messages, and files written and read by GDAL and GPSBabel.
 #include "core/base/errors.h"
-#include "core/formats/gpx.h"
 #include "core/base/text_encoding.h"
+#include "core/formats/gpx.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, GpxRead,
         ReadCase { "no_namespace_and_an_unnamed_route",
             "<gpx version=\"1.1\"><rte><rtept lat=\"1\" lon=\"2\"/></rte>"
             "<trk><name>Ranní procházka</name><trkseg><trkpt lat=\"3\" lon=\"4\"/></trkseg></trk></gpx>",
-            { { "R1", 1, 2, "", "", "0.0", 0, kRoute }, { "Ranní p 1", 3, 4, "", "", "0.0", 0, kTrack } } },
+            { { "R1", 1, 2, "", "", "0.0", 0, kRoute },
+                { "Ranní procházka 1", 3, 4, "", "", "0.0", 0, kTrack } } },
         ReadCase { "prefixed_gpx_namespace",
             "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">"
             "<g:wpt lat=\"-33.5\" lon=\"-70.25\"><g:name>Sur</g:name></g:wpt></g:gpx>",
@@ -167,15 +168,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, GpxRead,
                   "<wpt lat=\"+5\" lon=\" 5.5e0 \"/></gpx>",
             { { "", 1, 1, "", "", "10000", 10000 }, { "", 2, 2 }, { "", 3, 3, "", "", "-3.25", -3.25 },
                 { "", 4, 4 }, { "", 5, 5.5 } } },
-        ReadCase { "names_in_utf8_cut_at_a_character_boundary",
+        // Whole: the 10 characters are the tables' and the waypoint file's cut
+        // (a GeoPackage once got "Přístře").
+        ReadCase { "names_in_utf8_kept_whole",
             std::string(kHeader11)
                 + "<wpt lat=\"1\" lon=\"1\"><name>abcdefghiČ</name></wpt>"
                   "<wpt lat=\"2\" lon=\"2\"><name>abcdefgh€</name></wpt>"
                   "<wpt lat=\"3\" lon=\"3\"><name>Přístřešek u lesa</name></wpt>"
                   "<wpt lat=\"4\" lon=\"4\"><name>\n  A &amp; &lt;B&gt;\tC\n</name></wpt>"
                   "<wpt lat=\"5\" lon=\"5\"><name>&#269;&#x10D;<![CDATA[<&>]]></name></wpt></gpx>",
-            { { "abcdefghi", 1, 1 }, { "abcdefgh", 2, 2 }, { "Přístře", 3, 3 }, { "A & <B> C", 4, 4 },
-                { "čč<&>", 5, 5 } } },
+            { { "abcdefghiČ", 1, 1 }, { "abcdefgh€", 2, 2 }, { "Přístřešek u lesa", 3, 3 },
+                { "A & <B> C", 4, 4 }, { "čč<&>", 5, 5 } } },
         ReadCase { "windows_1250_file",
             std::string("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<gpx><wpt lat=\"1\" lon=\"2\">"
                         "<name>\x8A\x9D\x8E\xE8\xFD</name></wpt></gpx>"),
@@ -192,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, GpxRead,
             [] {
                 std::vector<Point> points;
                 for (int i = 1; i <= 12; ++i)
-                    points.push_back({ "Dlouhé " + std::to_string(i), 1, 1, "", "", "0.0", 0, kTrack });
+                    points.push_back(
+                        { "Dlouhé jméno trasy " + std::to_string(i), 1, 1, "", "", "0.0", 0, kTrack });
                 points.push_back({ "R1", 2, 2, "", "", "0.0", 0, kRoute });
                 return points;
             }() },
@@ -482,8 +486,28 @@ TEST(GpxWriter, ConvertsCodePage1250NamesAndKeepsLineEndsAsReferences)
     const std::string text = testing::ReadText(path);
     EXPECT_NE(text.find("<name>ŠťŽčřý</name>"), std::string::npos);
     EXPECT_NE(text.find("<name>a&#9;b&#13;&#10;c</name>"), std::string::npos);
-    // The reader cuts the name to the tables' ten bytes.
-    EXPECT_EQ(ReadGpx(path).points.front().name, "ŠťŽčř");
+    EXPECT_EQ(ReadGpx(path).points.front().name, "ŠťŽčřý");
+}
+
+// A numbered name cut to the tables' 10 characters keeps its number, so the
+// points of a long track do not all share one name there.
+TEST(GpxReader, ANumberedNameCutKeepsItsNumber)
+{
+    TempFolder folder;
+    std::string text = std::string(kHeader11) + "<trk><name>Dlouhé jméno trasy</name><trkseg>";
+    for (int i = 0; i < 12; ++i)
+        text += "<trkpt lat=\"1\" lon=\"1\"/>";
+    text += "</trkseg></trk><wpt lat=\"1\" lon=\"1\"><name>Dlouhé jméno 12</name></wpt></gpx>";
+    WriteText(folder / "t.gpx", text);
+    GpxReader reader(folder / "t.gpx");
+    Waypoint w;
+    std::vector<std::string> cut;
+    while (reader.Next(w))
+        cut.push_back(ShortWaypointName(w.Name, true, w.KeptEnd));
+    ASSERT_EQ(cut.size(), 13u);
+    EXPECT_EQ(cut[0], "Dlouhé j 1");
+    EXPECT_EQ(cut[11], "Dlouhé 12");
+    EXPECT_EQ(cut[12], "Dlouhé jmé"); // a waypoint's own name has no number to keep
 }
 
 TEST(GpxWriter, RefusesACoordinateThatIsNotFinite)

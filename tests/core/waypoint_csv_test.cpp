@@ -60,6 +60,32 @@ std::string Line(const std::string& month, const std::string& day, const std::st
         + ",,18,Default Color,S+N," + altitude + ",0";
 }
 
+// A name is cut at 10 characters in either code page, so one name comes
+// back the same from a shapefile in code page 1250 and from a GeoPackage in
+// UTF-8 (a cut at 10 bytes once gave "Plešné jez" and "Plešné j").
+TEST(ShortWaypointName, CutsAtTenCharactersNotBytes)
+{
+    struct Case {
+        std::string name;
+        bool utf8;
+        std::size_t keptEnd;
+        std::string cut;
+    };
+    const Case cases[] = {
+        { "Plešné jezero", true, 0, "Plešné jez" },
+        { "Ple\x9An\xE9 jezero", false, 0, "Ple\x9An\xE9 jez" }, // the same in code page 1250
+        { "Staroměstské nám.", true, 0, "Staroměsts" },
+        { "abcdefghiČ", true, 0, "abcdefghiČ" }, // 10 characters, 11 bytes: whole
+        { "Kostel", true, 0, "Kostel" }, { "Cesta na Sněžku 12", true, 3, "Cesta n 12" },
+        { "Cesta na Sněžku 12", true, 0, "Cesta na S" }, { "Trasa       1234567", true, 8, "Tr 1234567" },
+        { "x 12345678901", true, 12, "x 12345678" }, // a number that cannot fit is cut too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShortWaypointName(c.name, c.utf8, c.keptEnd), c.cut);
+    }
+}
+
 TEST_F(WaypointCsv, KostelLineGivesEveryPart)
 {
     const Waypoint w = Parse("W,Kostel,50.5,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0");

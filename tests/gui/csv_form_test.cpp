@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -60,11 +61,34 @@ class CsvFormTest : public QObject {
         Click(form, "BOpen");
     }
 
+    // Start, and the run on its worker thread to its end.
+    void Start()
+    {
+        Click(form, "BStart");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+    }
+
+    // A waypoint file long enough to be cancelled: the run looks at Cancel
+    // every 65,536 points.
+    void WriteLongCsv(const QString& name)
+    {
+        std::string csv = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n\"Type\",\"Name\"\r\n";
+        for (int i = 0; i < 300000; ++i)
+            csv += "W,P,50.5,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n";
+        WriteFile(Path(name), csv);
+    }
+
+    QByteArray Bytes(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
     void MakeLayers()
     {
         WriteFile(Path("body.csv"), kCsv);
         Choose(Path("body.csv"));
-        Click(form, "BStart");
+        Start();
         QVERIFY(Recorded().shown.empty());
     }
 
@@ -111,6 +135,7 @@ private slots:
         Choose(Path("vylet.gpx"));
         QCOMPARE(EditText(form, "EnazevB"), QString("vylet"));
         QTest::keyClick(Find<QWidget>(form, "BStart"), Qt::Key_Return);
+        QTRY_VERIFY(!form->Running());
         QVERIFY(Recorded().shown.empty());
         QCOMPARE(QFileInfo(Path("vylet_jtsk.shp")).size(), 100 + 3 * 28);
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 3 * 28);
@@ -129,8 +154,12 @@ private slots:
             "<wpt lat=\"50.5\" lon=\"14.5\"><name>Kostel</name></wpt>\n"
             "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
         Choose(Path("vylet.gpx"));
-        Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "GPX line 3: <wpt> without the lon attribute." });
+        Start();
+        // The layers hold the point before it, and the dialog says so.
+        QCOMPARE(Recorded().Errors(),
+            QStringList {
+                "GPX line 3: <wpt> without the lon attribute.\n\nVrstvy teď obsahují 1 bod před touto "
+                "chybou, zbytek souboru nebyl převeden." });
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -211,12 +240,13 @@ private slots:
         WriteFile(Path("body.csv"), kCsv);
         Choose(Path("body.csv"));
         QTest::keyClick(Find<QWidget>(form, "BStart"), Qt::Key_Return);
+        QTRY_VERIFY(!form->Running());
         QVERIFY(QFile::exists(Path("body_jtsk.dbf")));
     }
 
     void emptyTextIsRefused()
     {
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().Plain(), QStringList { "Nejsou zadány všechny potřebné informace" });
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
@@ -238,7 +268,7 @@ private slots:
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
 
-        Click(form, "BStart");
+        Start();
         QVERIFY(Recorded().shown.empty());
         std::ifstream csv(Path("body_jtsk.csv").toStdString());
         std::string line;
@@ -269,7 +299,7 @@ private slots:
         shp.close();
         QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
         Choose(Path("body_jtsk.shp"));
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().Plain(), QStringList { "Tento shapefile není bodový!" });
         QCOMPARE(EditText(form, "CestaK"), QString());
         QCOMPARE(EditText(form, "CestaSHP"), QString());
@@ -280,21 +310,21 @@ private slots:
     // Every box that waits for OK is shown with the default cursor.
     void messagesAreShownWithTheDefaultCursor()
     {
-        Click(form, "BStart"); // nothing chosen
+        Start(); // nothing chosen
         WriteFile(Path("prazdne.csv"),
             "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n\"Type\"\r\n"
             "W,,50.5,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
         Choose(Path("prazdne.csv"));
-        Click(form, "BStart");
+        Start();
         QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
         Choose(Path("prazdne_jtsk.shp"));
-        Click(form, "BStart"); // an empty name
+        Start(); // an empty name
         QFile shp(Path("prazdne_jtsk.shp"));
         QVERIFY(shp.open(QIODevice::ReadWrite));
         shp.seek(32);
         shp.write(QByteArray("\x08", 1));
         shp.close();
-        Click(form, "BStart"); // not a point layer
+        Start(); // not a point layer
         QCOMPARE(Recorded().shown.size(), std::size_t { 3 });
         for (const Shown& shown : Recorded().shown)
             QVERIFY2(!shown.busyCursor, qPrintable(shown.text));
@@ -311,11 +341,11 @@ private slots:
         QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
         QCOMPARE(status->text(), QString());
         Choose(Path("body_jtsk.shp"));
-        Click(form, "BStart");
+        Start();
         QCOMPARE(status->text(), QString("Převod SHP>>CSV dokončen. Počet bodů: 2"));
         // A run that fails clears it.
         QFile::remove(Path("body_jtsk.dbf"));
-        Click(form, "BStart");
+        Start();
         QCOMPARE(status->text(), QString());
         for (const char* name : { "LB", "BStart", "EnazevB" })
             QVERIFY2(!status->geometry().intersects(Find<QWidget>(form, name)->geometry()), name);
@@ -331,11 +361,11 @@ private slots:
         QCOMPARE(format->currentText(), QString("GeoPackage"));
         WriteFile(Path("trasa.csv"), kCsv);
         Choose(Path("trasa.csv"));
-        Click(form, "BStart");
+        Start();
         QVERIFY(Recorded().shown.empty());
         QVERIFY(QFile::exists(Path("trasa.gpkg")));
         QVERIFY(!QFile::exists(Path("trasa_jtsk.shp")));
-        QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>GeoPackage dokončen. Počet bodů: 2"));
 
         // The next run of the program starts with it.
         windows = std::make_unique<ProgramWindows>(Recorded(), files);
@@ -365,9 +395,9 @@ private slots:
         for (const char* name : { "LB", "BStart", "LStav", "EnazevB", "LNazev" })
             QVERIFY2(!layers->geometry().intersects(Find<QWidget>(form, name)->geometry()), name);
 
-        Click(form, "BStart");
+        Start();
         QVERIFY(Recorded().shown.empty());
-        QCOMPARE(LabelText(form, "LStav"), QString("Převod SHP>>CSV dokončen. Počet bodů: 2"));
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod GeoPackage>>CSV dokončen. Počet bodů: 2"));
         std::ifstream csv(Path("body_jtsk.csv").toStdString());
         std::string line;
         for (int i = 0; i < 5; ++i)
@@ -391,7 +421,7 @@ private slots:
         WriteFile(Path("body.csv"), kCsv);
         Choose(Path("body.csv"));
         Type(form, "EnazevB", "poznamky");
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().Errors().size(), 2);
         QFile file(Path("poznamky.gpkg"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -402,8 +432,8 @@ private slots:
     void errorEndsTheActionWithTheDefaultCursor()
     {
         Choose(Path("missing.csv"));
-        Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "File not found." });
+        Start();
+        QCOMPARE(Recorded().Errors(), QStringList { "File not found.\n\nNic nebylo zapsáno." });
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
     }
@@ -416,7 +446,7 @@ private slots:
         Recorded().Clear();
         QFile::remove(Path("body_wgs.cpg"));
         Recorded().answer = false;
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().asked.size(), 1);
         const QString asked = Recorded().asked.constFirst();
         for (const char* name : { "body_wgs.shp", "body_wgs.dbf", "body_jtsk.shx", "body_jtsk.prj" })
@@ -426,7 +456,7 @@ private slots:
         QCOMPARE(Find<QLabel>(form, "LStav")->text(), QString());
 
         Recorded().Clear(); // answers yes
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().asked.size(), 1);
         QVERIFY(QFile::exists(Path("body_wgs.cpg")));
         QCOMPARE(Find<QLabel>(form, "LStav")->text(), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
@@ -437,9 +467,10 @@ private slots:
         Choose(Path("body_jtsk.shp"));
         Type(form, "EnazevB", "body");
         Recorded().answer = false;
-        Click(form, "BStart");
+        Start();
+        // One file is asked about in the singular.
         QCOMPARE(Recorded().asked,
-            QStringList { "Tyto soubory už existují:\n" + Path("body.csv") + "\n\nPřepsat je?" });
+            QStringList { "Tento soubor už existuje:\n" + Path("body.csv") + "\n\nPřepsat jej?" });
         QCOMPARE(QFile(Path("body.csv")).size(), qint64(std::string(kCsv).size()));
     }
 
@@ -452,7 +483,7 @@ private slots:
             "<wpt lat=\"49.19\" lon=\"16.61\"><name>A</name></wpt></gpx>");
         Choose(Path("vylet.gpx"));
         QCOMPARE(form->windowTitle(), QString("Převod GPX na SHP"));
-        Click(form, "BStart");
+        Start();
         auto* status = Find<QLabel>(form, "LStav");
         QCOMPARE(status->text(), QString("Převod GPX>>SHP dokončen. Počet bodů: 1"));
         // A new file is another conversion: the line of the last one goes.
@@ -467,7 +498,7 @@ private slots:
         WriteFile(Path("body.csv"), kCsv);
         Choose(Path("body.csv"));
         Type(form, "CestaSHP", Path("neni/"));
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().Plain(),
             QStringList { "Složka " + Path("neni/") + " pro výsledné soubory neexistuje." });
         QVERIFY(Recorded().Errors().isEmpty());
@@ -479,7 +510,7 @@ private slots:
     {
         WriteFile(Path("prazdny.csv"), "name,lat,lon\nA,49.19,16.61\n");
         Choose(Path("prazdny.csv"));
-        Click(form, "BStart");
+        Start();
         QCOMPARE(Recorded().Plain().size(), 1);
         QVERIFY(Recorded().Plain().constFirst().contains("není žádný bod"));
         QCOMPARE(Find<QLabel>(form, "LStav")->text(), QString());
@@ -489,8 +520,166 @@ private slots:
         WriteFile(Path("spatny.csv"),
             std::string(kCsv) + "W,Zly,abc,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
         Choose(Path("spatny.csv"));
+        Start();
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "řádek 7: 'abc' is not a valid floating point value.\n\nVrstvy teď obsahují 2 body "
+                          "před touto chybou, zbytek souboru nebyl převeden." });
+
+        // Into a GeoPackage nothing is written: the transaction goes back.
+        Recorded().Clear();
+        Find<QComboBox>(form, "CBFormat")->setCurrentIndex(1);
+        Choose(Path("spatny.csv"));
+        Start();
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "řádek 7: 'abc' is not a valid floating point value.\n\nNic nebylo zapsáno." });
+        QVERIFY(!QFile::exists(Path("spatny.gpkg")));
+    }
+
+    // Writing into a GeoPackage that holds the two layers of the name once
+    // replaced them (and the user's edits in them) without a word.
+    void geoPackageLayersAreReplacedOnlyWhenTheUserSaysSo()
+    {
+        Find<QComboBox>(form, "CBFormat")->setCurrentIndex(1);
+        WriteFile(Path("vylet.csv"), kCsv);
+        Choose(Path("vylet.csv"));
+        Start();
+        QVERIFY(Recorded().asked.isEmpty()); // a new GeoPackage: nothing to ask
+        const QByteArray before = Bytes("vylet.gpkg");
+
+        Recorded().Clear();
+        Recorded().answer = false;
+        Start();
+        QCOMPARE(Recorded().asked,
+            QStringList { "GeoPackage " + Path("vylet.gpkg")
+                + " už obsahuje vrstvy:\nvylet_jtsk\nvylet_wgs\n\nPřepsat je?" });
+        QCOMPARE(Bytes("vylet.gpkg"), before);
+        QCOMPARE(LabelText(form, "LStav"), QString());
+
+        // Another name's layers beside them are no question; yes replaces.
+        Recorded().Clear();
+        Type(form, "EnazevB", "jina");
+        QFile::copy(Path("vylet.gpkg"), Path("jina.gpkg"));
+        Start();
+        QVERIFY(Recorded().asked.isEmpty());
+        Type(form, "EnazevB", "vylet");
+        Start();
+        QCOMPARE(Recorded().asked.size(), 1);
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>GeoPackage dokončen. Počet bodů: 2"));
+    }
+
+    // The line of the last run was shown again when the dialog was opened
+    // the next time.
+    void theLastRunsLineIsGoneOnReopening()
+    {
+        MakeLayers();
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>SHP dokončen. Počet bodů: 2"));
+        QCOMPARE(Find<QProgressBar>(form, "Prubeh")->value(), 100);
+        form->hide();
+        form->show();
+        QCOMPARE(LabelText(form, "LStav"), QString());
+        QCOMPARE(Find<QProgressBar>(form, "Prubeh")->value(), 0);
+    }
+
+    // A long run once froze the dialog; it runs on a worker with a busy bar
+    // and the count so far, and Cancel (or Esc) leaves the earlier layers.
+    void longRunCanBeCancelledAndLeavesTheEarlierLayers()
+    {
+        MakeLayers();
+        const QByteArray before = Bytes("body_wgs.shp");
+        QFile::remove(Path("body_jtsk.cpg"));
+        WriteLongCsv("body.csv");
+        Choose(Path("body.csv"));
+        Recorded().Clear(); // yes, replace them
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "řádek 7: 'abc' is not a valid floating point value." });
+        QVERIFY(form->Running());
+        QCOMPARE(LabelText(form, "LStav"), QString()); // not the line of the run before
+        QCOMPARE(Find<QProgressBar>(form, "Prubeh")->maximum(), 0);
+        QVERIFY(!Find<QWidget>(form, "BStart")->isEnabled());
+        QVERIFY(!Find<QWidget>(form, "BOpen")->isEnabled());
+        QVERIFY(Find<QWidget>(form, "BCancel")->isEnabled());
+        Click(form, "BCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod zrušen, nic nebylo zapsáno."));
+        QCOMPARE(Bytes("body_wgs.shp"), before);
+        QVERIFY(!QFile::exists(Path("body_jtsk.cpg")));
+        QVERIFY(Recorded().shown.empty());
+        QVERIFY(Find<QWidget>(form, "BStart")->isEnabled());
+        QVERIFY(!Find<QWidget>(form, "BCancel")->isEnabled());
+
+        // Esc while it runs cancels it and leaves the dialog open.
+        Click(form, "BStart");
+        QVERIFY(form->Running());
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod zrušen, nic nebylo zapsáno."));
+        QCOMPARE(Bytes("body_wgs.shp"), before);
+        QVERIFY(form->isVisible());
+
+        // Run to its end, the count is told.
+        Start();
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod CSV>>SHP dokončen. Počet bodů: 300000"));
+    }
+
+    void cancelledGeoPackageRunLeavesItAsItWas()
+    {
+        Find<QComboBox>(form, "CBFormat")->setCurrentIndex(1);
+        MakeLayers();
+        const QByteArray before = Bytes("body.gpkg");
+        WriteLongCsv("body.csv");
+        Choose(Path("body.csv"));
+        Recorded().Clear(); // yes, replace the two layers
+        Click(form, "BStart");
+        QVERIFY(form->Running());
+        Click(form, "BCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+        QCOMPARE(Recorded().asked.size(), 1);
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod zrušen, nic nebylo zapsáno."));
+        QCOMPARE(Bytes("body.gpkg"), before);
+    }
+
+    // With a GeoPackage or a GPX the dialog once still spoke of SHP and CSV,
+    // and a waypoint file named zpět.gpx became zpět.gpx.csv.
+    void textsNameTheInputAndTheOutputTheyAre()
+    {
+        WriteFile(Path("vylet.gpx"),
+            "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"t\" "
+            "xmlns=\"http://www.topografix.com/GPX/1/1\">"
+            "<wpt lat=\"49.19\" lon=\"16.61\"><name>A</name></wpt></gpx>");
+        Choose(Path("vylet.gpx"));
+        QCOMPARE(LabelText(form, "LabelOpen"), QString("GPX soubor:"));
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k vyslednemu SHP:"));
+        auto* format = Find<QComboBox>(form, "CBFormat");
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_Down); // GeoPackage, as the user picks it
+        QCOMPARE(form->windowTitle(), QString("Převod GPX na GeoPackage"));
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k výslednému GeoPackage:"));
+        QCOMPARE(LabelText(form, "Lbody"), QString("Název GeoPackage:"));
+        Start();
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod GPX>>GeoPackage dokončen. Počet bodů: 1"));
+        QTest::keyClick(format, Qt::Key_Up);
+        QCOMPARE(form->windowTitle(), QString("Převod GPX na SHP"));
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k vyslednemu SHP:"));
+        QCOMPARE(LabelText(form, "Lbody"), QString("Název bodové SHP vrstvy:"));
+        Start();
+        WriteFile(Path("body.csv"), kCsv);
+        Choose(Path("body.csv"));
+        QCOMPARE(LabelText(form, "LabelOpen"), QString("CSV soubor:"));
+
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("vylet.gpkg"));
+        QCOMPARE(LabelText(form, "LabelOpen"), QString("Soubor GeoPackage:"));
+        QCOMPARE(form->windowTitle(), QString("Převod GeoPackage na CSV"));
+        Choose(Path("vylet_jtsk.shp"));
+        QCOMPARE(LabelText(form, "LabelOpen"), QString("Bodový SHP soubor:"));
+        Find<QLineEdit>(form, "EnazevB")->setText(QString("zpět.gpx")); // not a key of QTest's
+        QCOMPARE(form->windowTitle(), QString("Převod SHP na GPX"));
+        QCOMPARE(LabelText(form, "LabelCesta"), QString("Cesta k výslednému GPX:"));
+        QCOMPARE(LabelText(form, "Lbody"), QString("Název GPX souboru:"));
+        Start();
+        QCOMPARE(LabelText(form, "LStav"), QString("Převod SHP>>GPX dokončen. Počet bodů: 1"));
+        QVERIFY(!QFile::exists(Path("zpět.gpx.csv")));
+        QVERIFY2(Bytes("zpět.gpx").contains("<name>A</name>"), Bytes("zpět.gpx").constData());
     }
 };
 

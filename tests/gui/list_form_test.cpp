@@ -5,6 +5,7 @@
 #include "gui_test_support.h"
 
 #include "gui/csv_form.h"
+#include "gui/czech_counts.h"
 #include "gui/list_form.h"
 
 #include <QComboBox>
@@ -83,6 +84,27 @@ class ListFormTest : public QObject {
 
     bool StartEnabled() const { return Find<QPushButton>(form.get(), "BStart")->isEnabled(); }
 
+    void Start()
+    {
+        Click(form.get(), "BStart");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 60000);
+    }
+
+    // What a run showed: its line, its bar and its failed lines.
+    bool OutputsEmpty() const
+    {
+        return LabelText(form.get(), "Vysledek").isEmpty()
+            && Find<QProgressBar>(form.get(), "Prubeh")->value() == 0
+            && Find<QListWidget>(form.get(), "Chyby")->count() == 0;
+    }
+
+    static QByteArray BadLineList()
+    {
+        return "1001 743000.12 1043000.45 245.30\n1002 7431x0.00 1043100.00 246.00\n"
+               "1003 743200.00 1043200.00 247.00\n1004 743300.00 1043300.00 248.00\n"
+               "1005 743400.00 1043400.00 249.00\n";
+    }
+
 private slots:
     void init()
     {
@@ -144,7 +166,7 @@ private slots:
         Click(form.get(), "BStart");
         QTRY_VERIFY(!form->Running());
         QVERIFY(Recorded().shown.empty());
-        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 2 bodů, 0 řádků s chybou"));
+        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 2 body, 0 řádků s chybou"));
         const QList<QByteArray> lines = ReadFile(Path("prijimac_jtsk.csv")).split('\n');
         QVERIFY2(lines[1].startsWith("P1,-") && lines[1].endsWith(",300.5,K1"), lines[1].constData());
     }
@@ -195,7 +217,7 @@ private slots:
         QCOMPARE(EditText(form.get(), "Vystup"), Path("vysledek.txt"));
         Click(form.get(), "BStart");
         QTRY_VERIFY(!form->Running());
-        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 3 bodů, 1 řádků s chybou"));
+        QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 3 body, 1 řádek s chybou"));
         const QListWidget* failures = Find<QListWidget>(form.get(), "Chyby");
         QCOMPARE(failures->count(), 1);
         QVERIFY2(failures->item(0)->text().startsWith("řádek 3: 1003 7431x0.00"),
@@ -225,6 +247,134 @@ private slots:
         QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převod zrušen, nic nebylo zapsáno."));
         QCOMPARE(ReadFile(Path("velky_wgs.txt")), QByteArray("earlier\n"));
         QVERIFY(StartEnabled());
+    }
+
+    // The dialog once replaced an existing output without asking, and Enter
+    // in a path field started the run at once.
+    void existingOutputIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        WriteFile(Path("body.txt"), BadLineList());
+        WriteFile(Path("body_wgs.txt"), "earlier\n");
+        Open(Path("body.txt"));
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("body_wgs.txt"));
+        Recorded().answer = false;
+        Click(form.get(), "BStart");
+        QVERIFY(!form->Running());
+        QCOMPARE(Recorded().asked,
+            QStringList { "Tento soubor už existuje:\n" + Path("body_wgs.txt") + "\n\nPřepsat jej?" });
+        QCOMPARE(ReadFile(Path("body_wgs.txt")), QByteArray("earlier\n"));
+        QVERIFY(LabelText(form.get(), "Vysledek").isEmpty());
+
+        Recorded().Clear(); // yes
+        Start();
+        QCOMPARE(Recorded().asked.size(), 1);
+        QVERIFY(ReadFile(Path("body_wgs.txt")).startsWith("1001 50."));
+
+        // Into a GeoPackage: asked when the layer of its name is there.
+        Recorded().Clear();
+        Type(form.get(), "Vystup", Path("mapa.gpkg"));
+        Start();
+        QVERIFY(Recorded().asked.isEmpty());
+        Recorded().answer = false;
+        Click(form.get(), "BStart");
+        QVERIFY(!form->Running());
+        QCOMPARE(Recorded().asked,
+            QStringList { "GeoPackage " + Path("mapa.gpkg") + " už obsahuje vrstvu:\nmapa\n\nPřepsat ji?" });
+    }
+
+    void enterInAPathFieldOnlyFinishesThePath()
+    {
+        WriteFile(Path("enter.txt"), BadLineList());
+        auto* input = Find<QLineEdit>(form.get(), "Vstup");
+        input->setFocus();
+        QTest::keyClicks(input, Path("enter.txt"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(!form->Running());
+        QCOMPARE(Headers().mid(0, 3), QStringList({ "Číslo bodu", "Y", "X" })); // the path was taken
+        QVERIFY(StartEnabled());
+        auto* output = Find<QLineEdit>(form.get(), "Vystup");
+        QTest::keyClick(output, Qt::Key_Return);
+        QTest::qWait(0);
+        QVERIFY(!form->Running());
+        QVERIFY(!QFile::exists(Path("enter_wgs.txt")));
+        QVERIFY(form->isVisible());
+    }
+
+    // "Převedeno N bodů", the full bar and the failed lines stayed after
+    // another file was picked, after reopening and after the method changed.
+    void aRunsOutputsGoWithAnotherFileAReopeningOrAnotherMethod()
+    {
+        WriteFile(Path("body.txt"), BadLineList());
+        WriteFile(Path("dalsi.txt"), BadLineList());
+        MethodChoice methods;
+        form->UseMethodChoice(methods);
+        const auto run = [&] {
+            Open(Path("body.txt"));
+            Start();
+            QCOMPARE(LabelText(form.get(), "Vysledek"), QString("Převedeno 4 body, 1 řádek s chybou"));
+            QCOMPARE(Find<QListWidget>(form.get(), "Chyby")->count(), 1);
+        };
+        run();
+        Open(Path("dalsi.txt"));
+        QVERIFY(OutputsEmpty());
+        run();
+        form->hide();
+        form->show();
+        QVERIFY(OutputsEmpty());
+        run();
+        form->hide();
+        methods.Choose(TransformMethod::Official);
+        form->show();
+        QVERIFY(OutputsEmpty());
+        methods.Choose(TransformMethod::Own);
+    }
+
+    // A decimal mark chosen for one list held for the next, where a list of
+    // ';' and decimal commas then had "no column that can be a coordinate".
+    void layoutChoicesAreToldAfreshForEachFile()
+    {
+        WriteFile(Path("tecky.txt"), "1 743000.12 1043000.45\n2 743100.00 1043100.00\n");
+        WriteFile(Path("carky.csv"), "cislo;Y;X\n1;743000,12;1043000,45\n2;743100,5;1043100,5\n");
+        Open(Path("tecky.txt"));
+        for (const char* name : { "Oddelovac", "DesetinnaZnacka", "Hlavicka" }) {
+            auto* combo = Find<QComboBox>(form.get(), name);
+            combo->setCurrentIndex(name == std::string("Hlavicka") ? 2 : 1); // mezery, tečka, ne
+        }
+        QVERIFY(StartEnabled());
+        Open(Path("carky.csv"));
+        for (const char* name : { "Oddelovac", "DesetinnaZnacka", "Hlavicka" })
+            QCOMPARE(Find<QComboBox>(form.get(), name)->currentText(), QString("automaticky"));
+        QVERIFY2(StartEnabled(), qPrintable(LabelText(form.get(), "Rozpoznani")));
+        const QString summary = LabelText(form.get(), "Rozpoznani");
+        QVERIFY2(summary.contains("středník") && summary.contains("desetinná čárka"), qPrintable(summary));
+    }
+
+    void czechCountsTakeTheirForms_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("0") << qint64(0) << "0 bodů"
+                           << "0 řádků";
+        QTest::newRow("1") << qint64(1) << "1 bod"
+                           << "1 řádek";
+        QTest::newRow("2") << qint64(2) << "2 body"
+                           << "2 řádky";
+        QTest::newRow("4") << qint64(4) << "4 body"
+                           << "4 řádky";
+        QTest::newRow("5") << qint64(5) << "5 bodů"
+                           << "5 řádků";
+        QTest::newRow("22") << qint64(22) << "22 bodů"
+                            << "22 řádků";
+    }
+
+    void czechCountsTakeTheirForms()
+    {
+        QFETCH(qint64, count);
+        QFETCH(QString, points);
+        QFETCH(QString, lines);
+        QCOMPARE(PointCount(count), points);
+        QCOMPARE(LineCount(count), lines);
     }
 };
 

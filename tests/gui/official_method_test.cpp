@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QSettings>
 
 #include <cmath>
@@ -252,6 +253,12 @@ private slots:
         TickOfficial();
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Převod CSV na SHP (oficiální transformace ČÚZK)"));
+        // The caption was cut to "(o… transformace ČÚZK)": the window is as
+        // wide as its caption needs, beside the frame's buttons.
+        QFont caption = QApplication::font();
+        caption.setBold(true);
+        QVERIFY2(form.width() >= QFontMetrics(caption).horizontalAdvance(form.windowTitle()) + 100,
+            qPrintable(QString::number(form.width())));
     }
 
     void aboutBoxGivesTheCredit()

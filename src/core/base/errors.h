@@ -73,6 +73,13 @@ public:
     using Error::Error;
 };
 
+// The user stopped a run: what it wrote goes, the earlier files stay as they
+// were, as after a kill.
+class CancelledError : public Error {
+public:
+    using Error::Error;
+};
+
 // A data file the program ships (a grid of ČÚZK) that is missing or damaged.
 class DataFileError : public Error {
 public:

@@ -177,6 +177,14 @@ std::string Utf8Prefix(std::string_view text, std::size_t maxBytes)
     return std::string(text.substr(0, cut));
 }
 
+std::string Utf8PrefixChars(std::string_view text, std::size_t maxChars)
+{
+    std::size_t at = 0;
+    for (std::size_t chars = 0; chars < maxChars && at < text.size(); ++chars)
+        NextUtf8(text, at);
+    return std::string(text.substr(0, at));
+}
+
 char32_t Cp1250CodePoint(unsigned char byte)
 {
     return byte < 0x80 ? char32_t { byte } : char32_t { kCp1250High[byte - 0x80] };

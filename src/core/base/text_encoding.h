@@ -30,6 +30,9 @@ bool FileLooksLikeUtf8Names(const std::string& path);
 // The longest prefix of at most maxBytes bytes that ends on a character
 // boundary of UTF-8 text.
 std::string Utf8Prefix(std::string_view text, std::size_t maxBytes);
+// The first maxChars characters of UTF-8 text (a byte that begins no valid
+// character counts as one).
+std::string Utf8PrefixChars(std::string_view text, std::size_t maxChars);
 
 // The Unicode code point of a code page 1250 byte. The five bytes the code
 // page leaves unassigned (0x81, 0x83, 0x88, 0x90, 0x98) keep their value, as

@@ -95,12 +95,16 @@ void WriteSmallFile(const std::string& path, std::string_view text)
 
 // A table defined with the seven fields, created, and opened for appending.
 // A failure is shown with the table's own text and leaves the table closed.
-bool CreateTable(
-    cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path, Notifier& messages)
+// A table of UTF-8 names gets a name field that holds their 10 characters.
+bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], const std::string& path,
+    bool utf8, Notifier& messages)
 {
     bool ok = table.InitFields(kFieldCount);
-    for (int i = 0; ok && i < kFieldCount; ++i)
-        table.Fields[i].Define(fields[i].Name, fields[i].Type, fields[i].Length, fields[i].Decimals);
+    for (int i = 0; ok && i < kFieldCount; ++i) {
+        const bool name = i == 0 && utf8;
+        table.Fields[i].Define(fields[i].Name, fields[i].Type,
+            name ? static_cast<std::uint16_t>(kUtf8NameBytes) : fields[i].Length, fields[i].Decimals);
+    }
     ok = ok && table.CreateFile(path) && table.OpenFile(path);
     if (!ok) {
         ShowTableFailure(table, messages);
@@ -219,15 +223,21 @@ public:
             MakeOutputsAgree();
             outputs->Discard();
             throw;
+        } catch (const CancelledError&) {
+            MakeOutputsAgree();
+            outputs->Discard();
+            throw;
         } catch (...) {
             // A bad waypoint or point: the layers keep the points before it,
             // once they have been made.
             MakeOutputsAgree();
             try {
-                if (created_)
+                if (created_) {
                     outputs->Commit();
-                else
+                    kept_ = agreed_;
+                } else {
                     outputs->Discard();
+                }
             } catch (...) {
                 // The earlier layers stayed; the bad point is what to tell.
             }
@@ -238,6 +248,9 @@ public:
     }
 
     std::int64_t Points() const { return points_; }
+    // After a bad waypoint: the points the layers put in place hold; -1 when
+    // none were.
+    std::int64_t Kept() const { return kept_; }
 
 private:
     // A table the user may not replace (the read-only attribute, something
@@ -267,9 +280,9 @@ private:
         WriteSmallFile(wgs_.CodePage, codePage);
         WriteSmallFile(jtsk_.Projection, kJtskProjection);
         WriteSmallFile(jtsk_.CodePage, codePage);
-        if (!CreateTable(dbfWgs_, kWgsFields, wgs_.Table, messages_))
+        if (!CreateTable(dbfWgs_, kWgsFields, wgs_.Table, utf8, messages_))
             return false;
-        if (!CreateTable(dbfJtsk_, kJtskFields, jtsk_.Table, messages_))
+        if (!CreateTable(dbfJtsk_, kJtskFields, jtsk_.Table, utf8, messages_))
             return false;
         wgsPair_.emplace(wgs_.Main, wgs_.Index);
         jtskPair_.emplace(jtsk_.Main, jtsk_.Index);
@@ -290,10 +303,7 @@ private:
         WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
         c.Y = r.JtskY;
-        if (utf8)
-            c.Name = Utf8Prefix(w.Name, kNameLength);
-        else
-            c.Name = w.Name;
+        c.Name = ShortWaypointName(w.Name, utf8, w.KeptEnd);
         // Into the strings the block keeps: no memory is taken or given back
         // once the first blocks have been through.
         const auto setText = [](std::string& text, double value) {
@@ -424,6 +434,7 @@ private:
             else
                 points = 0;
         }
+        agreed_ = std::max<std::int64_t>(points, 0);
         if (points >= 0) {
             for (const LayerNames* layer : { &wgs_, &jtsk_ }) {
                 try {
@@ -453,6 +464,8 @@ private:
 
     bool created_ = false;
     std::int64_t points_ = 0;
+    std::int64_t agreed_ = 0; // what MakeOutputsAgree left in every file
+    std::int64_t kept_ = -1; // none put in place
     std::optional<LayerPairAppender> wgsPair_;
     std::optional<LayerPairAppender> jtskPair_;
     BoundingBox wgsBox_;
@@ -609,6 +622,8 @@ private:
                     + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
             table_.CloseFile();
             out.Close();
+        } catch (const CancelledError&) {
+            throw; // the sink goes without its file
         } catch (...) {
             // The waypoints converted so far stay, so that GPS software can
             // still import the file.
@@ -768,7 +783,14 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 {
     DecimalSeparator = '.'; // before any worker starts: they only read it
     CsvToShpRun run(paths, DbfWgs, DbfJtsk, messages, progress, threads);
-    const ConversionResult result = run.Run();
+    ConversionResult result {};
+    try {
+        result = run.Run();
+    } catch (...) {
+        if (points != nullptr && run.Kept() >= 0)
+            *points = run.Kept();
+        throw;
+    }
     if (points != nullptr && result == ConversionResult::Done)
         *points = run.Points();
     return result;
@@ -803,6 +825,10 @@ CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output)
 
 std::string CsvOutputPath(const OutputName& output)
 {
+    // A name that says its kind is the file's whole name: "zpět.gpx" is a
+    // GPX file, not "zpět.gpx.csv".
+    if (EndsWithIgnoringCase(output.BaseName, ".gpx") || EndsWithIgnoringCase(output.BaseName, ".csv"))
+        return output.Folder + output.BaseName;
     return output.Folder + output.BaseName + ".csv";
 }
 

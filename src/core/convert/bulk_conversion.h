@@ -76,8 +76,12 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // notifications and progress, all on the calling thread.
 
 // Where given, `points` receives the number of points a conversion that ran
-// to its end wrote (into each layer, or into the waypoint file); it is left
-// alone otherwise.
+// to its end wrote (into each layer, or into the waypoint file); when a bad
+// waypoint ends CsvToShp, the number the layers put in place hold (0 when
+// none were). It is left alone otherwise.
+//
+// A progress callback may end a run by throwing CancelledError: the outputs
+// then go as after a kill, every earlier file staying as it was.
 
 // The layers are written beside their names and put in place at the end:
 // when the input has been read to its end, or when a bad waypoint or point
@@ -108,7 +112,7 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // point is transformed at its z as the height.
 //
 // The names are taken from field `nameField` of the table, one waypoint per
-// table record that is not marked deleted. A waypoint file keeps the first 10 bytes of a name; a GPX
+// table record that is not marked deleted. A waypoint file keeps the first 10 characters of a name; a GPX
 // file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
 // page the .cpg beside the table names (UTF-8, else 1250, which is also
 // taken without a .cpg). With the official method the fixed height of the
@@ -137,7 +141,8 @@ OutputName ProposedOutput(std::string_view source);
 
 // The layers "<name>_wgs" and "<name>_jtsk" made from a waypoint file.
 CsvToShpPaths CsvToShpPathsFor(const std::string& csv, const OutputName& output);
-// The waypoint file "<name>.csv".
+// The waypoint file "<name>.csv"; a name that ends with ".gpx" or ".csv"
+// (in any case) is the file's whole name, and ".gpx" writes GPX.
 std::string CsvOutputPath(const OutputName& output);
 // The table of a layer: the ".dbf" beside its main file with the same name,
 // whatever the output is called ("moje.body_jtsk.shp" has

@@ -5,6 +5,7 @@
 #include "core/base/text_encoding.h"
 #include "core/convert/waypoint_blocks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -189,6 +190,8 @@ public:
             if (!emptyNames_.empty())
                 messages_.ShowMessage(EmptyNamesMessage(emptyNames_));
             out.Close();
+        } catch (const CancelledError&) {
+            throw; // the sink goes without its file
         } catch (const OutsideTableError& e) {
             out.KeepWhatIsWritten();
             throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
@@ -329,6 +332,24 @@ CsvToGpkgPaths CsvToGpkgPathsFor(const std::string& csv, const std::string& geoP
 std::string GeoPackageOutputPath(const OutputName& output)
 {
     return output.Folder + output.BaseName + ".gpkg";
+}
+
+std::vector<std::string> ExistingGeoPackageLayers(
+    const std::string& geoPackage, const std::vector<std::string>& names)
+{
+    std::vector<std::string> existing;
+    try {
+        GeoPackageReader reader(geoPackage);
+        for (const GeoPackageLayer& layer : reader.Layers()) {
+            // SQLite's table names are the same in any ASCII case.
+            if (std::any_of(names.begin(), names.end(),
+                    [&](const std::string& name) { return EqualIgnoringAsciiCase(layer.Name, name); }))
+                existing.push_back(layer.Name);
+        }
+    } catch (const Error&) {
+        // No such file, or one the run itself refuses with the reason.
+    }
+    return existing;
 }
 
 std::string CsvOutputPathForLayer(const std::string& geoPackage, const std::string& layer)

@@ -73,6 +73,12 @@ struct GpkgToCsvPaths {
 ConversionResult GpkgToCsv(const GpkgToCsvPaths& paths, int nameField, Notifier& messages,
     const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 
+// The layers of `names` that the GeoPackage holds already, as it names
+// them, for a dialog to ask before they are replaced; none when there is no
+// such file or it is no GeoPackage (the run refuses it then, with the reason).
+std::vector<std::string> ExistingGeoPackageLayers(
+    const std::string& geoPackage, const std::vector<std::string>& names);
+
 // The waypoint file "<layer>.csv" in the GeoPackage's folder.
 std::string CsvOutputPathForLayer(const std::string& geoPackage, const std::string& layer);
 

@@ -27,7 +27,10 @@
 
 namespace prevod {
 
-inline constexpr std::size_t kNameLength = 10;
+inline constexpr std::size_t kNameLength = kWaypointNameChars;
+// The bytes of a name field in UTF-8: room for its characters at up to
+// four bytes each.
+inline constexpr std::size_t kUtf8NameBytes = 4 * kNameLength;
 
 // Every point of the shapefile direction is taken at this height above the
 // Bessel ellipsoid; only latitude and longitude are written.
@@ -256,13 +259,14 @@ inline std::string_view Trimmed(std::string_view field)
     return field;
 }
 
-// The name a waypoint file keeps: at most 10 bytes, a UTF-8 name (by the
-// table's .cpg, or without one by its bytes) cut where a character ends.
+// The name a waypoint file keeps: at most 10 characters, of UTF-8 where the
+// table's .cpg says so (or without one, its bytes), else of code page 1250,
+// so that a name comes back the same from a shapefile and a GeoPackage.
 inline std::string WaypointName(std::string_view name, NameCoding coding)
 {
     const bool utf8
         = coding == NameCoding::Utf8 || (coding == NameCoding::Unknown && IsUtf8WithNonAscii(name));
-    return utf8 ? Utf8Prefix(name, kNameLength) : std::string(name.substr(0, kNameLength));
+    return ShortWaypointName(name, utf8);
 }
 
 inline bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
@@ -297,7 +301,7 @@ public:
 
     // What WriteMade writes, made apart from the writing (on a worker
     // thread) from the name as the table field holds it: the line of a
-    // waypoint file, which keeps the 10 bytes a GPS receiver shows. A GPX
+    // waypoint file, which keeps the 10 characters a GPS receiver shows. A GPX
     // file has no such limit, keeps the name whole and makes its own text as
     // it writes.
     std::string MadeLine(std::string_view field, long double latitude, long double longitude) const

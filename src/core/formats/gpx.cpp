@@ -633,26 +633,28 @@ private:
     {
         inPoint_ = false;
         Waypoint& w = pending_.Point;
+        // A text longer than the reader keeps ends where a character does.
+        w.Name = Utf8Prefix(w.Name, kMaxTextBytes);
         if (w.Name.empty() && w.Kind != WaypointKind::Waypoint)
-            w.Name = NumberedName();
-        w.Name = Utf8Prefix(w.Name, kWaypointNameBytes);
+            NameByNumber(w);
         ready_.push_back(std::move(pending_));
         pending_ = {};
     }
 
-    // "<route or track name> <number>", the name cut so that the number fits;
-    // "R<number>" or "T<number>" without a route or track name.
-    std::string NumberedName() const
+    // "<route or track name> <number>", or "R<number>" or "T<number>"
+    // without a route or track name; the number is what a cut keeps.
+    void NameByNumber(Waypoint& w) const
     {
         const std::string number = std::to_string(ownerPoints_);
-        std::string owner;
-        if (number.size() + 1 < kWaypointNameBytes)
-            owner = Utf8Prefix(ownerName_, kWaypointNameBytes - number.size() - 1);
+        std::string owner = Utf8Prefix(ownerName_, kMaxTextBytes);
         while (!owner.empty() && owner.back() == ' ')
             owner.pop_back();
-        if (owner.empty())
-            return (owner_ == WaypointKind::RoutePoint ? "R" : "T") + number;
-        return owner + " " + number;
+        if (owner.empty()) {
+            w.Name = (owner_ == WaypointKind::RoutePoint ? "R" : "T") + number;
+            return;
+        }
+        w.Name = owner + " " + number;
+        w.KeptEnd = number.size() + 1;
     }
 
     BinaryFile file_;

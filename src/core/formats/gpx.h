@@ -65,12 +65,12 @@ struct GpxPointTexts {
 //
 // The record of a point:
 // - Name: the point's name, white space at its ends removed and tab and line
-//   ends inside it made spaces, cut at a character boundary to
-//   kWaypointNameBytes bytes of UTF-8. A route or track point without a name
-//   of its own is named after its route or track and its number there,
-//   counted from 1 over all points of the route or track (all segments):
-//   "<route or track name> <number>", the route or track name cut so that
-//   the number always fits; "R<number>" or "T<number>" when the route or
+//   ends inside it made spaces, whole (the tables that hold fewer characters
+//   cut it: ShortWaypointName). A route or track point without a name of its
+//   own is named after its route or track and its number there, counted
+//   from 1 over all points of the route or track (all segments): "<route or
+//   track name> <number>", with KeptEnd the bytes of " <number>", so that a
+//   cut name keeps its number; "R<number>" or "T<number>" when the route or
 //   track has no name. A wpt without a name keeps an empty name.
 // - Latitude, Longitude: the lat and lon attributes.
 // - Date, Time: from time by GpxTimeTexts; both empty without a time.

@@ -63,6 +63,7 @@ void ParseWaypointLine(std::string_view line, Waypoint& waypoint)
     FieldTaker fields(line);
 
     waypoint.Kind = WaypointKind::Waypoint;
+    waypoint.KeptEnd = 0;
     waypoint.Name.assign(fields.Take());
     waypoint.Latitude = StoredNumber(TextToReal(fields.Take()));
     waypoint.Longitude = StoredNumber(TextToReal(fields.Take()));
@@ -104,6 +105,41 @@ void ParseWaypointLine(std::string_view line, std::int64_t lineNumber, Waypoint&
     } catch (const MathError& e) {
         throw MathError("řádek " + std::to_string(lineNumber) + ": " + e.what());
     }
+}
+
+namespace {
+
+std::string CharsPrefix(std::string_view text, bool utf8, std::size_t chars)
+{
+    return utf8 ? Utf8PrefixChars(text, chars) : std::string(text.substr(0, std::min(chars, text.size())));
+}
+
+std::size_t CharCount(std::string_view text, bool utf8)
+{
+    if (!utf8)
+        return text.size();
+    std::size_t chars = 0;
+    for (std::size_t at = 0; at < text.size(); ++chars)
+        NextUtf8(text, at);
+    return chars;
+}
+
+} // namespace
+
+std::string ShortWaypointName(std::string_view name, bool utf8, std::size_t keptEnd)
+{
+    if (CharCount(name, utf8) <= kWaypointNameChars)
+        return std::string(name);
+    keptEnd = std::min(keptEnd, name.size());
+    const std::string_view tail = name.substr(name.size() - keptEnd);
+    const std::size_t tailChars = CharCount(tail, utf8);
+    if (keptEnd == 0 || tailChars >= kWaypointNameChars)
+        return CharsPrefix(name, utf8, kWaypointNameChars);
+    std::string head
+        = CharsPrefix(name.substr(0, name.size() - keptEnd), utf8, kWaypointNameChars - tailChars);
+    while (!head.empty() && head.back() == ' ')
+        head.pop_back();
+    return head + std::string(tail);
 }
 
 std::string CoordinateText(long double value)

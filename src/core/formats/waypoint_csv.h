@@ -33,9 +33,9 @@ inline constexpr std::string_view kCsvUnknownAltitude = "0.0";
 inline constexpr std::string_view kCsvNoDate = "31.12.1989";
 inline constexpr std::string_view kCsvNoTime = "0:0:1";
 
-// The bytes of a waypoint name that the tables' name field and GPS receivers
-// hold.
-inline constexpr std::size_t kWaypointNameBytes = 10;
+// The characters of a waypoint name that the tables' name field and GPS
+// receivers hold; a GeoPackage and a GPX file keep the whole name.
+inline constexpr std::size_t kWaypointNameChars = 10;
 
 // Where a waypoint came from: a waypoint file's own waypoints, or the points
 // of a route or a track of a GPX file.
@@ -55,7 +55,16 @@ struct Waypoint {
     std::string Altitude; // the altitude text, or "0.0" when above 10000
     double Height = 0.0; // metres, the number of Altitude
     WaypointKind Kind = WaypointKind::Waypoint;
+    // The bytes at the end of Name that a cut keeps: a route or track
+    // point's " <number>", without which its points would share one name.
+    std::size_t KeptEnd = 0;
 };
+
+// A waypoint name as a field of kWaypointNameChars characters holds it: its
+// first characters (of UTF-8 when `utf8`, else of a single-byte code page),
+// the last `keptEnd` bytes kept whole at its end (the number of a route or
+// track point, the text before it cut and its trailing spaces dropped).
+std::string ShortWaypointName(std::string_view name, bool utf8, std::size_t keptEnd = 0);
 
 // Reads one waypoint from a line that begins with "W". A latitude, longitude
 // or altitude that is not a number (an empty one included) throws
