@@ -281,6 +281,11 @@ void RemoveFile(const std::string& path)
         ThrowInOutError(errno);
 }
 
+void RemoveIfThere(const std::string& path) noexcept
+{
+    ::unlink(path.c_str());
+}
+
 void GuardProcessFiles()
 {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -348,6 +353,15 @@ std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count
         done += static_cast<std::size_t>(got);
     }
     return static_cast<std::int64_t>(done);
+}
+
+std::int64_t ReadNext(int fd, void* data, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, data, count);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
 bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
@@ -907,6 +921,58 @@ void MappedPrefix::Unmap()
         ::munmap(data_, length_);
     data_ = nullptr;
     length_ = 0;
+}
+
+PathInfo InfoOf(const std::string& path)
+{
+    PathInfo info;
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return info;
+    info.exists = true;
+    info.directory = S_ISDIR(status.st_mode);
+    info.regular = S_ISREG(status.st_mode);
+    info.readOnly = IsReadOnlyMode(status.st_mode);
+    info.size = status.st_size;
+    return info;
+}
+
+bool TryLock(int fd, LockKind kind)
+{
+    return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+}
+
+std::int64_t SizeOf(int fd)
+{
+    struct stat status { };
+    if (::fstat(fd, &status) != 0)
+        return -1;
+    return status.st_size;
+}
+
+bool Truncate(int fd, std::int64_t length)
+{
+    return ::ftruncate(fd, length) == 0;
+}
+
+FileDescriptor OpenDescriptor(const std::string& path, OpenFor use)
+{
+    int flags = O_CLOEXEC;
+    switch (use) {
+    case OpenFor::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenFor::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case OpenFor::CreateOrOpen:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case OpenFor::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    }
+    return FileDescriptor(::open(path.c_str(), flags, 0666));
 }
 
 } // namespace prevod

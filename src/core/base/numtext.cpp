@@ -1,6 +1,7 @@
 #include "core/base/numtext.h"
 
 #include "core/base/errors.h"
+#include "core/base/system.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <limits>
-#include <locale.h>
 
 namespace prevod {
 
@@ -22,15 +21,7 @@ char DecimalSeparator = '.';
 
 void InitDecimalSeparatorFromLocale()
 {
-    DecimalSeparator = '.';
-    locale_t user = newlocale(LC_NUMERIC_MASK, "", locale_t(0));
-    if (user == locale_t(0))
-        return;
-    const char* radix = nl_langinfo_l(RADIXCHAR, user);
-    // A mark of more than one byte cannot be the single-character separator.
-    if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0')
-        DecimalSeparator = radix[0];
-    freelocale(user);
+    DecimalSeparator = UserDecimalMark();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "core/geo/cuzk_grids.h"
 
+#include "core/base/paths.h"
+#include "core/base/system.h"
 #include "core/geo/official_constants.h"
 
 #include <tiffio.h>
@@ -157,7 +159,7 @@ struct OptionsFreer {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-TiffFile OpenTiff(const fs::path& path, std::string& lastError)
+TiffFile OpenTiff(const std::string& path, std::string& lastError)
 {
     std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &lastError);
@@ -280,18 +282,18 @@ std::vector<float> ReadGeoid(TIFF* tif)
 template <class Reader>
 std::vector<float> ReadFile(const std::string& directory, const char* name, Reader read)
 {
-    const fs::path path = fs::path(directory) / name;
+    const std::string path = TextOf(PathOf(directory) / name);
     std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        throw DataFileError("Chybí soubor s daty ČÚZK pro oficiální transformaci: „" + path.string() + "“. "
+    if (!fs::is_regular_file(PathOf(path), error))
+        throw DataFileError("Chybí soubor s daty ČÚZK pro oficiální transformaci: „" + path + "“. "
             + WhatToDo("s tímto souborem"));
     std::string lastError;
     try {
         TiffFile tif = OpenTiff(path, lastError);
         return read(tif.get());
     } catch (const DamagedFile& damaged) {
-        throw DataFileError("Soubor s daty ČÚZK pro oficiální transformaci „" + path.string()
-            + "“ je poškozený (" + damaged.reason + "). " + WhatToDo("s nepoškozeným souborem"));
+        throw DataFileError("Soubor s daty ČÚZK pro oficiální transformaci „" + path + "“ je poškozený ("
+            + damaged.reason + "). " + WhatToDo("s nepoškozeným souborem"));
     }
 }
 
@@ -307,10 +309,11 @@ std::string DataDirectory()
 {
     if (const char* named = std::getenv(kDataEnvironmentVariable); named != nullptr && *named != '\0')
         return named;
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error)
+    const std::string folder = ProgramFolder();
+    if (folder.empty())
         return PREVOD_INSTALL_FULL_DATA_DIR;
+    const fs::path program = PathOf(folder);
+    std::error_code error;
     // A program of the build tree reads the source tree's data/, while
     // that still exists.
     const fs::path buildTree = fs::weakly_canonical(PREVOD_BUILD_TREE, error);
@@ -318,7 +321,7 @@ std::string DataDirectory()
         = std::mismatch(buildTree.begin(), buildTree.end(), program.begin(), program.end());
     if (!error && end == buildTree.end() && fs::is_directory(PREVOD_SOURCE_DATA_DIR, error))
         return PREVOD_SOURCE_DATA_DIR;
-    return (program.parent_path() / PREVOD_INSTALL_RELATIVE_DATA_DIR).lexically_normal().string();
+    return TextOf((program / PREVOD_INSTALL_RELATIVE_DATA_DIR).lexically_normal());
 }
 
 const CuzkGrids& OfficialGrids()
