@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <csignal>
 #include <memory>
-#include <sys/types.h>
 
 namespace prevod {
 
@@ -42,11 +40,9 @@ std::string InOutErrorText(int errorNumber);
 [[noreturn]] void ThrowInOutError(int errorNumber);
 [[noreturn]] void ThrowReadBeyondEndOfFile();
 
-// True when a mode carries no write bit at all: the read-only attribute.
-// Write access is refused to such a file even for root, who would otherwise
-// pass every permission check.
-bool IsReadOnlyMode(mode_t mode);
-// True when the file exists and its mode is read-only.
+// True when the file exists and has the read-only attribute: on POSIX no
+// write bit at all in its mode. Write access is refused to such a file even
+// for root, who would otherwise pass every permission check.
 bool HasReadOnlyMode(const std::string& path);
 
 // True when both paths name the same file: the same inode when both exist,
@@ -78,7 +74,9 @@ public:
     ~SignalHold();
 
 private:
-    sigset_t saved_;
+    // The thread's signal mask as it was (a sigset_t on POSIX), kept here
+    // as bytes so that this header names no system type.
+    alignas(8) unsigned char saved_[128];
 };
 
 // True when the path names a file on which another program holds an
