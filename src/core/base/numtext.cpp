@@ -56,16 +56,17 @@ constexpr auto kPowersOfTen = [] {
 // the caller's next step. Returns false on overflow.
 bool ScaleDigits(std::string_view digits, long scale, long double& result)
 {
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     std::string literal(digits);
     literal += 'e';
     literal += std::to_string(scale);
-    std::fexcept_t saved;
-    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    // Saved and raised again rather than fesetexceptflag'ed: mingw-w64's
+    // fesetexceptflag writes the exception masks instead of the flags.
+    const int saved = std::fetestexcept(FE_ALL_EXCEPT);
     errno = 0;
-    result = strtold_l(literal.c_str(), nullptr, c_locale);
+    result = CLocaleTextToReal(literal.c_str());
     const bool overflow = std::isinf(result);
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(saved);
     return !overflow;
 }
 

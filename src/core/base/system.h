@@ -13,6 +13,10 @@ namespace prevod {
 // '.' when there is none or it is longer.
 char UserDecimalMark();
 
+// strtold in the C locale, whatever the program's locale: the exact
+// conversion of a decimal literal with a '.' to extended precision.
+long double CLocaleTextToReal(const char* literal);
+
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);
 

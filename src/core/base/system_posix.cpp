@@ -1,5 +1,6 @@
 #include "core/base/system.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <langinfo.h>
 #include <locale.h>
@@ -18,6 +19,12 @@ char UserDecimalMark()
     const char mark = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
     freelocale(user);
     return mark;
+}
+
+long double CLocaleTextToReal(const char* literal)
+{
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtold_l(literal, nullptr, c_locale);
 }
 
 std::tm LocalTime(std::time_t moment)
