@@ -4,6 +4,7 @@
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
 #include "core/base/notifier.h"
+#include "core/base/system.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/convert/gpkg_conversion.h"
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace prevod::cli {
@@ -30,7 +29,7 @@ namespace fs = std::filesystem;
 class StderrReport : public Notifier {
 public:
     StderrReport()
-        : terminal_(::isatty(STDERR_FILENO) == 1)
+        : terminal_(IsTerminal(kStandardError))
     {
     }
     StderrReport(const StderrReport&) = delete;

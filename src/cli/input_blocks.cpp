@@ -1,9 +1,9 @@
 #include "cli/input_blocks.h"
 
+#include "core/base/file_io.h"
 #include "core/base/text_encoding.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace prevod::cli {
 
@@ -17,7 +17,7 @@ BlockReader::BlockReader(int descriptor, std::size_t blockBytes)
 std::size_t BlockReader::ReadSome(char* into, std::size_t count)
 {
     for (;;) {
-        const ssize_t got = ::read(descriptor_, into, count);
+        const std::int64_t got = ReadNext(descriptor_, into, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR) {

@@ -2,12 +2,13 @@
 
 #include "cli/reporting.h"
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
+#include "core/base/system.h"
 #include "core/convert/bulk_conversion.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace prevod::cli {
 
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    bool terminal_ = ::isatty(STDERR_FILENO) == 1;
+    bool terminal_ = IsTerminal(kStandardError);
     std::size_t shown_ = 0;
 };
 

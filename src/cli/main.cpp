@@ -211,6 +211,9 @@ public:
         app_.add_flag("-h,--help", help_, "shows this text");
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         app_.allow_extras(); // told apart below, with the program's own words
+        // Options are "--name" everywhere: a path that begins with '/' is a
+        // path, also where CLI11 would take "/name" for an option (Windows).
+        app_.allow_windows_style_options(false);
         app_.require_subcommand(0, 1);
         app_.add_flag("--fields", line.Fields, "every value the transformation stores, as Name=value pairs");
         app_.add_option("--threads", line.Threads, "converts on N threads at once (1 to 256)")

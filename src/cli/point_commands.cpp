@@ -18,11 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -323,9 +321,9 @@ int ConvertLines(int input, const PointOptions& options)
 int RunPointCommand(const std::optional<std::string>& file, const PointOptions& options)
 {
     FileDescriptor opened;
-    int input = STDIN_FILENO;
+    int input = kStandardInput;
     if (file && *file != "-") {
-        opened = FileDescriptor(::open(file->c_str(), O_RDONLY | O_CLOEXEC));
+        opened = OpenDescriptor(*file, OpenFor::Read);
         if (!opened.IsValid()) {
             WriteMessage("cannot open " + *file + ": " + std::strerror(errno));
             return kExitUsage;

@@ -3,6 +3,7 @@
 // program. Skipped where GDAL's command-line tools are not installed.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/system.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/shapefile.h"
 #include "support/exchange_test_support.h"
@@ -130,8 +131,7 @@ TEST_F(GdalExchange, TableDateReadsAsThisYear)
     const std::string base = folder / "body_wgs";
     WriteWgsLayer(base, {});
     const std::time_t now = std::time(nullptr);
-    std::tm today {};
-    localtime_r(&now, &today);
+    const std::tm today = prevod::LocalTime(now);
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &today);
     const auto result = RunCommand("ogrinfo -ro -so -al " + Quoted(base + ".dbf") + " 2>&1");

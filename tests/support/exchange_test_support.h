@@ -6,6 +6,8 @@
 #include "core/base/notifier.h"
 #include "core/formats/class_dbf.h"
 
+#include "support/test_system.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -21,7 +23,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace prevod::testing {
@@ -31,13 +32,7 @@ using Bytes = std::vector<std::uint8_t>;
 // A fresh folder under the system's temporary folder, removed with its files.
 class TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "prevod-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
+    TempFolder() { path_ = MakeTempFolder(); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder()
@@ -140,53 +135,6 @@ inline std::vector<std::vector<std::string>> TableRows(const std::string& path)
     return rows;
 }
 
-// While it lives, a write that would make a file larger than `bytes` fails
-// with EFBIG, which the program reports like a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_ {};
-    void (*previous_)(int) = nullptr;
-};
-
-// What a shell command printed on its standard output, and its exit status.
-struct CommandResult {
-    bool ok = false;
-    int status = -1;
-    std::string output;
-};
-
-inline CommandResult RunCommand(const std::string& command)
-{
-    CommandResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        result.output.append(chunk, got);
-    result.status = ::pclose(pipe);
-    result.ok = true;
-    return result;
-}
-
 // The three lines and the column line that start a waypoint file.
 inline const std::string kCsvHeader
     = "Version 2\r\nVersion 2\r\nZoneOffset:,0.000000\r\n"
@@ -270,11 +218,5 @@ public:
     void ShowMessage(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
-
-// True when a program of that name is on the PATH.
-inline bool HaveTool(const std::string& name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 } // namespace prevod::testing

@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include <csignal>
 #include <memory>
-#include <sys/types.h>
 
 namespace prevod {
+
+// The standard descriptors, on every system.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
 
 inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kFileAccessDenied = "File access denied";
@@ -37,11 +40,9 @@ std::string InOutErrorText(int errorNumber);
 [[noreturn]] void ThrowInOutError(int errorNumber);
 [[noreturn]] void ThrowReadBeyondEndOfFile();
 
-// True when a mode carries no write bit at all: the read-only attribute.
-// Write access is refused to such a file even for root, who would otherwise
-// pass every permission check.
-bool IsReadOnlyMode(mode_t mode);
-// True when the file exists and its mode is read-only.
+// True when the file exists and has the read-only attribute: on POSIX no
+// write bit at all in its mode. Write access is refused to such a file even
+// for root, who would otherwise pass every permission check.
 bool HasReadOnlyMode(const std::string& path);
 
 // True when both paths name the same file: the same inode when both exist,
@@ -51,6 +52,9 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Deletes a file; a failure is the input/output error.
 void RemoveFile(const std::string& path);
+// Deletes a file when it is there, on a best effort basis: what a failed
+// run does to the files it made.
+void RemoveIfThere(const std::string& path) noexcept;
 
 // What a program that writes files does first: descriptors 0, 1 and 2 that
 // are closed are opened on /dev/null, so that no file the program opens
@@ -70,7 +74,9 @@ public:
     ~SignalHold();
 
 private:
-    sigset_t saved_;
+    // The thread's signal mask as it was (a sigset_t on POSIX), kept here
+    // as bytes so that this header names no system type.
+    alignas(8) unsigned char saved_[128];
 };
 
 // True when the path names a file on which another program holds an
@@ -86,7 +92,31 @@ void RequireRegularFile(const std::string& path);
 // sequence, the offset then being where the stream stands. ReadUpTo gives the number of bytes read (fewer at
 // the end of the file) or -1 with errno set; WriteAll gives false with errno set.
 std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count);
+// read(): the next bytes of a stream, up to `count`, across interrupted
+// calls; 0 at its end, -1 with errno set.
+std::int64_t ReadNext(int fd, void* data, std::size_t count);
 bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count);
+
+// What a path names, links followed. `exists` is false when it names
+// nothing (errno then tells why).
+struct PathInfo {
+    bool exists = false;
+    bool directory = false;
+    bool regular = false;
+    bool readOnly = false; // the read-only attribute: no write bit at all
+    std::int64_t size = 0;
+};
+PathInfo InfoOf(const std::string& path);
+
+// An advisory lock on a whole open file, taken without waiting; false when
+// another program holds one that excludes it, or the system refuses.
+enum class LockKind { Shared, Exclusive };
+bool TryLock(int fd, LockKind kind);
+
+// The size of an open file, or -1 with errno set.
+std::int64_t SizeOf(int fd);
+// Cuts or extends an open file to `length` bytes; false with errno set.
+bool Truncate(int fd, std::int64_t length);
 
 // Owns one descriptor and closes it when it goes out of scope.
 class FileDescriptor {
@@ -110,6 +140,17 @@ public:
 private:
     int fd_ = -1;
 };
+
+// How OpenDescriptor opens a file: binary, never inherited by a program
+// started meanwhile.
+enum class OpenFor {
+    Read, // existing file, read only
+    ReadWrite, // existing file, read and write
+    CreateOrOpen, // read and write, made when missing, its bytes kept
+    CreateNew, // read and write, made here: fails (EEXIST) when it exists
+};
+// Opens without throwing: an invalid descriptor with errno set on failure.
+FileDescriptor OpenDescriptor(const std::string& path, OpenFor use);
 
 // The first bytes of an open file mapped into memory, shared with the file:
 // a store there is in the file at once, without a system call. Used for the

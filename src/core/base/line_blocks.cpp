@@ -67,10 +67,11 @@ bool LineBlockReader::Next(std::string& text)
         Read(text, blockBytes_);
         if (std::memchr(text.data() + searched, '\n', text.size() - searched) == nullptr)
             CapLine(text, lastFeed == std::string::npos ? 0 : lastFeed + 1);
-        const auto* found
-            = static_cast<const char*>(::memrchr(text.data() + searched, '\n', text.size() - searched));
-        if (found != nullptr) {
-            lastFeed = static_cast<std::size_t>(found - text.data());
+        // The last line feed lies near the end, lines being short: a search
+        // from the back finds it at once.
+        const std::size_t found = std::string_view(text).rfind('\n');
+        if (found != std::string_view::npos && found >= searched) {
+            lastFeed = found;
             if (text.size() >= blockBytes_)
                 break;
         }

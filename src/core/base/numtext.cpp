@@ -1,6 +1,7 @@
 #include "core/base/numtext.h"
 
 #include "core/base/errors.h"
+#include "core/base/system.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <limits>
-#include <locale.h>
 
 namespace prevod {
 
@@ -22,15 +21,7 @@ char DecimalSeparator = '.';
 
 void InitDecimalSeparatorFromLocale()
 {
-    DecimalSeparator = '.';
-    locale_t user = newlocale(LC_NUMERIC_MASK, "", locale_t(0));
-    if (user == locale_t(0))
-        return;
-    const char* radix = nl_langinfo_l(RADIXCHAR, user);
-    // A mark of more than one byte cannot be the single-character separator.
-    if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0')
-        DecimalSeparator = radix[0];
-    freelocale(user);
+    DecimalSeparator = UserDecimalMark();
 }
 
 namespace {
@@ -65,16 +56,17 @@ constexpr auto kPowersOfTen = [] {
 // the caller's next step. Returns false on overflow.
 bool ScaleDigits(std::string_view digits, long scale, long double& result)
 {
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     std::string literal(digits);
     literal += 'e';
     literal += std::to_string(scale);
-    std::fexcept_t saved;
-    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    // Saved and raised again rather than fesetexceptflag'ed: mingw-w64's
+    // fesetexceptflag writes the exception masks instead of the flags.
+    const int saved = std::fetestexcept(FE_ALL_EXCEPT);
     errno = 0;
-    result = strtold_l(literal.c_str(), nullptr, c_locale);
+    result = CLocaleTextToReal(literal.c_str());
     const bool overflow = std::isinf(result);
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(saved);
     return !overflow;
 }
 

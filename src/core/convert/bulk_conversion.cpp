@@ -1,6 +1,7 @@
 #include "core/convert/bulk_conversion.h"
 
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
@@ -18,12 +19,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <optional>
 #include <string_view>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace prevod {
@@ -138,7 +135,7 @@ std::int64_t WholeRecords(const std::string& path, std::size_t recordSize)
 void CutFile(const std::string& path, std::int64_t size)
 {
     BinaryFile file(path, FileMode::ReadWrite);
-    if (file.Size() > size && ::ftruncate(file.Descriptor(), size) != 0)
+    if (file.Size() > size && !Truncate(file.Descriptor(), size))
         ThrowInOutError(errno);
     file.Close();
 }
@@ -259,10 +256,8 @@ private:
     bool TablesMayBeReplaced()
     {
         for (const std::string* path : { &wgs_.Table, &jtsk_.Table }) {
-            struct stat info { };
-            const bool exists = ::stat(path->c_str(), &info) == 0;
-            if (exists
-                && (!S_ISREG(info.st_mode) || IsReadOnlyMode(info.st_mode) || IsLockedElsewhere(*path))) {
+            const PathInfo info = InfoOf(*path);
+            if (info.exists && (!info.regular || info.readOnly || IsLockedElsewhere(*path))) {
                 messages_.ShowMessage(std::string(kDbfCantCreateFile) + '"' + *path + '"');
                 return false;
             }
@@ -848,8 +843,7 @@ std::string MissingFolderMessage(const std::string& folder)
 std::string MissingOutputFolder(const std::string& output)
 {
     const std::string folder = output.substr(0, output.rfind('/') + 1);
-    struct stat info { };
-    if (!folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+    if (!folder.empty() && !InfoOf(folder).directory)
         return folder;
     return {};
 }
@@ -903,17 +897,14 @@ namespace {
 OutputName ResolvedOutput(const ConversionTexts& texts)
 {
     OutputName output = texts.Output();
-    struct stat info { };
-    if (!output.Folder.empty() && output.Folder.back() != '/' && ::stat(output.Folder.c_str(), &info) == 0
-        && S_ISDIR(info.st_mode))
+    if (!output.Folder.empty() && output.Folder.back() != '/' && InfoOf(output.Folder).directory)
         output.Folder += '/';
     return output;
 }
 
 bool Exists(const std::string& path)
 {
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
+    return InfoOf(path).exists;
 }
 
 } // namespace

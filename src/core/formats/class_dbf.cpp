@@ -1,5 +1,6 @@
 #include "core/formats/class_dbf.h"
 
+#include "core/base/system.h"
 #include "core/formats/byte_order.h"
 
 #include <algorithm>
@@ -8,10 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace prevod {
 
@@ -45,10 +42,7 @@ constexpr std::uint16_t kMaxFieldLength = 255;
 
 std::tm Today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return local;
+    return LocalTime(std::time(nullptr));
 }
 
 // "yyyymmdd"
@@ -62,7 +56,7 @@ std::string DateText(const std::tm& date)
 
 bool LockExclusively(int fd)
 {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    return TryLock(fd, LockKind::Exclusive);
 }
 
 // A field's text in a record of `recordSize` bytes (deletion flag first):
@@ -164,8 +158,8 @@ FileDescriptor CreateLocked(const std::string& name)
         return FileDescriptor();
     // Truncate only once the lock is ours, so a table another program holds
     // is left alone.
-    FileDescriptor file(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (!file.IsValid() || !LockExclusively(file.Get()) || ::ftruncate(file.Get(), 0) != 0)
+    FileDescriptor file = OpenDescriptor(name, OpenFor::CreateOrOpen);
+    if (!file.IsValid() || !LockExclusively(file.Get()) || !Truncate(file.Get(), 0))
         return FileDescriptor();
     return file;
 }
@@ -246,24 +240,25 @@ bool cdbf::OpenFile(const std::string& name, Access access)
         return Fail(kDbfCantOpenWhileOpen);
     CloseFile(); // what an earlier failed open still holds
 
-    struct stat info { };
-    if (::stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    const PathInfo info = InfoOf(name);
+    if (!info.exists || info.directory)
         return Fail(kDbfFileNotFound);
     // A pipe or a device: opening it could wait for a writer for ever.
-    if (!S_ISREG(info.st_mode))
+    if (!info.regular)
         return Fail(kDbfCantOpenFile);
-    if (!reading && IsReadOnlyMode(info.st_mode))
+    if (!reading && info.readOnly)
         return Fail(kDbfReadOnly);
 
-    FileDescriptor file(::open(name.c_str(), (reading ? O_RDONLY : O_RDWR) | O_CLOEXEC));
-    if (!file.IsValid() || ::flock(file.Get(), (reading ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
+    FileDescriptor file = OpenDescriptor(name, reading ? OpenFor::Read : OpenFor::ReadWrite);
+    if (!file.IsValid() || !TryLock(file.Get(), reading ? LockKind::Shared : LockKind::Exclusive))
         return Fail(kDbfCantOpenFile);
     // The size of the file actually held, measured once it is ours.
-    if (::fstat(file.Get(), &info) != 0)
+    const std::int64_t size = SizeOf(file.Get());
+    if (size < 0)
         ThrowInOutError(errno);
-    if (info.st_size > INT32_MAX)
+    if (size > INT32_MAX)
         ThrowInOutError(EOVERFLOW);
-    FileSize = static_cast<std::int32_t>(info.st_size);
+    FileSize = static_cast<std::int32_t>(size);
     Handle = std::move(file);
 
     // A file shorter than the header reads as zeros where it has no bytes;
@@ -411,9 +406,7 @@ bool cdbf::PrepareAppend()
     // The local date, formatted again only when the clock has moved on.
     const std::time_t now = std::time(nullptr);
     if (now != dateTime_) {
-        std::tm local {};
-        localtime_r(&now, &local);
-        dateText_ = DateText(local);
+        dateText_ = DateText(LocalTime(now));
         dateTime_ = now;
     }
     const std::string& date = dateText_;
@@ -507,7 +500,7 @@ void cdbf::RollBackAppend(std::int64_t endMark)
 {
     const std::uint8_t mark = kEndMark;
     WriteAll(Handle.Get(), endMark, &mark, 1);
-    if (::ftruncate(Handle.Get(), endMark + 1) != 0) {
+    if (!Truncate(Handle.Get(), endMark + 1)) {
         // Nothing more can be done; the size check refuses the file later.
     }
 }

@@ -12,11 +12,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <future>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace prevod {
 
@@ -173,7 +170,7 @@ std::uint32_t BigEndian16(const std::uint8_t* at)
 
 bool Exists(const std::string& path)
 {
-    return ::access(path.c_str(), F_OK) == 0;
+    return InfoOf(path).exists;
 }
 
 // Refuses a file that is not SQLite, or that is shorter than its pages.
@@ -777,24 +774,24 @@ GeoPackageWriter::GeoPackageWriter(const std::string& path, IndexPacking packing
     : path_(path)
     , packing_(packing)
 {
-    struct stat info { };
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode))
+    const PathInfo info = InfoOf(path);
+    const bool exists = info.exists;
+    if (exists && !info.regular)
         throw GeoPackageError("GeoPackage " + FileName(path) + ": " + kFileAccessDenied);
-    if (exists && IsReadOnlyMode(info.st_mode))
+    if (exists && info.readOnly)
         throw GeoPackageError("GeoPackage " + FileName(path) + ": " + kFileAccessDenied);
     bool createdHere = false;
     if (!exists) {
         // Made here, alone: a run that starts beside us finds the file and
         // never removes it, nor we one that it made.
-        FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        FileDescriptor fd = OpenDescriptor(path, OpenFor::CreateNew);
         if (fd.IsValid())
             createdHere = true;
         else if (errno != EEXIST)
             throw GeoPackageError("GeoPackage " + FileName(path) + ": " + InOutErrorText(errno));
     }
-    struct stat now { };
-    const bool empty = ::stat(path.c_str(), &now) == 0 && now.st_size == 0;
+    const PathInfo now = InfoOf(path);
+    const bool empty = now.exists && now.size == 0;
     if (!empty)
         CheckSqliteFile(path);
     try {
@@ -851,10 +848,10 @@ void GeoPackageWriter::RemoveIfMade() noexcept
     // opens the file for writing a reader finds it unfinished.
     const std::string journal = path_ + "-journal";
     if (made_) {
-        ::unlink(path_.c_str());
+        RemoveIfThere(path_);
         // Left beside a file of the same name made later, it would be
         // played into that file.
-        ::unlink(journal.c_str());
+        RemoveIfThere(journal);
         made_ = false;
     } else if (Exists(journal)) {
         // Opened once more, SQLite plays the journal back: the file is as

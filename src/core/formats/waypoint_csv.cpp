@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 namespace prevod {
 

@@ -1,5 +1,7 @@
 #include "core/geo/cuzk_grids.h"
 
+#include "core/base/paths.h"
+#include "core/base/system.h"
 #include "core/geo/grid_file.h"
 #include "core/geo/official_constants.h"
 
@@ -155,10 +157,11 @@ std::string DataDirectory()
 {
     if (const char* named = std::getenv(kDataEnvironmentVariable); named != nullptr && *named != '\0')
         return named;
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error)
+    const std::string folder = ProgramFolder();
+    if (folder.empty())
         return PREVOD_INSTALL_FULL_DATA_DIR;
+    const fs::path program = PathOf(folder);
+    std::error_code error;
     // A program of the build tree reads the source tree's data/, while
     // that still exists.
     const fs::path buildTree = fs::weakly_canonical(PREVOD_BUILD_TREE, error);
@@ -166,7 +169,7 @@ std::string DataDirectory()
         = std::mismatch(buildTree.begin(), buildTree.end(), program.begin(), program.end());
     if (!error && end == buildTree.end() && fs::is_directory(PREVOD_SOURCE_DATA_DIR, error))
         return PREVOD_SOURCE_DATA_DIR;
-    return (program.parent_path() / PREVOD_INSTALL_RELATIVE_DATA_DIR).lexically_normal().string();
+    return TextOf((program / PREVOD_INSTALL_RELATIVE_DATA_DIR).lexically_normal());
 }
 
 const CuzkGrids& OfficialGrids()

@@ -1,6 +1,7 @@
 #include "core/geo/grid_file.h"
 
 #include "core/base/errors.h"
+#include "core/base/paths.h"
 #include "core/geo/cuzk_grids.h"
 
 #include <tiffio.h>
@@ -83,7 +84,7 @@ struct OptionsFreer {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-TiffFile OpenTiff(const fs::path& path, std::string& lastError)
+TiffFile OpenTiff(const std::string& path, std::string& lastError)
 {
     std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &lastError);
@@ -223,11 +224,11 @@ std::vector<float> ReadSamples(GridFile& file, const GridShape& shape)
 std::vector<float> ReadGridFile(const std::string& directory, const char* name, const char* owner,
     const std::function<std::vector<float>(GridFile&)>& read)
 {
-    const fs::path path = fs::path(directory) / name;
+    const std::string path = TextOf(PathOf(directory) / name);
     std::error_code error;
-    if (!fs::is_regular_file(path, error))
+    if (!fs::is_regular_file(PathOf(path), error))
         throw DataFileError(std::string("Chybí soubor s daty ") + owner + " pro oficiální transformaci: „"
-            + path.string() + "“. " + WhatToDo("s tímto souborem"));
+            + path + "“. " + WhatToDo("s tímto souborem"));
     std::string lastError;
     try {
         TiffFile tif = OpenTiff(path, lastError);
@@ -235,7 +236,7 @@ std::vector<float> ReadGridFile(const std::string& directory, const char* name, 
         return read(file);
     } catch (const DamagedFile& damaged) {
         throw DataFileError(std::string("Soubor s daty ") + owner + " pro oficiální transformaci „"
-            + path.string() + "“ je poškozený (" + damaged.reason + "). "
+            + path + "“ je poškozený (" + damaged.reason + "). "
             + WhatToDo("s nepoškozeným souborem"));
     }
 }

@@ -1,0 +1,707 @@
+// The file layer on POSIX systems: descriptors, the output rule with its
+// temporary files and renames, advisory locks (flock) and the signals that
+// remove what a cut run leaves.
+#include "core/base/file_io.h"
+
+#include "core/base/errors.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <new>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace prevod {
+
+namespace {
+
+// No write bit at all: the read-only attribute.
+bool IsReadOnlyMode(mode_t mode)
+{
+    return (mode & 0222) == 0;
+}
+
+static_assert(sizeof(sigset_t) <= 128 && alignof(sigset_t) <= 8, "SignalHold keeps a sigset_t");
+
+sigset_t& SavedMask(unsigned char* bytes)
+{
+    return *reinterpret_cast<sigset_t*>(bytes);
+}
+
+// The copy of a file kept by its inode goes through a buffer of this size.
+constexpr std::size_t kCopyBufferSize = 256 * 1024;
+
+// The temporary files that exist now, for a signal handler to remove: fixed
+// slots of fixed size, since the handler may neither allocate nor lock. A
+// slot is free (0), being filled (1) or names a file (2).
+constexpr std::size_t kTemporarySlots = 64;
+struct TemporarySlot {
+    std::atomic<int> state { 0 };
+    char path[PATH_MAX];
+};
+TemporarySlot temporaries[kTemporarySlots];
+
+void RememberTemporary(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return;
+    for (TemporarySlot& slot : temporaries) {
+        int expected = 0;
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
+            return;
+        }
+    }
+}
+
+void ForgetTemporary(const std::string& path)
+{
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2 && path == slot.path) {
+            slot.state.store(0);
+            return;
+        }
+    }
+}
+
+// Removes the temporary files and lets the signal do what it would have done
+// without us (SA_RESETHAND has put the default action back; the signal,
+// raised again, is delivered once the handler returns). Only unlink and
+// raise: both async-signal-safe.
+void RemoveTemporariesOnSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+    }
+    errno = savedErrno;
+    ::raise(signalNumber);
+}
+
+constexpr int kCleanedSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+
+// Paths that name a descriptor the program already has (the standard output
+// above all): they are written straight even when the descriptor is a
+// regular file, since that is what the user pointed us at.
+bool NamesADescriptor(const std::string& path)
+{
+    return path == "/dev/stdout" || path == "/dev/stderr" || path.rfind("/dev/fd/", 0) == 0
+        || path.rfind("/proc/self/fd/", 0) == 0;
+}
+
+// The folder part of a path, up to and with its last '/'; empty for none.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where a path leads after its symbolic links, also when the last link names
+// a file that does not exist yet (the file is created there then).
+std::string FollowLinks(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info { };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        const ssize_t length = ::readlink(current.c_str(), resolved, sizeof resolved);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof resolved)
+            return current;
+        std::string next(resolved, static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : FolderOf(current) + next;
+    }
+    return current; // a loop of links: opening it reports the error
+}
+
+// The file name part of a path.
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The suffixes of the files made beside a target: the new bytes, and the
+// old bytes of a file kept by its inode, saved while the new ones are copied
+// in (a kill then leaves them, and they are never removed for the user).
+constexpr const char* kNewBytesSuffix = ".tmp";
+constexpr const char* kOldBytesSuffix = ".old";
+
+// A new file beside `target`, created exclusively, under a name of dot files
+// that marks it as ours (".NAME.NNNNNN" and the suffix); its mode is the one
+// a new file gets (umask applied). -1 with errno set when the folder refuses.
+int CreateBeside(const std::string& target, std::string& path, const char* suffix = kNewBytesSuffix)
+{
+    static std::atomic<unsigned> counter { 0 };
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned salt = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(std::time(nullptr))
+            ^ static_cast<unsigned>(::getpid()) << 16;
+        path = FolderOf(target) + "." + name + "." + std::to_string(salt % 1000000u) + suffix;
+        // Remembered before it exists, so that no instant has it unknown to
+        // the signal handler.
+        RememberTemporary(path);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        const int failure = errno;
+        ForgetTemporary(path);
+        errno = failure;
+        if (errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the whole of one open file over another, which keeps its inode and
+// ends where the copy ends. -1 with errno set on failure.
+int CopyContents(int from, int to)
+{
+    std::vector<char> buffer(kCopyBufferSize);
+    std::int64_t at = 0;
+    for (;;) {
+        const std::int64_t got = ReadUpTo(from, at, buffer.data(), buffer.size());
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        if (!WriteAll(to, at, buffer.data(), static_cast<std::size_t>(got)))
+            return -1;
+        at += got;
+    }
+    if (::ftruncate(to, at) != 0 || ::fsync(to) != 0)
+        return -1;
+    return 0;
+}
+
+// The finished bytes of `from` into the file `to`, which keeps its inode
+// (its other names, its owner). Its own bytes are saved beside it first, on
+// disk: a disk too full for that refuses the copy before `to` is touched, and
+// a copy that fails half-way puts them back. Signals are held meanwhile; a
+// kill leaves the saved bytes beside it.
+void CopyInto(const std::string& from, const std::string& to)
+{
+    BinaryFile source(from, FileMode::Read);
+    if (::fsync(source.Descriptor()) != 0)
+        ThrowInOutError(errno);
+    const int fd = ::open(to.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        ThrowInOutError(errno);
+    FileDescriptor target(fd);
+
+    std::string savedPath;
+    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
+    if (!saved.IsValid())
+        ThrowInOutError(errno);
+    const auto removeSaved = [&savedPath] {
+        ::unlink(savedPath.c_str());
+        ForgetTemporary(savedPath);
+    };
+    if (CopyContents(target.Get(), saved.Get()) != 0) {
+        const int failure = errno;
+        removeSaved();
+        ThrowInOutError(failure);
+    }
+    {
+        SignalHold hold;
+        if (CopyContents(source.Descriptor(), target.Get()) != 0) {
+            const int failure = errno;
+            // The saved bytes need no more room than they took before.
+            if (CopyContents(saved.Get(), target.Get()) == 0)
+                removeSaved();
+            ThrowInOutError(failure);
+        }
+        if (const int failure = target.Close(); failure != 0)
+            ThrowInOutError(failure);
+    }
+    removeSaved();
+    source.Close();
+}
+
+} // namespace
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat infoA { };
+    struct stat infoB { };
+    if (::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0)
+        return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+    namespace fs = std::filesystem;
+    std::error_code errorA, errorB;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), errorA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
+}
+
+bool HasReadOnlyMode(const std::string& path)
+{
+    struct stat info { };
+    return ::stat(path.c_str(), &info) == 0 && IsReadOnlyMode(info.st_mode);
+}
+
+void RemoveFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        ThrowInOutError(errno);
+}
+
+void RemoveIfThere(const std::string& path) noexcept
+{
+    ::unlink(path.c_str());
+}
+
+void GuardProcessFiles()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // The lowest free descriptor: this one.
+            const int opened = ::open("/dev/null", O_RDWR);
+            if (opened >= 0 && opened != fd)
+                ::close(opened);
+        }
+    }
+    struct sigaction action { };
+    action.sa_handler = RemoveTemporariesOnSignal;
+    action.sa_flags = SA_RESETHAND;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kCleanedSignals) {
+        // A signal the caller's parent told us to ignore stays ignored.
+        struct sigaction earlier { };
+        if (::sigaction(signalNumber, nullptr, &earlier) == 0 && earlier.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+SignalHold::SignalHold()
+{
+    sigset_t held;
+    ::sigemptyset(&held);
+    for (const int signalNumber : kCleanedSignals)
+        ::sigaddset(&held, signalNumber);
+    new (saved_) sigset_t;
+    ::pthread_sigmask(SIG_BLOCK, &held, &SavedMask(saved_));
+}
+
+SignalHold::~SignalHold()
+{
+    ::pthread_sigmask(SIG_SETMASK, &SavedMask(saved_), nullptr);
+}
+
+bool IsLockedElsewhere(const std::string& path)
+{
+    // Without waiting for a writer, should the path name a pipe.
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd.IsValid() && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+void RequireRegularFile(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        throw InOutError(kNotRegularFile);
+}
+
+std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count)
+{
+    auto* bytes = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t ReadNext(int fd, void* data, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, data, count);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t put = ::pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (put < 0 && errno == ESPIPE)
+            put = ::write(fd, bytes + done, count - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+int FileDescriptor::Close()
+{
+    if (fd_ < 0)
+        return 0;
+    const int fd = fd_;
+    fd_ = -1;
+    // The descriptor is gone even when close() reports a failure; retrying
+    // could close a descriptor another part of the program has just opened.
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// ---------------------------------------------------------------------------
+
+BinaryFile::BinaryFile(const std::string& path, FileMode mode)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case FileMode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case FileMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case FileMode::Read:
+        flags |= O_RDONLY;
+        break;
+    }
+    if (mode != FileMode::Read && HasReadOnlyMode(path))
+        ThrowInOutError(EACCES);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0)
+        ThrowInOutError(errno);
+    fd_ = FileDescriptor(fd);
+
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        ThrowInOutError(errno);
+    if (S_ISDIR(info.st_mode))
+        ThrowInOutError(EISDIR);
+}
+
+// ---------------------------------------------------------------------------
+
+OutputFile::OutputFile(const std::string& path, OutputUse use)
+    : target_(path)
+{
+    struct stat info { };
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    // A loop of links or a file where a folder should be: the system's reason,
+    // never a new file in place of the link.
+    if (!exists && errno != ENOENT)
+        ThrowInOutError(errno);
+    const bool layer = use == OutputUse::Layer;
+    if (NamesADescriptor(path) || (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))) {
+        if (layer)
+            throw InOutError(kNotRegularFile);
+        OpenStraight(path);
+        return;
+    }
+    if (exists && S_ISDIR(info.st_mode))
+        ThrowInOutError(EISDIR);
+    target_ = FollowLinks(path);
+    targetExisted_ = exists;
+    // The rename would replace a file that we may not write; refuse it as an
+    // open for writing would, root included for the read-only attribute.
+    if (exists && (HasReadOnlyMode(target_) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0))
+        ThrowInOutError(EACCES);
+
+    const int fd = CreateBeside(target_, written_);
+    if (fd < 0) {
+        const int failure = errno;
+        // A file the user may write in a folder where we may not create one:
+        // written straight, as the only way left to a stream.
+        if (!layer && exists && (failure == EACCES || failure == EPERM || failure == EROFS)) {
+            OpenStraight(target_);
+            return;
+        }
+        ThrowInOutError(failure);
+    }
+    file_ = BinaryFile(FileDescriptor(fd));
+    way_ = Way::Rename;
+    if (exists) {
+        // Owner first: fchown clears set-user-ID bits, which fchmod sets again.
+        const bool owned = ::fchown(fd, info.st_uid, info.st_gid) == 0
+            || (info.st_uid == ::geteuid() && info.st_gid == ::getegid());
+        if (::fchmod(fd, info.st_mode & 07777) != 0 || !owned || info.st_nlink > 1)
+            way_ = Way::CopyBack;
+    }
+}
+
+void OutputFile::OpenStraight(const std::string& path)
+{
+    way_ = Way::Straight;
+    written_ = path;
+    if (HasReadOnlyMode(path))
+        ThrowInOutError(EACCES);
+    // Write only: a named pipe then waits for its reader, rather than taking
+    // the bytes into a pipe nobody reads.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        ThrowInOutError(errno);
+    file_ = BinaryFile(FileDescriptor(fd));
+    struct stat info { };
+    regular_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void OutputFile::Commit()
+{
+    if (done_)
+        return;
+    file_ = BinaryFile(); // in case it was never taken
+    if (way_ == Way::Straight) {
+        done_ = true;
+        return;
+    }
+    try {
+        if (way_ == Way::Rename) {
+            if (::rename(written_.c_str(), target_.c_str()) != 0)
+                ThrowInOutError(errno);
+            ForgetTemporary(written_);
+            done_ = true;
+            return;
+        }
+        CopyInto(written_, target_);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
+}
+
+void OutputFile::Discard() noexcept
+{
+    if (done_)
+        return;
+    done_ = true;
+    file_ = BinaryFile();
+    if (way_ != Way::Straight) {
+        ::unlink(written_.c_str());
+        ForgetTemporary(written_);
+    }
+}
+
+void OutputFile::KeepWhatIsWritten(bool whole) noexcept
+{
+    if (KeepsEarlierFile() || !whole) {
+        Discard();
+        return;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        Discard();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+RunLock::RunLock(const std::string& output)
+{
+    const std::string target = FollowLinks(output);
+    const std::size_t slash = target.rfind('/');
+    path_
+        = FolderOf(target) + "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".lock";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Read-only: a lock file another user made may be locked all the same.
+        FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd.IsValid())
+            ThrowInOutError(errno);
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                throw InOutError(kOutputInUse + output);
+            ThrowInOutError(errno);
+        }
+        // The lock holds only while the file is still the one under the
+        // name: a run that has just let go removed it, and the next run
+        // locks the file that is there now. Only a lock file we hold is
+        // one a signal may remove.
+        struct stat held { };
+        struct stat named { };
+        if (::fstat(fd.Get(), &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino) {
+            RememberTemporary(path_);
+            fd_ = std::move(fd);
+            return;
+        }
+    }
+    throw InOutError(kOutputInUse + output);
+}
+
+RunLock::~RunLock()
+{
+    // Removed while still held, so that no other run locks it in between.
+    ::unlink(path_.c_str());
+    ForgetTemporary(path_);
+    fd_.Close();
+}
+
+namespace {
+
+// Removes what a killed run left beside `target`: its new bytes, never
+// finished (".NAME.NNNNNN.tmp"). Only a run that holds the outputs' run
+// locks may call it: no other run of ours is writing them.
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return;
+    const std::string start = "." + NameOf(target) + ".";
+    const std::string_view suffix = kNewBytesSuffix;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::unlink((folder + std::string(name)).c_str());
+    }
+    ::closedir(listing);
+}
+
+} // namespace
+
+OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
+{
+    for (const std::string& path : locked)
+        locks_.push_back(std::make_unique<RunLock>(path));
+    for (const std::string& path : paths)
+        RemoveLeftNewBytes(FollowLinks(path));
+    for (const std::string& path : paths) {
+        files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        files_.back()->TakeFile().Close(); // the writers open it by its path
+    }
+}
+
+void OutputFileSet::Commit()
+{
+    SignalHold hold;
+    try {
+        for (const bool copies : { true, false }) {
+            for (const auto& file : files_) {
+                if (file->CopiesBack() == copies)
+                    file->Commit();
+            }
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void OutputFileSet::Discard() noexcept
+{
+    for (const auto& file : files_)
+        file->Discard();
+}
+
+bool MappedPrefix::Map(int fd, std::size_t length)
+{
+    Unmap();
+    void* data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED)
+        return false;
+    data_ = static_cast<std::uint8_t*>(data);
+    length_ = length;
+    return true;
+}
+
+void MappedPrefix::Unmap()
+{
+    if (data_ != nullptr)
+        ::munmap(data_, length_);
+    data_ = nullptr;
+    length_ = 0;
+}
+
+PathInfo InfoOf(const std::string& path)
+{
+    PathInfo info;
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return info;
+    info.exists = true;
+    info.directory = S_ISDIR(status.st_mode);
+    info.regular = S_ISREG(status.st_mode);
+    info.readOnly = IsReadOnlyMode(status.st_mode);
+    info.size = status.st_size;
+    return info;
+}
+
+bool TryLock(int fd, LockKind kind)
+{
+    return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+}
+
+std::int64_t SizeOf(int fd)
+{
+    struct stat status { };
+    if (::fstat(fd, &status) != 0)
+        return -1;
+    return status.st_size;
+}
+
+bool Truncate(int fd, std::int64_t length)
+{
+    return ::ftruncate(fd, length) == 0;
+}
+
+FileDescriptor OpenDescriptor(const std::string& path, OpenFor use)
+{
+    int flags = O_CLOEXEC;
+    switch (use) {
+    case OpenFor::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenFor::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case OpenFor::CreateOrOpen:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case OpenFor::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    }
+    return FileDescriptor(::open(path.c_str(), flags, 0666));
+}
+
+} // namespace prevod

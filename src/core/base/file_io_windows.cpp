@@ -1,0 +1,804 @@
+// The file layer on Windows: the same rules as file_io_posix.cpp through
+// Win32. Paths arrive in UTF-8 and reach the system as UTF-16; descriptors
+// are the C runtime's, over handles opened with every sharing flag, so that
+// a file being written can still be removed or renamed (the signals' work
+// here falls to a console control handler); locks are LockFileEx on a byte
+// far past the end of any file, so that they bind only other lockers, as
+// flock does.
+#include "core/base/file_io.h"
+
+#include "core/base/errors.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <io.h>
+#include <process.h>
+#include <utility>
+#include <vector>
+
+namespace prevod {
+
+namespace {
+
+constexpr std::size_t kCopyBufferSize = 256 * 1024;
+// The locked byte: beyond the end of any file, so never one a reader needs.
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFEu;
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFFu;
+
+std::wstring Wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int length
+        = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+// The errno value of a Win32 failure, for the user's texts of InOutErrorText.
+int ErrnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CURRENT_DIRECTORY:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    default:
+        return EIO;
+    }
+}
+
+void SetErrnoFromLastError()
+{
+    errno = ErrnoOf(::GetLastError());
+}
+
+HANDLE HandleOf(int fd)
+{
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+bool IsDiskFile(int fd)
+{
+    const HANDLE handle = HandleOf(fd);
+    return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// Opens a file with every sharing flag and hands its handle to the C
+// runtime as a binary descriptor, never inherited; -1 with errno set.
+int OpenShared(const std::string& path, DWORD access, DWORD disposition)
+{
+    const HANDLE handle
+        = ::CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrnoFromLastError();
+        return -1;
+    }
+    const int flags = _O_BINARY | _O_NOINHERIT | ((access & GENERIC_WRITE) != 0 ? 0 : _O_RDONLY);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    DWORD links = 0;
+};
+
+bool IdentityOfHandle(HANDLE handle, FileIdentity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!::GetFileInformationByHandle(handle, &information))
+        return false;
+    identity = { information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow,
+        information.nNumberOfLinks };
+    return true;
+}
+
+bool IdentityOfPath(const std::string& path, FileIdentity& identity)
+{
+    const HANDLE handle
+        = ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = IdentityOfHandle(handle, identity);
+    ::CloseHandle(handle);
+    return known;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+// The temporary files that exist now, for the console control handler to
+// remove; the same slots as on POSIX, where a signal handler may not lock.
+constexpr std::size_t kTemporarySlots = 64;
+constexpr std::size_t kTemporaryPathBytes = 4096;
+struct TemporarySlot {
+    std::atomic<int> state { 0 };
+    char path[kTemporaryPathBytes];
+};
+TemporarySlot temporaries[kTemporarySlots];
+// Threads now putting files in place (SignalHold): the handler waits for them.
+std::atomic<int> holds { 0 };
+
+void RememberTemporary(const std::string& path)
+{
+    if (path.size() >= kTemporaryPathBytes)
+        return;
+    for (TemporarySlot& slot : temporaries) {
+        int expected = 0;
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
+            return;
+        }
+    }
+}
+
+void ForgetTemporary(const std::string& path)
+{
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2 && path == slot.path) {
+            slot.state.store(0);
+            return;
+        }
+    }
+}
+
+// Ctrl+C, Ctrl+Break, a closed console window, a logoff or a shutdown: the
+// temporary files go (the handles were opened to allow it), then the
+// default handler ends the program. It runs on a thread of its own, so it
+// waits for a set of files being put in place to be whole first.
+BOOL WINAPI RemoveTemporariesOnControl(DWORD)
+{
+    while (holds.load() > 0)
+        ::Sleep(1);
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2)
+            ::DeleteFileW(Wide(slot.path).c_str());
+    }
+    return FALSE;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\' || c == ':';
+}
+
+std::size_t LastSeparator(const std::string& path)
+{
+    const auto at = std::find_if(path.rbegin(), path.rend(), IsSeparator);
+    return at == path.rend() ? std::string::npos : static_cast<std::size_t>(path.rend() - at) - 1;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The console and the null device, named as such: written straight.
+bool NamesADevice(const std::string& path)
+{
+    std::string name = NameOf(path);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    return name == "CON" || name == "NUL" || name == "CONOUT$" || name == "CONIN$";
+}
+
+constexpr const char* kNewBytesSuffix = ".tmp";
+constexpr const char* kOldBytesSuffix = ".old";
+
+int CreateBeside(const std::string& target, std::string& path, const char* suffix = kNewBytesSuffix)
+{
+    static std::atomic<unsigned> counter { 0 };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned salt = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(std::time(nullptr))
+            ^ static_cast<unsigned>(::_getpid()) << 16;
+        path = FolderOf(target) + "." + NameOf(target) + "." + std::to_string(salt % 1000000u) + suffix;
+        RememberTemporary(path);
+        const int fd = OpenShared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+        if (fd >= 0)
+            return fd;
+        const int failure = errno;
+        ForgetTemporary(path);
+        errno = failure;
+        if (errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool FlushToDisk(int fd)
+{
+    if (!IsDiskFile(fd))
+        return true;
+    if (!::FlushFileBuffers(HandleOf(fd))) {
+        SetErrnoFromLastError();
+        return false;
+    }
+    return true;
+}
+
+int CopyContents(int from, int to)
+{
+    std::vector<char> buffer(kCopyBufferSize);
+    std::int64_t at = 0;
+    for (;;) {
+        const std::int64_t got = ReadUpTo(from, at, buffer.data(), buffer.size());
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        if (!WriteAll(to, at, buffer.data(), static_cast<std::size_t>(got)))
+            return -1;
+        at += got;
+    }
+    if (!Truncate(to, at) || !FlushToDisk(to))
+        return -1;
+    return 0;
+}
+
+void CopyInto(const std::string& from, const std::string& to)
+{
+    BinaryFile source(from, FileMode::Read);
+    FileDescriptor target = OpenDescriptor(to, OpenFor::ReadWrite);
+    if (!target.IsValid())
+        ThrowInOutError(errno);
+
+    std::string savedPath;
+    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
+    if (!saved.IsValid())
+        ThrowInOutError(errno);
+    const auto removeSaved = [&savedPath] {
+        RemoveIfThere(savedPath);
+        ForgetTemporary(savedPath);
+    };
+    if (CopyContents(target.Get(), saved.Get()) != 0) {
+        const int failure = errno;
+        removeSaved();
+        ThrowInOutError(failure);
+    }
+    {
+        SignalHold hold;
+        if (CopyContents(source.Descriptor(), target.Get()) != 0) {
+            const int failure = errno;
+            if (CopyContents(saved.Get(), target.Get()) == 0)
+                removeSaved();
+            ThrowInOutError(failure);
+        }
+        if (const int failure = target.Close(); failure != 0)
+            ThrowInOutError(failure);
+    }
+    saved.Close();
+    removeSaved();
+    source.Close();
+}
+
+// Puts the written file in the target's place: ReplaceFileW keeps what the
+// earlier file had besides its bytes (attributes, permissions, creation
+// time); a target that did not exist is a plain move.
+bool PutInPlace(const std::string& written, const std::string& target, bool targetExisted)
+{
+    const std::wstring from = Wide(written);
+    const std::wstring to = Wide(target);
+    if (targetExisted
+        && ::ReplaceFileW(
+            to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    SetErrnoFromLastError();
+    return false;
+}
+
+// Removes what a killed run left beside `target`: ".NAME.NNNNNN.tmp".
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::string start = "." + NameOf(target) + ".";
+    WIN32_FIND_DATAW found {};
+    const HANDLE search = ::FindFirstFileW(Wide(folder + start + "*" + kNewBytesSuffix).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    const std::string_view suffix = kNewBytesSuffix;
+    do {
+        const int length
+            = ::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+        std::string name(static_cast<std::size_t>(std::max(length, 1) - 1), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), length, nullptr, nullptr);
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            RemoveIfThere(folder + name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+bool LockByte(int fd, DWORD flags)
+{
+    OVERLAPPED place {};
+    place.Offset = kLockOffsetLow;
+    place.OffsetHigh = kLockOffsetHigh;
+    if (::LockFileEx(HandleOf(fd), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+        return true;
+    SetErrnoFromLastError();
+    if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING)
+        errno = EWOULDBLOCK;
+    return false;
+}
+
+} // namespace
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    FileIdentity identityA, identityB;
+    if (IdentityOfPath(a, identityA) && IdentityOfPath(b, identityB))
+        return SameIdentity(identityA, identityB);
+    namespace fs = std::filesystem;
+    std::error_code errorA, errorB;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(fs::path(Wide(a))), errorA);
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(fs::path(Wide(b))), errorB);
+    // Names on Windows are told apart without regard to case.
+    return !errorA && !errorB && ::_wcsicmp(canonicalA.c_str(), canonicalB.c_str()) == 0;
+}
+
+bool HasReadOnlyMode(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0
+        && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void RemoveFile(const std::string& path)
+{
+    if (!::DeleteFileW(Wide(path).c_str()))
+        ThrowInOutError(ErrnoOf(::GetLastError()));
+}
+
+void RemoveIfThere(const std::string& path) noexcept
+{
+    ::DeleteFileW(Wide(path).c_str());
+}
+
+void GuardProcessFiles()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (HandleOf(fd) == INVALID_HANDLE_VALUE) {
+            const int opened = ::_wopen(L"NUL", _O_RDWR | _O_BINARY);
+            if (opened >= 0 && opened != fd) {
+                ::_dup2(opened, fd);
+                ::_close(opened);
+            }
+        }
+        // Bytes as they are: no carriage returns added, no Ctrl+Z end.
+        ::_setmode(fd, _O_BINARY);
+    }
+    ::SetConsoleCtrlHandler(RemoveTemporariesOnControl, TRUE);
+    // The messages are UTF-8, as the manifest makes every narrow string.
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
+SignalHold::SignalHold()
+{
+    holds.fetch_add(1);
+}
+
+SignalHold::~SignalHold()
+{
+    holds.fetch_sub(1);
+}
+
+bool IsLockedElsewhere(const std::string& path)
+{
+    const FileDescriptor fd(OpenShared(path, GENERIC_READ, OPEN_EXISTING));
+    return fd.IsValid() && IsDiskFile(fd.Get()) && !LockByte(fd.Get(), LOCKFILE_EXCLUSIVE_LOCK)
+        && errno == EWOULDBLOCK;
+}
+
+void RequireRegularFile(const std::string& path)
+{
+    const PathInfo info = InfoOf(path);
+    if (info.exists && !info.regular && !info.directory)
+        throw InOutError(kNotRegularFile);
+}
+
+std::int64_t ReadUpTo(int fd, std::int64_t offset, void* data, std::size_t count)
+{
+    auto* bytes = static_cast<char*>(data);
+    if (!IsDiskFile(fd)) {
+        std::size_t done = 0;
+        while (done < count) {
+            const int got = ::_read(
+                fd, bytes + done, static_cast<unsigned>(std::min<std::size_t>(count - done, 1 << 30)));
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+    const HANDLE handle = HandleOf(fd);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(done);
+        OVERLAPPED place {};
+        place.Offset = static_cast<DWORD>(at);
+        place.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 30));
+        if (!::ReadFile(handle, bytes + done, asked, &got, &place)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            SetErrnoFromLastError();
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t ReadNext(int fd, void* data, std::size_t count)
+{
+    const int got = ::_read(fd, data, static_cast<unsigned>(std::min<std::size_t>(count, 1 << 30)));
+    if (got < 0 && errno == 0)
+        errno = EIO;
+    return got;
+}
+
+bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    const HANDLE handle = HandleOf(fd);
+    const bool positioned = IsDiskFile(fd);
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 30));
+        DWORD put = 0;
+        BOOL written;
+        if (positioned) {
+            const std::int64_t at = offset + static_cast<std::int64_t>(done);
+            OVERLAPPED place {};
+            place.Offset = static_cast<DWORD>(at);
+            place.OffsetHigh = static_cast<DWORD>(at >> 32);
+            written = ::WriteFile(handle, bytes + done, asked, &put, &place);
+        } else {
+            written = ::WriteFile(handle, bytes + done, asked, &put, nullptr);
+        }
+        if (!written) {
+            SetErrnoFromLastError();
+            return false;
+        }
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+int FileDescriptor::Close()
+{
+    if (fd_ < 0)
+        return 0;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::_close(fd) == 0 ? 0 : errno;
+}
+
+BinaryFile::BinaryFile(const std::string& path, FileMode mode)
+{
+    if (mode != FileMode::Read && HasReadOnlyMode(path))
+        ThrowInOutError(EACCES);
+    const PathInfo info = InfoOf(path);
+    if (info.directory)
+        ThrowInOutError(EISDIR);
+    int fd = -1;
+    switch (mode) {
+    case FileMode::Create:
+        fd = OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+        if (fd >= 0 && !Truncate(fd, 0)) {
+            const int failure = errno;
+            ::_close(fd);
+            ThrowInOutError(failure);
+        }
+        break;
+    case FileMode::ReadWrite:
+        fd = OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+        break;
+    case FileMode::Read:
+        fd = OpenShared(path, GENERIC_READ, OPEN_EXISTING);
+        break;
+    }
+    if (fd < 0)
+        ThrowInOutError(errno);
+    fd_ = FileDescriptor(fd);
+}
+
+OutputFile::OutputFile(const std::string& path, OutputUse use)
+    : target_(path)
+{
+    const PathInfo info = InfoOf(path);
+    const bool exists = info.exists;
+    const bool layer = use == OutputUse::Layer;
+    if (NamesADevice(path) || (exists && !info.regular && !info.directory)) {
+        if (layer)
+            throw InOutError(kNotRegularFile);
+        OpenStraight(path);
+        return;
+    }
+    if (exists && info.directory)
+        ThrowInOutError(EISDIR);
+    targetExisted_ = exists;
+    if (exists && info.readOnly)
+        ThrowInOutError(EACCES);
+
+    const int fd = CreateBeside(target_, written_);
+    if (fd < 0) {
+        const int failure = errno;
+        if (!layer && exists && failure == EACCES) {
+            OpenStraight(target_);
+            return;
+        }
+        ThrowInOutError(failure);
+    }
+    file_ = BinaryFile(FileDescriptor(fd));
+    way_ = Way::Rename;
+    FileIdentity identity;
+    // A file with other names keeps them: its bytes are copied in.
+    if (exists && IdentityOfPath(target_, identity) && identity.links > 1)
+        way_ = Way::CopyBack;
+}
+
+void OutputFile::OpenStraight(const std::string& path)
+{
+    way_ = Way::Straight;
+    written_ = path;
+    if (HasReadOnlyMode(path))
+        ThrowInOutError(EACCES);
+    const int fd = OpenShared(path, GENERIC_WRITE, OPEN_ALWAYS);
+    if (fd < 0)
+        ThrowInOutError(errno);
+    regular_ = IsDiskFile(fd);
+    if (regular_ && !Truncate(fd, 0)) {
+        const int failure = errno;
+        ::_close(fd);
+        ThrowInOutError(failure);
+    }
+    file_ = BinaryFile(FileDescriptor(fd));
+}
+
+void OutputFile::Commit()
+{
+    if (done_)
+        return;
+    file_ = BinaryFile();
+    if (way_ == Way::Straight) {
+        done_ = true;
+        return;
+    }
+    try {
+        if (way_ == Way::Rename) {
+            if (!PutInPlace(written_, target_, targetExisted_))
+                ThrowInOutError(errno);
+            ForgetTemporary(written_);
+            done_ = true;
+            return;
+        }
+        CopyInto(written_, target_);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
+}
+
+void OutputFile::Discard() noexcept
+{
+    if (done_)
+        return;
+    done_ = true;
+    file_ = BinaryFile();
+    if (way_ != Way::Straight) {
+        RemoveIfThere(written_);
+        ForgetTemporary(written_);
+    }
+}
+
+void OutputFile::KeepWhatIsWritten(bool whole) noexcept
+{
+    if (KeepsEarlierFile() || !whole) {
+        Discard();
+        return;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        Discard();
+    }
+}
+
+RunLock::RunLock(const std::string& output)
+{
+    path_ = FolderOf(output) + "." + NameOf(output) + ".lock";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FileDescriptor fd(OpenShared(path_, GENERIC_READ, OPEN_ALWAYS));
+        if (!fd.IsValid())
+            ThrowInOutError(errno);
+        if (!LockByte(fd.Get(), LOCKFILE_EXCLUSIVE_LOCK)) {
+            if (errno == EWOULDBLOCK)
+                throw InOutError(kOutputInUse + output);
+            ThrowInOutError(errno);
+        }
+        // The lock holds only while the file is still the one under the name.
+        FileIdentity held, named;
+        if (IdentityOfHandle(HandleOf(fd.Get()), held) && IdentityOfPath(path_, named)
+            && SameIdentity(held, named)) {
+            ::SetFileAttributesW(Wide(path_).c_str(), FILE_ATTRIBUTE_HIDDEN);
+            RememberTemporary(path_);
+            fd_ = std::move(fd);
+            return;
+        }
+    }
+    throw InOutError(kOutputInUse + output);
+}
+
+RunLock::~RunLock()
+{
+    RemoveIfThere(path_);
+    ForgetTemporary(path_);
+    fd_.Close();
+}
+
+OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
+{
+    for (const std::string& path : locked)
+        locks_.push_back(std::make_unique<RunLock>(path));
+    for (const std::string& path : paths)
+        RemoveLeftNewBytes(path);
+    for (const std::string& path : paths) {
+        files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        files_.back()->TakeFile().Close();
+    }
+}
+
+void OutputFileSet::Commit()
+{
+    SignalHold hold;
+    try {
+        for (const bool copies : { true, false }) {
+            for (const auto& file : files_) {
+                if (file->CopiesBack() == copies)
+                    file->Commit();
+            }
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void OutputFileSet::Discard() noexcept
+{
+    for (const auto& file : files_)
+        file->Discard();
+}
+
+// A shared mapping would hold the table's file against renames and
+// removals: the caller writes the record count as usual.
+bool MappedPrefix::Map(int, std::size_t)
+{
+    return false;
+}
+
+void MappedPrefix::Unmap()
+{
+    data_ = nullptr;
+    length_ = 0;
+}
+
+PathInfo InfoOf(const std::string& path)
+{
+    PathInfo info;
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        SetErrnoFromLastError();
+        return info;
+    }
+    info.exists = true;
+    info.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.regular = !info.directory && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+    info.readOnly = !info.directory && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    info.size = static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return info;
+}
+
+bool TryLock(int fd, LockKind kind)
+{
+    return LockByte(fd, kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+}
+
+std::int64_t SizeOf(int fd)
+{
+    LARGE_INTEGER size {};
+    if (!::GetFileSizeEx(HandleOf(fd), &size)) {
+        SetErrnoFromLastError();
+        return -1;
+    }
+    return size.QuadPart;
+}
+
+bool Truncate(int fd, std::int64_t length)
+{
+    FILE_END_OF_FILE_INFO end {};
+    end.EndOfFile.QuadPart = length;
+    if (!::SetFileInformationByHandle(HandleOf(fd), FileEndOfFileInfo, &end, sizeof end)) {
+        SetErrnoFromLastError();
+        return false;
+    }
+    return true;
+}
+
+FileDescriptor OpenDescriptor(const std::string& path, OpenFor use)
+{
+    switch (use) {
+    case OpenFor::Read:
+        return FileDescriptor(OpenShared(path, GENERIC_READ, OPEN_EXISTING));
+    case OpenFor::ReadWrite:
+        return FileDescriptor(OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
+    case OpenFor::CreateOrOpen:
+        return FileDescriptor(OpenShared(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
+    case OpenFor::CreateNew:
+        return FileDescriptor(OpenShared(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
+    }
+    return FileDescriptor();
+}
+
+} // namespace prevod

@@ -1,0 +1,43 @@
+#pragma once
+// What the tests ask of the operating system: other programs run through the
+// shell, and a limit on the size of files that makes a write fail as on a
+// full disk. test_system_posix.cpp answers it; on Windows
+// test_system_windows.cpp runs commands through cmd.exe, finds none of the
+// Linux tools the checks against other programs need (those tests skip),
+// and has no file size limit (the tests that need one are not built there).
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace prevod::testing {
+
+// A new folder of its own under the system's temporary folder.
+std::filesystem::path MakeTempFolder();
+
+// What a shell command printed on its standard output, and its exit status.
+struct CommandResult {
+    bool ok = false;
+    int status = -1;
+    std::string output;
+};
+CommandResult RunCommand(const std::string& command);
+
+// True when a program of that name is on the PATH.
+bool HaveTool(const std::string& name);
+
+// While it lives, a write that would make a file larger than `bytes` fails
+// with EFBIG, which the program reports like a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    std::uint64_t saved_ = 0;
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace prevod::testing

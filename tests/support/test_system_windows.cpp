@@ -1,0 +1,54 @@
+#include "support/test_system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <process.h>
+#include <stdexcept>
+
+namespace prevod::testing {
+
+std::filesystem::path MakeTempFolder()
+{
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::filesystem::path folder
+            = base / ("prevod-" + std::to_string(::_getpid()) + "-" + std::to_string(++counter));
+        if (std::filesystem::create_directory(folder))
+            return folder;
+    }
+    throw std::runtime_error("no temporary folder could be made");
+}
+
+CommandResult RunCommand(const std::string& command)
+{
+    CommandResult result;
+    FILE* pipe = ::_popen(command.c_str(), "rb");
+    if (pipe == nullptr)
+        return result;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        result.output.append(chunk, got);
+    result.status = ::_pclose(pipe);
+    result.ok = true;
+    return result;
+}
+
+// The independent programs the results are checked against (cs2cs,
+// ogr2ogr, GPSBabel) are those of the Linux machine that builds and runs
+// the Windows tests: the checks that need them skip here and run in the
+// Linux build.
+bool HaveTool(const std::string&)
+{
+    return false;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t)
+{
+    std::abort(); // the tests that need a limit are not built for Windows
+}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+} // namespace prevod::testing
