@@ -1,6 +1,7 @@
 #include "gui/list_form.h"
 
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
 #include "core/convert/gpkg_conversion.h"
 #include "gui/application.h"
 #include "gui/csv_form.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sys/stat.h>
 
 namespace prevod {
 
@@ -182,8 +182,7 @@ protected:
 
 bool FileExists(const std::string& path)
 {
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
+    return InfoOf(path).exists;
 }
 
 bool EndsWithGpkg(const QString& path)
