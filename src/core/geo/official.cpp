@@ -1,6 +1,7 @@
 #include "core/geo/official.h"
 
 #include "core/base/errors.h"
+#include "core/geo/chain_math.h"
 #include "core/geo/constants.h"
 #include "core/geo/ellipsoid.h"
 #include "core/geo/geocentric.h"
@@ -24,8 +25,8 @@ namespace official {
 
 Geocentric ToGeocentric(const EllipsoidShape& ellipsoid, const Geodetic& g, double& normalRadius)
 {
-    const double sinPhi = std::sin(g.phi), cosPhi = std::cos(g.phi);
-    const double sinLambda = std::sin(g.lambda), cosLambda = std::cos(g.lambda);
+    const double sinPhi = chain::Sin(g.phi), cosPhi = chain::Cos(g.phi);
+    const double sinLambda = chain::Sin(g.lambda), cosLambda = chain::Cos(g.lambda);
     const double N = PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, sinPhi);
     normalRadius = N;
     return { GeocentricXOf(cosPhi, cosLambda, N, g.h), GeocentricYOf(cosPhi, sinLambda, N, g.h),
@@ -37,12 +38,12 @@ Geocentric ToGeocentric(const EllipsoidShape& ellipsoid, const Geodetic& g, doub
 // the error by about e^2. steps[] keeps the first three latitudes.
 Geodetic ToGeodetic(const EllipsoidShape& ellipsoid, const Geocentric& c, double steps[3])
 {
-    const double p = std::hypot(c.X, c.Y);
-    double phi = std::atan(c.Z / (p * (1.0 - ellipsoid.e2)));
+    const double p = chain::Hypot(c.X, c.Y);
+    double phi = chain::Atan(c.Z / (p * (1.0 - ellipsoid.e2)));
     steps[0] = steps[1] = steps[2] = phi;
     for (int i = 1; i < 20; ++i) {
-        const double sinPhi = std::sin(phi);
-        const double next = std::atan(
+        const double sinPhi = chain::Sin(phi);
+        const double next = chain::Atan(
             (c.Z + ellipsoid.e2 * PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, sinPhi) * sinPhi) / p);
         const bool settled = !(std::fabs(next - phi) >= kLatitudeTolerance); // a NaN ends it too
         phi = next;
@@ -51,8 +52,8 @@ Geodetic ToGeodetic(const EllipsoidShape& ellipsoid, const Geocentric& c, double
         if (settled)
             break;
     }
-    const double h = p / std::cos(phi) - PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, std::sin(phi));
-    return { phi, std::atan2(c.Y, c.X), h };
+    const double h = p / chain::Cos(phi) - PrimeVerticalRadius(ellipsoid.a, ellipsoid.e2, chain::Sin(phi));
+    return { phi, chain::Atan2(c.Y, c.X), h };
 }
 
 namespace {
@@ -88,19 +89,19 @@ struct KrovakTerms {
         const double e2 = kBesselE2;
         const double a = kBesselA;
         e = std::sqrt(e2);
-        const double sinPhiC = std::sin(kProjectionCentreLatitude);
-        const double cosPhiC = std::cos(kProjectionCentreLatitude);
+        const double sinPhiC = chain::Sin(kProjectionCentreLatitude);
+        const double cosPhiC = chain::Cos(kProjectionCentreLatitude);
         const double A = a * std::sqrt(1.0 - e2) / (1.0 - e2 * sinPhiC * sinPhiC);
-        B = std::sqrt(1.0 + e2 * std::pow(cosPhiC, 4) / (1.0 - e2));
-        const double gamma0 = std::asin(sinPhiC / B);
-        t0 = std::tan(kQuarterPi + gamma0 / 2.0)
-            * std::pow((1.0 + e * sinPhiC) / (1.0 - e * sinPhiC), e * B / 2.0)
-            / std::pow(std::tan(kQuarterPi + kProjectionCentreLatitude / 2.0), B);
-        n = std::sin(kPseudoStandardParallel);
-        r0 = kPseudoStandardParallelScale * A / std::tan(kPseudoStandardParallel);
-        sinAlphaC = std::sin(kConeAxisColatitude);
-        cosAlphaC = std::cos(kConeAxisColatitude);
-        tanParallelTerm = std::tan(kQuarterPi + kPseudoStandardParallel / 2.0);
+        B = std::sqrt(1.0 + e2 * chain::Pow(cosPhiC, 4) / (1.0 - e2));
+        const double gamma0 = chain::Asin(sinPhiC / B);
+        t0 = chain::Tan(kQuarterPi + gamma0 / 2.0)
+            * chain::Pow((1.0 + e * sinPhiC) / (1.0 - e * sinPhiC), e * B / 2.0)
+            / chain::Pow(chain::Tan(kQuarterPi + kProjectionCentreLatitude / 2.0), B);
+        n = chain::Sin(kPseudoStandardParallel);
+        r0 = kPseudoStandardParallelScale * A / chain::Tan(kPseudoStandardParallel);
+        sinAlphaC = chain::Sin(kConeAxisColatitude);
+        cosAlphaC = chain::Cos(kConeAxisColatitude);
+        tanParallelTerm = chain::Tan(kQuarterPi + kPseudoStandardParallel / 2.0);
     }
 };
 
@@ -113,8 +114,8 @@ const KrovakTerms& Krovak()
 // ((1 + e sin phi) / (1 - e sin phi))^(e/2 * power).
 double EccentricityTerm(const KrovakTerms& k, double phi, double power)
 {
-    const double eSinPhi = k.e * std::sin(phi);
-    return std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e / 2.0 * power);
+    const double eSinPhi = k.e * chain::Sin(phi);
+    return chain::Pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e / 2.0 * power);
 }
 
 } // namespace
@@ -123,22 +124,23 @@ Plane KrovakForward(struct TransformState& r, double phi, double lambda)
 {
     const KrovakTerms& k = Krovak();
     const double U = 2.0
-        * (std::atan(k.t0 * std::pow(std::tan(phi / 2.0 + kQuarterPi), k.B) / EccentricityTerm(k, phi, k.B))
+        * (chain::Atan(
+               k.t0 * chain::Pow(chain::Tan(phi / 2.0 + kQuarterPi), k.B) / EccentricityTerm(k, phi, k.B))
             - kQuarterPi);
     const double V = k.B * (kOriginLongitude - lambda);
-    const double T = std::asin(k.cosAlphaC * std::sin(U) + k.sinAlphaC * std::cos(U) * std::cos(V));
-    const double D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
+    const double T = chain::Asin(k.cosAlphaC * chain::Sin(U) + k.sinAlphaC * chain::Cos(U) * chain::Cos(V));
+    const double D = chain::Asin(chain::Cos(U) * chain::Sin(V) / chain::Cos(T));
     const double theta = k.n * D;
     const double rho
-        = k.r0 * std::pow(k.tanParallelTerm, k.n) / std::pow(std::tan(T / 2.0 + kQuarterPi), k.n);
+        = k.r0 * chain::Pow(k.tanParallelTerm, k.n) / chain::Pow(chain::Tan(T / 2.0 + kQuarterPi), k.n);
     r.SphereLatitude = U;
     r.SphereLongitude = V;
     r.ConeLatitude = T;
     r.ConeLongitude = D;
     r.Rho = rho;
     r.Epsilon = theta;
-    r.RhoCosEpsilon = rho * std::cos(theta);
-    r.RhoSinEpsilon = rho * std::sin(theta);
+    r.RhoCosEpsilon = rho * chain::Cos(theta);
+    r.RhoSinEpsilon = rho * chain::Sin(theta);
     return { r.RhoCosEpsilon, r.RhoSinEpsilon };
 }
 
@@ -146,17 +148,18 @@ Plane KrovakForward(struct TransformState& r, double phi, double lambda)
 Geodetic KrovakBackward(struct TransformState& r, const Plane& plane)
 {
     const KrovakTerms& k = Krovak();
-    const double rho = std::hypot(plane.Xp, plane.Yp);
-    const double theta = std::atan2(plane.Yp, plane.Xp);
+    const double rho = chain::Hypot(plane.Xp, plane.Yp);
+    const double theta = chain::Atan2(plane.Yp, plane.Xp);
     const double D = theta / k.n;
-    const double T = 2.0 * (std::atan(std::pow(k.r0 / rho, 1.0 / k.n) * k.tanParallelTerm) - kQuarterPi);
-    const double U = std::asin(k.cosAlphaC * std::sin(T) - k.sinAlphaC * std::cos(T) * std::cos(D));
-    const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
+    const double T = 2.0 * (chain::Atan(chain::Pow(k.r0 / rho, 1.0 / k.n) * k.tanParallelTerm) - kQuarterPi);
+    const double U = chain::Asin(k.cosAlphaC * chain::Sin(T) - k.sinAlphaC * chain::Cos(T) * chain::Cos(D));
+    const double V = chain::Asin(chain::Cos(T) * chain::Sin(D) / chain::Cos(U));
     const double lambda = kOriginLongitude - V / k.B;
-    const double conformal = std::pow(k.t0, -1.0 / k.B) * std::pow(std::tan(U / 2.0 + kQuarterPi), 1.0 / k.B);
+    const double conformal
+        = chain::Pow(k.t0, -1.0 / k.B) * chain::Pow(chain::Tan(U / 2.0 + kQuarterPi), 1.0 / k.B);
     double phi = U;
     for (int i = 0; i < 20; ++i) {
-        const double next = 2.0 * (std::atan(conformal * EccentricityTerm(k, phi, 1.0)) - kQuarterPi);
+        const double next = 2.0 * (chain::Atan(conformal * EccentricityTerm(k, phi, 1.0)) - kQuarterPi);
         const bool settled = !(std::fabs(next - phi) >= kLatitudeTolerance);
         phi = next;
         if (settled)
