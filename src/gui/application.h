@@ -2,12 +2,21 @@
 // The application object. It is the one place where an error that ends an
 // action is shown; the handlers themselves catch nothing.
 
+#include "core/base/errors.h"
+
 #include <QApplication>
 #include <QTranslator>
 
 namespace prevod {
 
 class GuiMessages;
+
+// An error whose text already says in Czech what it is about, the system's
+// English text (if any) after it; the handler shows it as it is.
+class ToldError : public Error {
+public:
+    using Error::Error;
+};
 
 class Application : public QApplication {
     Q_OBJECT
@@ -16,7 +25,11 @@ public:
     Application(int& argc, char** argv, GuiMessages& messages);
 
     // Shows the error being handled: its message with a full stop appended,
-    // in the error box. Called only from inside a catch.
+    // in the error box. The windows speak Czech: the English texts of the
+    // system (a text that is no number, a floating-point failure, a file
+    // that cannot be opened, a GPX fault) keep their exact words behind a
+    // Czech sentence that says what they are about. Called only from inside
+    // a catch.
     void ReportCurrentError() noexcept;
 
 private:

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -73,6 +74,30 @@ public:
 
     QRect drawn; // the place and size of the drawing
     OutputLabel* next = nullptr; // the following output of its row
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && parentWidget() != nullptr) {
+            for (OutputLabel* other :
+                parentWidget()->findChildren<OutputLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (other != this && other->hasSelectedText())
+                    other->setSelection(0, 0);
+            }
+        }
+        QLabel::mousePressEvent(event);
+    }
+
+    // The word a double click would select ends at the decimal comma.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            QLabel::mouseDoubleClickEvent(event);
+            return;
+        }
+        setSelection(0, static_cast<int>(text().size()));
+        event->accept();
+    }
 };
 
 // Each output of the row from `first` on stands at its drawn place, or just
@@ -89,7 +114,9 @@ void FlowRow(OutputLabel* first)
         last = last->next;
     if (QWidget* form = last != nullptr ? last->parentWidget() : nullptr) {
         const int needed = last->x() + last->width() + kOutputMargin;
-        if (needed > form->width())
+        if (needed > form->width() && form->minimumWidth() == form->maximumWidth())
+            form->setFixedWidth(needed);
+        else if (needed > form->width())
             form->resize(needed, form->height());
     }
 }
@@ -156,6 +183,11 @@ void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight)
         window->move(
             area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
     }
+}
+
+void KeepDrawnSize(QWidget* form)
+{
+    form->setFixedSize(form->size());
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect rect, int pixelHeight,

@@ -130,7 +130,8 @@ private slots:
             "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
         Choose(Path("vylet.gpx"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "GPX line 3: <wpt> without the lon attribute." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "Soubor GPX nelze přečíst: GPX line 3: <wpt> without the lon attribute." });
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -254,7 +255,8 @@ private slots:
         Choose(Path("body_jtsk.shp"));
         QFile::remove(Path("body_wgs.dbf"));
         Choose(Path("body_wgs.shp"));
-        QCOMPARE(Recorded().Plain(), QStringList { "File not found." });
+        QCOMPARE(Recorded().Plain(),
+            QStringList { "Tabulku atributů '" + Path("body_wgs.dbf") + "' nelze otevřít: File not found." });
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
         QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
     }
@@ -403,7 +405,7 @@ private slots:
     {
         Choose(Path("missing.csv"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "File not found." });
+        QCOMPARE(Recorded().Errors(), QStringList { "Chyba při práci se souborem: File not found." });
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
     }
@@ -490,7 +492,8 @@ private slots:
             std::string(kCsv) + "W,Zly,abc,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
         Choose(Path("spatny.csv"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "řádek 7: 'abc' is not a valid floating point value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "Text není číslo: řádek 7: 'abc' is not a valid floating point value." });
     }
 };
 

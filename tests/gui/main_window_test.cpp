@@ -215,7 +215,9 @@ private slots:
             Click(dialog, "Button1");
             stillShown = QApplication::activeModalWidget() == dialog && dialog->isVisible();
         });
-        QCOMPARE(Recorded().Errors(), QStringList { "'5x' is not a valid integer value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList {
+                "Stupně zeměpisné šířky (fi) musí být celé číslo: '5x' is not a valid integer value." });
         QVERIFY(stillShown);
         QVERIFY(windows->MainForm.isVisible());
     }
