@@ -7,6 +7,7 @@
 #include "gui/csv_form.h"
 #include "gui/list_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -115,6 +116,37 @@ private slots:
         form->hide();
         form->show();
         QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
+    }
+
+    // Tab and Ctrl+Tab stayed in the preview table, moving from cell to
+    // cell: the output form, its path and Start could not be reached by
+    // keyboard. Both leave the table, through its role boxes at most.
+    void tabLeavesThePreviewTable()
+    {
+        WriteFile(Path("body.txt"), "1 -743000.12 -1043000.45 245\n2 -743100 -1043100 246\n");
+        Open(Path("body.txt"));
+        QVERIFY(StartEnabled());
+        QTableWidget* table = Find<QTableWidget>(form.get(), "Nahled");
+        QVERIFY(!table->tabKeyNavigation());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        for (Qt::KeyboardModifiers modifiers :
+            { Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier) }) {
+            table->setFocus();
+            table->setCurrentCell(1, 0);
+            QStringList reached;
+            for (int press = 0; press < 20 && !reached.contains("BStart"); ++press) {
+                QWidget* focused = QApplication::focusWidget();
+                QVERIFY(focused != nullptr);
+                QTest::keyClick(focused, Qt::Key_Tab, press == 0 ? modifiers : Qt::KeyboardModifiers());
+                QWidget* now = QApplication::focusWidget();
+                QVERIFY2(now != table, qPrintable("Tab stayed in the table after " + reached.join(' ')));
+                if (now != nullptr && !table->isAncestorOf(now))
+                    reached << now->objectName();
+            }
+            QVERIFY2(reached.contains("Forma") && reached.contains("Vystup") && reached.contains("BStart"),
+                qPrintable(reached.join(' ')));
+        }
     }
 
     // A receiver's CSV: the detection in the table's header and the summary,

@@ -233,6 +233,20 @@ private slots:
             QVERIFY2(!icon.pixmap(32, 32).isNull(), "the SVG icon cannot be drawn");
         }
     }
+
+    // Enter on a radio button of the main window did nothing: it opens the
+    // dialog of the item, as "Pokračuj >>" does.
+    void enterOnARadioButtonOpensItsDialog()
+    {
+        for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            QCOMPARE(Opened([&] { QTest::keyClick(Item("JTSK->WGS"), key); }),
+                QList<QWidget*> { &windows->Jtsk_wgs_Form });
+            QVERIFY(Item("JTSK->WGS")->isChecked());
+            QCOMPARE(Opened([&] { QTest::keyClick(Item("WGS->JTSK"), key); }),
+                QList<QWidget*> { &windows->Wgs_jtsk_Form });
+            QVERIFY(Item("WGS->JTSK")->isChecked());
+        }
+    }
 };
 
 PREVOD_GUI_TEST_MAIN(MainWindowTest)
