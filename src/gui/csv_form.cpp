@@ -134,6 +134,7 @@ TFormCSV_SHP::TFormCSV_SHP(
     setWindowTitle(QStringLiteral("Převod CSV na SHP"));
     SetOuterSizeCentred(this, 399, 334);
     move(453, 200); // its designed place, not the centre
+    KeepOnScreen(this);
 
     Lcs = AddLabel(this, "Lcs", QStringLiteral("CSV>>SHP"), QRect(184, 8, 55, 13));
     Label1 = AddLabel(this, "Label1", QStringLiteral("SHP>>CSV"), QRect(256, 8, 55, 13));

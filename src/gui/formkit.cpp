@@ -185,6 +185,20 @@ void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight)
     }
 }
 
+void KeepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size() + QSize(kFrameWidth, kFrameHeight);
+    const int x
+        = std::clamp(window->x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y
+        = std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    window->move(x, y);
+}
+
 void KeepDrawnSize(QWidget* form)
 {
     form->setFixedSize(form->size());

@@ -39,6 +39,10 @@ inline constexpr int kFrameHeight = 2 * 4 + 19;
 // puts the window in the middle of the screen.
 void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight);
 
+// Moves a window placed at its designed position as far as needed for it
+// and its frame to lie on the screen (a small screen, or a large scale).
+void KeepOnScreen(QWidget* window);
+
 // Fixes a form drawn at absolute positions to its size: larger it would
 // only show empty space, smaller it would cut controls. Outputs that need
 // more room still widen it (KeepOutputsApart).
