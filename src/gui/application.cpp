@@ -38,11 +38,13 @@ bool IsAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The error's text as a Czech window shows it. The texts of conversion,
-// floating-point and GPX errors are the system's English ones (with at most
-// a line number before them); a text of another kind in plain ASCII is the
-// system's English too, a text with Czech letters is the program's own.
-std::string CzechText(const std::exception& error)
+} // namespace
+
+// The texts of conversion, floating-point and GPX errors are the system's
+// English ones (with at most a line number before them); a text of another
+// kind in plain ASCII is the system's English too, a text with Czech letters
+// is the program's own.
+std::string CzechErrorText(const std::exception& error)
 {
     const std::string text = error.what();
     const auto behind = [&](const char* lead) { return std::string(lead) + ": " + text; };
@@ -61,14 +63,12 @@ std::string CzechText(const std::exception& error)
     return behind("Chyba programu");
 }
 
-} // namespace
-
 void Application::ReportCurrentError() noexcept
 {
     try {
         throw;
     } catch (const std::exception& error) {
-        messages_.ShowError(WithFullStop(CzechText(error)));
+        messages_.ShowError(WithFullStop(CzechErrorText(error)));
     } catch (...) {
         messages_.ShowError(WithFullStop("Chyba programu: Unknown error"));
     }

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include <exception>
+#include <string>
+
 namespace prevod {
 
 class GuiMessages;
@@ -24,7 +27,7 @@ public:
     // argc must outlive the application (QApplication keeps a reference).
     Application(int& argc, char** argv, GuiMessages& messages);
 
-    // Shows the error being handled: its message with a full stop appended,
+    // Shows the error being handled: its message (CzechErrorText) with a full stop appended,
     // in the error box. The windows speak Czech: the English texts of the
     // system (a text that is no number, a floating-point failure, a file
     // that cannot be opened, a GPX fault) keep their exact words behind a
@@ -36,6 +39,12 @@ private:
     GuiMessages& messages_;
     QTranslator qtTexts_; // Qt's own texts in Czech, where installed
 };
+
+// An error's text as the Czech windows show it: the system's English texts
+// (a text that is no number, a floating-point failure, a file that cannot be
+// opened, a GPX fault) keep their exact words behind a Czech sentence that
+// says what they are about; the program's own Czech texts stay as they are.
+std::string CzechErrorText(const std::exception& error);
 
 // The slot for a form's handler. An error that leaves the handler ends that
 // action and is reported here, before it could unwind through the toolkit's

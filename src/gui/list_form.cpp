@@ -435,7 +435,7 @@ void TListForm::Inspect()
                 inspection_->Detection
                     = { std::nullopt, "choose both coordinates of one system, and one height at most" };
         } catch (const Error& error) {
-            Rozpoznani->setText(QString::fromStdString(WithFullStop(error.what())));
+            Rozpoznani->setText(QString::fromStdString(WithFullStop(CzechErrorText(error))));
             ShowTable();
             UpdateStart();
             return;
@@ -692,7 +692,7 @@ void TListForm::StartClick()
         try {
             result = ConvertList(input, output, inspection, options);
         } catch (const std::exception& e) {
-            error = e.what();
+            error = CzechErrorText(e);
         }
         QMetaObject::invokeMethod(
             this, [this, result, error] { Finished(result, error); }, Qt::QueuedConnection);

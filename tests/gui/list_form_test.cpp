@@ -118,6 +118,15 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
     }
 
+    // A list that is not there said "File not found." in the Czech window.
+    void missingListIsToldInCzech()
+    {
+        Open(Path("neni.txt"));
+        QCOMPARE(
+            LabelText(form.get(), "Rozpoznani"), QString("Chyba při práci se souborem: File not found."));
+        QVERIFY(!StartEnabled());
+    }
+
     // Tab and Ctrl+Tab stayed in the preview table, moving from cell to
     // cell: the output form, its path and Start could not be reached by
     // keyboard. Both leave the table, through its role boxes at most.
