@@ -63,6 +63,11 @@ std::string CzechErrorText(const std::exception& error)
     return behind("Chyba programu");
 }
 
+std::string CzechReason(const std::string& reason)
+{
+    return IsAscii(reason) ? "bod nelze převést: " + reason : reason;
+}
+
 void Application::ReportCurrentError() noexcept
 {
     try {

@@ -46,6 +46,12 @@ private:
 // says what they are about; the program's own Czech texts stay as they are.
 std::string CzechErrorText(const std::exception& error);
 
+// The reason a conversion gives for a line it could not convert, as the
+// Czech windows list it: the program's own Czech reasons as they are, the
+// system's English ones (plain ASCII: "Floating point overflow") behind
+// "bod nelze převést".
+std::string CzechReason(const std::string& reason);
+
 // The slot for a form's handler. An error that leaves the handler ends that
 // action and is reported here, before it could unwind through the toolkit's
 // signal delivery, which is built without exception support.

@@ -724,10 +724,10 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
     Vysledek->setText(
         QStringLiteral("Převedeno %1 bodů, %2 řádků s chybou").arg(result.Converted).arg(result.Failed));
     for (const ListFailure& failure : result.Failures) {
-        Chyby->addItem(
-            QStringLiteral("řádek %1: %2 — %3")
-                .arg(failure.Line)
-                .arg(QString::fromStdString(failure.Text), QString::fromStdString(failure.Reason)));
+        Chyby->addItem(QStringLiteral("řádek %1: %2 — %3")
+                           .arg(failure.Line)
+                           .arg(QString::fromStdString(failure.Text),
+                               QString::fromStdString(CzechReason(failure.Reason))));
     }
 }
 

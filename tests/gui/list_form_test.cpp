@@ -247,6 +247,30 @@ private slots:
         QCOMPARE(Find<QProgressBar>(form.get(), "Prubeh")->value(), 100);
     }
 
+    // The failed lines' reasons were English in the Czech window: the
+    // reader's own are Czech, the system's keep their words behind a Czech
+    // lead.
+    void failedLinesAreToldInCzech()
+    {
+        WriteFile(Path("body.txt"),
+            "1001 743000.12 1043000.45 245.30\n"
+            "1002 7431x0.00 1043100.00 246.00\n"
+            "1003 743200.00 1043200.00 247.00\n"
+            "1004 743300.00 1043300.00 248.00\n"
+            "1005 743400.00\n");
+        Open(Path("body.txt"));
+        QVERIFY2(StartEnabled(), qPrintable(LabelText(form.get(), "Rozpoznani")));
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        const QListWidget* failures = Find<QListWidget>(form.get(), "Chyby");
+        QCOMPARE(failures->count(), 2);
+        QCOMPARE(failures->item(0)->text(),
+            QString(
+                "řádek 2: 1002 7431x0.00 1043100.00 246.00 — text '7431x0.00' má za číslem ještě 'x0.00'"));
+        QVERIFY2(failures->item(1)->text().startsWith("řádek 5: 1005 743400.00 — bod nelze převést: "),
+            qPrintable(failures->item(1)->text()));
+    }
+
     // Cancel leaves no output: a file already there stays as it was.
     void cancelLeavesTheEarlierOutputAsItWas()
     {
