@@ -433,7 +433,7 @@ void TListForm::Inspect()
             previewSplit_ = inspection_->Detection.Layout.has_value();
             if (incomplete)
                 inspection_->Detection
-                    = { std::nullopt, "choose both coordinates of one system, and one height at most" };
+                    = { std::nullopt, "zvolte obě souřadnice jedné soustavy a nejvýše jednu výšku" };
         } catch (const Error& error) {
             Rozpoznani->setText(QString::fromStdString(WithFullStop(CzechErrorText(error))));
             ShowTable();

@@ -207,8 +207,10 @@ private slots:
         auto* second = Find<QComboBox>(form.get(), "Role2");
         second->setCurrentIndex(second->findText("Y"));
         QTest::qWait(0);
-        // One coordinate is not a layout yet.
+        // One coordinate is not a layout yet, and the dialog says so in Czech.
         QVERIFY(!StartEnabled());
+        QTRY_VERIFY2(LabelText(form.get(), "Rozpoznani").contains("zvolte obě souřadnice jedné soustavy"),
+            qPrintable(LabelText(form.get(), "Rozpoznani")));
         QTRY_VERIFY(Find<QComboBox>(form.get(), "Role3")->findText("X") >= 0);
         auto* third = Find<QComboBox>(form.get(), "Role3");
         third->setCurrentIndex(third->findText("X"));
