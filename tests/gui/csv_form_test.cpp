@@ -284,7 +284,8 @@ private slots:
         Choose(Path("body_jtsk.shp"));
         QFile::remove(Path("body_wgs.dbf"));
         Choose(Path("body_wgs.shp"));
-        QCOMPARE(Recorded().Plain(), QStringList { "File not found." });
+        QCOMPARE(Recorded().Plain(),
+            QStringList { "Tabulku atributů '" + Path("body_wgs.dbf") + "' nelze otevřít: File not found." });
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
         QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
     }
