@@ -517,9 +517,9 @@ void TFormCSV_SHP::BStartClick()
         } catch (const CancelledError&) {
             outcome.Cancelled = true;
         } catch (const std::exception& e) {
-            outcome.Error = e.what();
+            outcome.Error = CzechErrorText(e);
         } catch (...) {
-            outcome.Error = "Unknown error";
+            outcome.Error = "Chyba programu: Unknown error";
         }
         outcome.Points = points;
         outcome.Messages = std::move(messages.texts);
