@@ -112,6 +112,7 @@ TFormCSV_SHP::TFormCSV_SHP(
     setWindowTitle(QStringLiteral("Převod CSV na SHP"));
     SetOuterSizeCentred(this, 399, 334);
     move(453, 200); // its designed place, not the centre
+    KeepOnScreen(this);
 
     Lcs = AddLabel(this, "Lcs", QStringLiteral("CSV>>SHP"), QRect(184, 8, 55, 13));
     Label1 = AddLabel(this, "Label1", QStringLiteral("SHP>>CSV"), QRect(256, 8, 55, 13));
@@ -376,8 +377,25 @@ void TFormCSV_SHP::BOpenClick()
 // does not open is reported and the list keeps what it had.
 void TFormCSV_SHP::ListTableFields()
 {
+    // The table's own failure text is English ("File not found."): said
+    // behind what it is about.
+    struct TableMessages final : Notifier {
+        Notifier& messages;
+        std::string path;
+        TableMessages(Notifier& m, std::string p)
+            : messages(m)
+            , path(std::move(p))
+        {
+        }
+        void ShowMessage(const std::string& text) override
+        {
+            messages.ShowMessage("Tabulku atributů " + QuotedText(path) + " nelze otevřít: " + text);
+        }
+    };
     cdbf& table = dbfJtsk_;
-    if (OpenTable(table, TableOfLayer(Text(CestaK)), messages_)) {
+    const std::string path = TableOfLayer(Text(CestaK));
+    TableMessages messages(messages_, path);
+    if (OpenTable(table, path, messages)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));
@@ -499,9 +517,9 @@ void TFormCSV_SHP::BStartClick()
         } catch (const CancelledError&) {
             outcome.Cancelled = true;
         } catch (const std::exception& e) {
-            outcome.Error = e.what();
+            outcome.Error = CzechErrorText(e);
         } catch (...) {
-            outcome.Error = "Unknown error";
+            outcome.Error = "Chyba programu: Unknown error";
         }
         outcome.Points = points;
         outcome.Messages = std::move(messages.texts);

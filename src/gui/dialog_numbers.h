@@ -4,10 +4,35 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "gui/application.h"
 
 #include <string>
 
 namespace prevod {
+
+// A decimal point typed where the dialog reads a decimal comma.
+inline constexpr const char* kDecimalCommaMessage
+    = "Okno čte čísla s desetinnou čárkou: desetinné stupně pište jako 50,1, ne 50.1.";
+
+// A field's text read as a number. A text that is no number, or one beyond
+// what the record holds, ends the Start with the system's English text
+// behind a Czech sentence naming the field ("Minuty zeměpisné šířky (fi)
+// musí být celé číslo: '5,251' is not a valid integer value").
+enum class FieldNumber { Whole, Decimal };
+
+template <typename Read> auto ReadField(const char* field, FieldNumber kind, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const ConvertError& error) {
+        throw ToldError(std::string(field)
+            + (kind == FieldNumber::Whole ? " musí být celé číslo: "
+                                          : " musí být číslo s desetinnou čárkou: ")
+            + error.what());
+    } catch (const MathError& error) {
+        throw ToldError(std::string(field) + " je číslo mimo rozsah výpočtu: " + error.what());
+    }
+}
 
 // A value as a record field stores it: computed, rounded to double, with any
 // floating-point failure of the computation or the rounding thrown.

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -73,6 +74,30 @@ public:
 
     QRect drawn; // the place and size of the drawing
     OutputLabel* next = nullptr; // the following output of its row
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && parentWidget() != nullptr) {
+            for (OutputLabel* other :
+                parentWidget()->findChildren<OutputLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (other != this && other->hasSelectedText())
+                    other->setSelection(0, 0);
+            }
+        }
+        QLabel::mousePressEvent(event);
+    }
+
+    // The word a double click would select ends at the decimal comma.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            QLabel::mouseDoubleClickEvent(event);
+            return;
+        }
+        setSelection(0, static_cast<int>(text().size()));
+        event->accept();
+    }
 };
 
 // Each output of the row from `first` on stands at its drawn place, or just
@@ -89,7 +114,9 @@ void FlowRow(OutputLabel* first)
         last = last->next;
     if (QWidget* form = last != nullptr ? last->parentWidget() : nullptr) {
         const int needed = last->x() + last->width() + kOutputMargin;
-        if (needed > form->width())
+        if (needed > form->width() && form->minimumWidth() == form->maximumWidth())
+            form->setFixedWidth(needed);
+        else if (needed > form->width())
             form->resize(needed, form->height());
     }
 }
@@ -156,6 +183,25 @@ void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight)
         window->move(
             area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
     }
+}
+
+void KeepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size() + QSize(kFrameWidth, kFrameHeight);
+    const int x
+        = std::clamp(window->x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y
+        = std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    window->move(x, y);
+}
+
+void KeepDrawnSize(QWidget* form)
+{
+    form->setFixedSize(form->size());
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect rect, int pixelHeight,

@@ -39,13 +39,24 @@ inline constexpr int kFrameHeight = 2 * 4 + 19;
 // puts the window in the middle of the screen.
 void SetOuterSizeCentred(QWidget* window, int outerWidth, int outerHeight);
 
+// Moves a window placed at its designed position as far as needed for it
+// and its frame to lie on the screen (a small screen, or a large scale).
+void KeepOnScreen(QWidget* window);
+
+// Fixes a form drawn at absolute positions to its size: larger it would
+// only show empty space, smaller it would cut controls. Outputs that need
+// more room still widen it (KeepOutputsApart).
+void KeepDrawnSize(QWidget* form);
+
 // A static label. A text wider than its drawn width grows away from the side
 // it is aligned to, so the anchored edge stays where it was drawn.
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect rect,
     int pixelHeight = kNormalFont, Qt::Alignment alignment = Qt::AlignLeft);
 
 // An output label: olive, empty at start, sized to its text on every write,
-// selectable so that its number can be copied.
+// selectable so that its number can be copied; a double click selects the
+// whole number, and a press in one output clears the selection of the
+// others on its form, so that one selection at most is there to copy.
 QLabel* AddOutputLabel(QWidget* parent, const char* name, QRect rect, int pixelHeight = kNormalFont);
 void ShowOutput(QLabel* label, const std::string& text);
 

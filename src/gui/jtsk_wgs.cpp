@@ -97,6 +97,7 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     // Nothing is ever written to the status bar's one panel.
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false); // the dialog keeps its size
     auto* panel = new QLabel(StatusBar1);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setFixedWidth(kStatusPanelWidth);
@@ -116,6 +117,15 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
 
     connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
     connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));
+    // The outputs belong to the inputs beside them: a change of any input
+    // empties them, as a Start that does not complete does, so that a copy
+    // never takes the result of another point.
+    for (QLineEdit* edit : { EditX, EditY, EHq })
+        connect(edit, &QLineEdit::textEdited, this, [this] { ClearOutputs(); });
+
+    // Drawn at fixed positions: a larger window would only add empty space,
+    // a smaller one cut Start and the outputs.
+    KeepDrawnSize(this);
 }
 
 // The status bar stays along the bottom edge when the window is resized.
@@ -150,13 +160,16 @@ void TJtsk_wgs_Form::Button1Click()
         }
     }
     struct TransformState& record = TransformState;
-    record.JtskX = StoreComputed([&] { return TextToReal(Text(EditX)); });
-    record.JtskY = StoreComputed([&] { return TextToReal(Text(EditY)); });
+    record.JtskX = ReadField("Souřadnice X", FieldNumber::Decimal,
+        [&] { return StoreComputed([&] { return TextToReal(Text(EditX)); }); });
+    record.JtskY = ReadField("Souřadnice Y", FieldNumber::Decimal,
+        [&] { return StoreComputed([&] { return TextToReal(Text(EditY)); }); });
     if (!InProgramConvention(record.JtskX, record.JtskY))
         return;
     if (EHq->text().isEmpty())
         SetText(EHq, "0");
-    record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
+    record.InputHeight = ReadField("Výška (H)", FieldNumber::Decimal,
+        [&] { return StoreComputed([&] { return TextToReal(Text(EHq)); }); });
 
     AdoptMethod();
     JtskToWgs(method_, record.JtskX, record.JtskY, record.InputHeight);
@@ -281,11 +294,14 @@ void TJtsk_wgs_Form::PasteClick()
     SetText(EditY, WithDecimalComma(point.Value->Y.Text));
     if (point.Value->Height)
         SetText(EHq, WithDecimalComma(point.Value->Height->Text));
+    ClearOutputs(); // the results were those of the point before
     Button1->setFocus();
 }
 
-// "B L h" as the fields show them: degrees, minutes and seconds with their
-// marks, and the height.
+// "B L h" as the fields show them, in the form the other dialog's paste
+// reads back: degrees, minutes and seconds with their marks and the sign
+// once in front, the seconds written out ("2E-5" as 0,00002) and 60 of them
+// carried into the minutes; then the height.
 void TJtsk_wgs_Form::CopyClick()
 {
     if (Lfis->text().isEmpty() || Lls->text().isEmpty()) {
@@ -293,11 +309,11 @@ void TJtsk_wgs_Form::CopyClick()
         return;
     }
     const auto angle = [](const QLineEdit* degrees, const QLineEdit* minutes, const QLineEdit* seconds) {
-        return Text(degrees) + "\xC2\xB0" + Text(minutes) + '\'' + Text(seconds) + '"';
+        return DmsText(Text(degrees), Text(minutes), Text(seconds));
     };
     std::string line = angle(Lfis, Lfim, Lfiv) + ' ' + angle(Lls, Llm, Llv);
     if (!L_h->text().isEmpty())
-        line += ' ' + Text(L_h);
+        line += ' ' + WithoutExponent(Text(L_h));
     SetClipboardText(line);
 }
 

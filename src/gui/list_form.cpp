@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -220,7 +221,13 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(kCaption);
     setFont(FormFont(kNormalFont));
-    resize(640, 520);
+    // As large as it was drawn, or as the screen has room for.
+    QSize size(640, 520);
+    if (const QScreen* shown = screen()) {
+        const QRect area = shown->availableGeometry();
+        size = size.boundedTo(QSize(area.width() - kFrameWidth, area.height() - kFrameHeight));
+    }
+    resize(size);
 
     Vstup = new PathEdit(this);
     Vstup->setObjectName(QStringLiteral("Vstup"));
@@ -235,14 +242,18 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     DesetinnaZnacka = AddCombo(this, "DesetinnaZnacka", { "automaticky", "tečka", "čárka" });
     Hlavicka = AddCombo(this, "Hlavicka", { "automaticky", "ano", "ne" });
     Soustava = AddCombo(this, "Soustava", { kSystems[0], kSystems[1], kSystems[2] });
-    auto* layoutRow = new QHBoxLayout;
+    // Two pairs to a row, so that the dialog fits a small screen at a large
+    // scale (1024 x 768 at 200 %: 512 x 384 of the form's pixels).
+    auto* layoutRow = new QGridLayout;
+    int pair = 0;
     for (auto [caption, combo] :
         { std::pair { "Oddělovač:", Oddelovac }, std::pair { "Desetinná značka:", DesetinnaZnacka },
             std::pair { "Hlavička:", Hlavicka }, std::pair { "Vstup:", Soustava } }) {
-        layoutRow->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        layoutRow->addWidget(combo);
+        layoutRow->addWidget(new QLabel(QString::fromUtf8(caption), this), pair / 2, 2 * (pair % 2));
+        layoutRow->addWidget(combo, pair / 2, 2 * (pair % 2) + 1);
+        ++pair;
     }
-    layoutRow->addStretch(1);
+    layoutRow->setColumnStretch(4, 1);
 
     Rozpoznani = new QLabel(this);
     Rozpoznani->setObjectName(QStringLiteral("Rozpoznani"));
@@ -253,6 +264,11 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     Nahled->setObjectName(QStringLiteral("Nahled"));
     Nahled->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Nahled->verticalHeader()->setVisible(false);
+    // Tab leaves the table for the output form, the path and Start; the
+    // arrow keys move between its cells. Ctrl+Tab leaves it as well.
+    Nahled->setTabKeyNavigation(false);
+    Nahled->installEventFilter(this);
+    Nahled->setMinimumHeight(60);
 
     Forma = new QComboBox(this);
     Forma->setObjectName(QStringLiteral("Forma"));
@@ -281,9 +297,11 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
 
     Vysledek = new QLabel(this);
     Vysledek->setObjectName(QStringLiteral("Vysledek"));
+    Vysledek->setWordWrap(true);
     Chyby = new QListWidget(this);
     Chyby->setObjectName(QStringLiteral("Chyby"));
     Chyby->setMaximumHeight(110);
+    Chyby->setMinimumHeight(40);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(inputRow);
@@ -352,6 +370,21 @@ void TListForm::showEvent(QShowEvent* event)
     if (!Running())
         ClearOutputs();
     QDialog::showEvent(event);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab move the focus out of the preview table, as
+// Tab does; the table would keep them.
+bool TListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Nahled && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && (key->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // Esc closes, except while a conversion runs: then it cancels it.
@@ -456,9 +489,9 @@ void TListForm::Inspect()
             previewSplit_ = inspection_->Detection.Layout.has_value();
             if (incomplete)
                 inspection_->Detection
-                    = { std::nullopt, "choose both coordinates of one system, and one height at most" };
+                    = { std::nullopt, "zvolte obě souřadnice jedné soustavy a nejvýše jednu výšku" };
         } catch (const Error& error) {
-            Rozpoznani->setText(QString::fromStdString(WithFullStop(error.what())));
+            Rozpoznani->setText(QString::fromStdString(WithFullStop(CzechErrorText(error))));
             ShowTable();
             UpdateStart();
             return;
@@ -564,6 +597,16 @@ void TListForm::ShowTable()
             combo->setCurrentIndex(at >= 0 ? at : combo->count() - 1);
             connect(combo, &QComboBox::currentIndexChanged, this, Action(this, &TListForm::RoleChanged));
             Nahled->setCellWidget(0, cell, combo);
+        }
+    }
+    // The role boxes follow the table in the tab order, before the output
+    // form: made later, they would stand at the chain's end, and Tab would
+    // go from the last of them back to the top, never reaching Start.
+    QWidget* previous = Nahled;
+    for (int c = 0; c < Nahled->columnCount(); ++c) {
+        if (QWidget* combo = Nahled->cellWidget(0, c)) {
+            setTabOrder(previous, combo);
+            previous = combo;
         }
     }
     Nahled->setHorizontalHeaderLabels(headers);
@@ -708,7 +751,7 @@ void TListForm::StartClick()
         try {
             result = ConvertList(input, output, inspection, options);
         } catch (const std::exception& e) {
-            error = e.what();
+            error = CzechErrorText(e);
         }
         QMetaObject::invokeMethod(
             this, [this, result, error] { Finished(result, error); }, Qt::QueuedConnection);
@@ -761,10 +804,10 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
                           .arg(PointCount(static_cast<std::int64_t>(result.Converted)), byGku,
                               LineCount(static_cast<std::int64_t>(result.Failed))));
     for (const ListFailure& failure : result.Failures) {
-        Chyby->addItem(
-            QStringLiteral("řádek %1: %2 — %3")
-                .arg(failure.Line)
-                .arg(QString::fromStdString(failure.Text), QString::fromStdString(failure.Reason)));
+        Chyby->addItem(QStringLiteral("řádek %1: %2 — %3")
+                           .arg(failure.Line)
+                           .arg(QString::fromStdString(failure.Text),
+                               QString::fromStdString(CzechReason(failure.Reason))));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,6 +65,7 @@ TMainForm::TMainForm(GuiMessages& messages, QWidget* parent)
         auto* item = new QRadioButton(items[index], RGsour);
         item->setGeometry(8 + index * kItemWidth, kItemTop, kItemWidth, kItemHeight);
         RGsourItems->addButton(item, index);
+        item->installEventFilter(this);
     }
     RGsourItems->button(0)->setChecked(true);
 
@@ -128,6 +130,20 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* item = qobject_cast<QRadioButton*>(watched);
+    if (event->type() == QEvent::KeyPress && item != nullptr && RGsourItems->id(item) >= 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            item->setChecked(true);
+            Action(this, &TMainForm::ButtonPClick)();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::ButtonPClick()

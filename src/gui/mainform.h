@@ -49,6 +49,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter on a radio button of RGsour chooses it and opens its dialog, as
+    // "Pokračuj >>" does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,6 +33,17 @@ QAction* AddDialogAction(QDialog* dialog, const char* name, const QString& text,
     return action;
 }
 
+// The intermediate value whose text is selected, if any; a press in one
+// clears the selection of the others (formkit), so there is one at most.
+const QLabel* SelectedOutput(const QDialog* dialog)
+{
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if ((label->textInteractionFlags() & Qt::TextSelectableByMouse) && label->hasSelectedText())
+            return label;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PointClipboard::PointClipboard(QDialog* dialog, QPushButton* pasteButton, QPushButton* copyButton,
@@ -41,8 +53,30 @@ PointClipboard::PointClipboard(QDialog* dialog, QPushButton* pasteButton, QPushB
 {
     pasteAction_
         = AddDialogAction(dialog, "PasteAction", QStringLiteral("Vložit"), QKeySequence::Paste, paste);
-    copyAction_
-        = AddDialogAction(dialog, "CopyAction", QStringLiteral("Kopírovat"), QKeySequence::Copy, copy);
+    copyAction_ = AddDialogAction(
+        dialog, "CopyAction", QStringLiteral("Kopírovat"), QKeySequence::Copy, [dialog, copy] {
+            // A part of a value the user selected is what the user copies.
+            if (const QLabel* selected = SelectedOutput(dialog)) {
+                SetClipboardText(selected->selectedText().toStdString());
+                return;
+            }
+            copy();
+        });
+    // Each intermediate value's own menu copies the value, or the part of it
+    // selected.
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!(label->textInteractionFlags() & Qt::TextSelectableByMouse))
+            continue;
+        auto* value = new QAction(QStringLiteral("Kopírovat"), label);
+        value->setObjectName(QStringLiteral("CopyValueAction"));
+        connect(value, &QAction::triggered, label, Action([label] {
+            const QString text = label->hasSelectedText() ? label->selectedText() : label->text();
+            if (!text.isEmpty())
+                SetClipboardText(text.toStdString());
+        }));
+        label->addAction(value);
+        label->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     // Right-click on the dialog's background, its labels or its buttons; the
     // fields keep their own menus.
     dialog->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -65,6 +99,15 @@ void PointClipboard::WatchResults(std::initializer_list<QLineEdit*> results)
 
 bool PointClipboard::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double click selects the whole number, not the digits on one side
+    // of its decimal comma.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* result = qobject_cast<QLineEdit*>(watched)) {
+            result->selectAll();
+            return true;
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -101,6 +144,65 @@ std::string WithDecimalComma(std::string text)
 {
     std::replace(text.begin(), text.end(), '.', ',');
     return text;
+}
+
+std::string WithoutExponent(const std::string& number)
+{
+    const std::size_t e = number.find_first_of("Ee");
+    if (e == std::string::npos)
+        return number;
+    std::string mantissa = number.substr(0, e);
+    int exponent = 0;
+    try {
+        exponent = std::stoi(number.substr(e + 1));
+    } catch (const std::exception&) {
+        return number; // no exponent of RealToText's
+    }
+    const bool negative = !mantissa.empty() && mantissa.front() == '-';
+    if (negative)
+        mantissa.erase(0, 1);
+    const std::size_t mark = mantissa.find_first_of(",.");
+    const char comma = mark == std::string::npos ? ',' : mantissa[mark];
+    const long whole = static_cast<long>(mark == std::string::npos ? mantissa.size() : mark);
+    std::string digits = mantissa;
+    if (mark != std::string::npos)
+        digits.erase(mark, 1);
+    const long point = whole + exponent; // where the mark goes among the digits
+    std::string text;
+    if (point <= 0)
+        text = std::string("0") + comma + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (point >= static_cast<long>(digits.size()))
+        text = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    else
+        text = digits.substr(0, static_cast<std::size_t>(point)) + comma
+            + digits.substr(static_cast<std::size_t>(point));
+    return (negative ? "-" : "") + text;
+}
+
+std::string DmsText(std::string degrees, std::string minutes, std::string seconds)
+{
+    bool negative = false;
+    for (std::string* part : { &degrees, &minutes, &seconds }) {
+        if (!part->empty() && part->front() == '-') {
+            negative = true;
+            part->erase(0, 1);
+        }
+    }
+    seconds = WithoutExponent(seconds);
+    const auto whole = [](const std::string& text) {
+        return !text.empty()
+            && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (seconds == "60" && whole(minutes) && whole(degrees)) {
+        seconds = "0";
+        int m = std::stoi(minutes) + 1;
+        if (m == 60) {
+            m = 0;
+            degrees = std::to_string(std::stoi(degrees) + 1);
+        }
+        minutes = std::to_string(m);
+    }
+    return (negative ? "-" : "") + degrees + "\xC2\xB0" + minutes + '\'' + seconds + '"';
 }
 
 std::string NotAPointMessage(const std::string& reason)

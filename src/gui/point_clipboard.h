@@ -9,7 +9,11 @@
 //   - Ctrl+V where no editable field takes it (on a button, in a result);
 //     in an input field it pastes into that field, as everywhere;
 //   - Ctrl+C in a result field with nothing selected copies the whole
-//     result line; with a selection, the selection as usual.
+//     result line; with a selection, the selection as usual;
+//   - Ctrl+C (and the dialog's "Kopírovat" in its context menu) with a part
+//     of an intermediate value selected copies that part; such a value has
+//     its own context menu, whose "Kopírovat" copies the selection or, with
+//     none, the whole value. A double click selects the whole number.
 
 #include <QObject>
 #include <QString>
@@ -54,6 +58,15 @@ void SetClipboardText(const std::string& text);
 
 // A number read with a decimal point as the dialogs show it: with a comma.
 std::string WithDecimalComma(std::string text);
+
+// A number as the dialogs show it, written out where it has an exponent
+// ("2E-5" as "0,00002", "-1,5E-7" as "-0,00000015"), which no paste reads.
+std::string WithoutExponent(const std::string& number);
+
+// An angle the JTSK->WGS dialog shows in three fields, each with the sign,
+// as one text a paste reads back: "-4°30'0,5\"". Seconds shown as 60 (they
+// were rounded up) go into the minutes, 60 minutes into the degrees.
+std::string DmsText(std::string degrees, std::string minutes, std::string seconds);
 
 // The message of a text that is not one point.
 std::string NotAPointMessage(const std::string& reason);

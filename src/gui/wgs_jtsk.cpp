@@ -92,9 +92,19 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
     connect(
         Ls, &QLineEdit::textEdited, this, [this] { CarryDecimalDegrees(Ls, lambda, fis, fimm, fiv, fi); });
 
+    // The outputs belong to the inputs beside them: a change of any input
+    // empties them, as a Start that does not complete does, so that a copy
+    // never takes the result of another point.
+    for (QLineEdit* edit : { fis, fimm, fiv, Ls, Lmm, Lv, fi, lambda, EHq })
+        connect(edit, &QLineEdit::textEdited, this, [this] { ClearOutputs(); });
+
     // Degrees, minutes and seconds at start.
     RadioButton1->setChecked(true);
     RadioButton1Click();
+
+    // Drawn at fixed positions: a larger window would only add empty space,
+    // a smaller one cut Start and the outputs.
+    KeepDrawnSize(this);
 }
 
 void TWgs_jtsk_Form::RadioButton1Click()
@@ -149,7 +159,8 @@ void TWgs_jtsk_Form::Button1Click()
     if (EHq->text().isEmpty())
         record.InputHeight = 0;
     else
-        record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
+        record.InputHeight = ReadField("Výška (Hq)", FieldNumber::Decimal,
+            [&] { return StoreComputed([&] { return TextToReal(Text(EHq)); }); });
 
     AdoptMethod();
     // The area box is the own method's; ČÚZK's table bounds the official one.
@@ -180,9 +191,33 @@ bool TWgs_jtsk_Form::ReadDegreesRow()
         if (edit->text().isEmpty())
             SetText(edit, "0");
     }
+    // Each field is read first on its own, so that a bad one is named.
+    struct Part {
+        const QLineEdit* edit;
+        const char* name;
+        FieldNumber kind;
+    };
+    const auto join = [](std::initializer_list<Part> parts) {
+        for (const Part& part : parts) {
+            ReadField(part.name, part.kind, [&] {
+                return part.kind == FieldNumber::Whole
+                    ? static_cast<long double>(TextToInteger(Text(part.edit)))
+                    : TextToReal(Text(part.edit));
+            });
+        }
+        const Part* p = parts.begin();
+        return ReadField(p[0].name, FieldNumber::Decimal, [&] {
+            return StoreComputed(
+                [&] { return JoinDegrees(Text(p[0].edit), Text(p[1].edit), Text(p[2].edit)); });
+        });
+    };
     struct TransformState& record = TransformState;
-    record.Latitude = StoreComputed([&] { return JoinDegrees(Text(fis), Text(fimm), Text(fiv)); });
-    record.Longitude = StoreComputed([&] { return JoinDegrees(Text(Ls), Text(Lmm), Text(Lv)); });
+    record.Latitude = join({ { fis, "Stupně zeměpisné šířky (fi)", FieldNumber::Whole },
+        { fimm, "Minuty zeměpisné šířky (fi)", FieldNumber::Whole },
+        { fiv, "Vteřiny zeměpisné šířky (fi)", FieldNumber::Decimal } });
+    record.Longitude = join({ { Ls, "Stupně zeměpisné délky (Lambda)", FieldNumber::Whole },
+        { Lmm, "Minuty zeměpisné délky (Lambda)", FieldNumber::Whole },
+        { Lv, "Vteřiny zeměpisné délky (Lambda)", FieldNumber::Decimal } });
     // 50°60'75" is no angle a user means; carried into the degrees it would
     // be a point 2 km away.
     for (const auto& [minutes, seconds] : { std::pair { fimm, fiv }, std::pair { Lmm, Lv } }) {
@@ -205,8 +240,10 @@ bool TWgs_jtsk_Form::ReadDecimalRow()
     if (!Filled(fi, "zeměpisnou šířku (fi)") || !Filled(lambda, "zeměpisnou délku (Lambda)"))
         return false;
     struct TransformState& record = TransformState;
-    record.Latitude = StoreComputed([&] { return TextToReal(Text(fi)); });
-    record.Longitude = StoreComputed([&] { return TextToReal(Text(lambda)); });
+    record.Latitude = ReadField("Zeměpisná šířka (fi)", FieldNumber::Decimal,
+        [&] { return StoreComputed([&] { return TextToReal(Text(fi)); }); });
+    record.Longitude = ReadField("Zeměpisná délka (Lambda)", FieldNumber::Decimal,
+        [&] { return StoreComputed([&] { return TextToReal(Text(lambda)); }); });
 
     const DegreeParts latitude = ShownDegrees(record.Latitude);
     SetText(fis, RealToText(static_cast<long double>(latitude.Degrees)));
@@ -223,7 +260,16 @@ void TWgs_jtsk_Form::CarryDecimalDegrees(QLineEdit* degrees, QLineEdit* decimal,
     QLineEdit* otherMinutes, QLineEdit* otherSeconds, QLineEdit* otherDecimal)
 {
     const QString text = degrees->text();
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('.')))
+    // The dialog reads numbers with a decimal comma; a point typed here is
+    // taken out at once, and the user told, before it could be carried
+    // into the decimal row and refused there only at Start.
+    if (const qsizetype point = text.indexOf(QLatin1Char('.')); point >= 0) {
+        SetText(degrees, text.left(point).toStdString());
+        degrees->setCursorPosition(static_cast<int>(point));
+        messages_.ShowMessage(kDecimalCommaMessage);
+        return;
+    }
+    if (!text.contains(QLatin1Char(',')))
         return;
     // The other angle, typed already in the degrees row, comes along.
     if (!otherDegrees->text().isEmpty()) {
@@ -290,7 +336,7 @@ void TWgs_jtsk_Form::PasteClick()
     const bool decimal = latitude.Angle.Form == AngleForm::Degrees;
     if (decimal != (longitude.Angle.Form == AngleForm::Degrees)) {
         messages_.ShowMessage(
-            NotAPointMessage("one angle is written in decimal degrees and the other in degrees and minutes"));
+            NotAPointMessage("jeden úhel je zapsán ve stupních desetinně a druhý ve stupních a minutách"));
         return;
     }
     // The signs the hemispheres gave.
@@ -317,19 +363,21 @@ void TWgs_jtsk_Form::PasteClick()
     }
     if (point.Value->Height)
         SetText(EHq, WithDecimalComma(point.Value->Height->Text));
+    ClearOutputs(); // the results were those of the point before
     Button1->setFocus();
 }
 
-// "X Y H" as the fields show them, with their decimal commas.
+// "X Y H" as the fields show them, with their decimal commas, and written
+// out where a field shows an exponent, which no paste reads.
 void TWgs_jtsk_Form::CopyClick()
 {
     if (Edit_x->text().isEmpty() || Edit_y->text().isEmpty()) {
         messages_.ShowMessage(kNothingToCopy);
         return;
     }
-    std::string line = Text(Edit_x) + ' ' + Text(Edit_y);
+    std::string line = WithoutExponent(Text(Edit_x)) + ' ' + WithoutExponent(Text(Edit_y));
     if (!Edit_h->text().isEmpty())
-        line += ' ' + Text(Edit_h);
+        line += ' ' + WithoutExponent(Text(Edit_h));
     SetClipboardText(line);
 }
 

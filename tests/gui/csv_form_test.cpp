@@ -157,9 +157,10 @@ private slots:
         Start();
         // The layers hold the point before it, and the dialog says so.
         QCOMPARE(Recorded().Errors(),
-            QStringList {
-                "GPX line 3: <wpt> without the lon attribute.\n\nVrstvy teď obsahují 1 bod před touto "
-                "chybou, zbytek souboru nebyl převeden." });
+            QStringList { "Soubor GPX nelze přečíst: GPX line 3: <wpt> without the lon attribute.\n\nVrstvy "
+                          "teď obsahují "
+                          "1 bod před touto "
+                          "chybou, zbytek souboru nebyl převeden." });
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -284,7 +285,8 @@ private slots:
         Choose(Path("body_jtsk.shp"));
         QFile::remove(Path("body_wgs.dbf"));
         Choose(Path("body_wgs.shp"));
-        QCOMPARE(Recorded().Plain(), QStringList { "File not found." });
+        QCOMPARE(Recorded().Plain(),
+            QStringList { "Tabulku atributů '" + Path("body_wgs.dbf") + "' nelze otevřít: File not found." });
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
         QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
     }
@@ -433,7 +435,8 @@ private slots:
     {
         Choose(Path("missing.csv"));
         Start();
-        QCOMPARE(Recorded().Errors(), QStringList { "File not found.\n\nNic nebylo zapsáno." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "Chyba při práci se souborem: File not found.\n\nNic nebylo zapsáno." });
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
     }
@@ -522,7 +525,8 @@ private slots:
         Choose(Path("spatny.csv"));
         Start();
         QCOMPARE(Recorded().Errors(),
-            QStringList { "řádek 7: 'abc' is not a valid floating point value.\n\nVrstvy teď obsahují 2 body "
+            QStringList { "Text není číslo: řádek 7: 'abc' is not a valid floating point value.\n\nVrstvy "
+                          "teď obsahují 2 body "
                           "před touto chybou, zbytek souboru nebyl převeden." });
 
         // Into a GeoPackage nothing is written: the transaction goes back.
@@ -531,7 +535,8 @@ private slots:
         Choose(Path("spatny.csv"));
         Start();
         QCOMPARE(Recorded().Errors(),
-            QStringList { "řádek 7: 'abc' is not a valid floating point value.\n\nNic nebylo zapsáno." });
+            QStringList { "Text není číslo: řádek 7: 'abc' is not a valid floating point value.\n\nNic "
+                          "nebylo zapsáno." });
         QVERIFY(!QFile::exists(Path("spatny.gpkg")));
     }
 

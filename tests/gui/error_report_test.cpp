@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/formats/gpx.h"
 
 #include <QPushButton>
 
@@ -36,7 +37,8 @@ private slots:
         window.show();
 
         QTest::mouseClick(failing, Qt::LeftButton);
-        QCOMPARE(Recorded().Errors(), QStringList { "'12a' is not a valid floating point value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "Text není číslo: '12a' is not a valid floating point value." });
         QTest::mouseClick(working, Qt::LeftButton);
         QTest::mouseClick(failing, Qt::LeftButton);
         QCOMPARE(failed, 2);
@@ -47,14 +49,23 @@ private slots:
         QVERIFY(!failing->isDown());
     }
 
+    // The windows speak Czech: the system's English texts stay word for word
+    // behind a Czech sentence saying what they are about, and every text
+    // gets its full stop.
     void errorOfEveryKindGetsItsFullStop_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("math") << 0 << "Floating point division by zero.";
-        QTest::newRow("file") << 1 << "File not found.";
-        QTest::newRow("other library error") << 2 << "vector::_M_range_check.";
-        QTest::newRow("message ending in a stop") << 3 << "Done.";
+        QTest::newRow("math") << 0 << "Výpočet selhal: Floating point division by zero.";
+        QTest::newRow("file") << 1 << "Chyba při práci se souborem: File not found.";
+        QTest::newRow("other library error") << 2 << "Chyba programu: vector::_M_range_check.";
+        QTest::newRow("message ending in a stop") << 3 << "Chyba programu: Done.";
+        QTest::newRow("GPX fault")
+            << 4 << "Soubor GPX nelze přečíst: GPX line 5: <wpt> without the lat attribute.";
+        QTest::newRow("the program's own Czech text") << 5 << "Soubor 'výlet.csv' nelze přečíst.";
+        QTest::newRow("told in Czech already")
+            << 6
+            << "Výška (Hq) musí být číslo s desetinnou čárkou: '1x' is not a valid floating point value.";
     }
 
     void errorOfEveryKindGetsItsFullStop()
@@ -70,8 +81,15 @@ private slots:
                 throw InOutError("File not found");
             case 2:
                 throw std::out_of_range("vector::_M_range_check");
-            default:
+            case 3:
                 throw Error("Done.");
+            case 4:
+                throw GpxError("GPX line 5: <wpt> without the lat attribute");
+            case 5:
+                throw InOutError("Soubor 'výlet.csv' nelze přečíst");
+            default:
+                throw ToldError("Výška (Hq) musí být číslo s desetinnou čárkou: '1x' is not a valid floating "
+                                "point value");
             }
         }));
         button.show();
@@ -88,7 +106,8 @@ private slots:
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         DecimalSeparator = saved;
-        QCOMPARE(Recorded().Errors(), QStringList { "'50.\\0 2' is not a valid floating point value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "Text není číslo: '50.\\0 2' is not a valid floating point value." });
     }
 
     void titleIsProgramNameUpToFirstDot_data()

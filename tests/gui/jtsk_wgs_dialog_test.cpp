@@ -204,23 +204,27 @@ private slots:
         QTest::addColumn<bool>("yChanged");
 
         const QString real = "' is not a valid floating point value.";
-        QTest::newRow("sample as vzor writes it") << "-600000.00"
-                                                  << "-1150000.00"
-                                                  << ""
-                                                  << "'-600000.00" + real << "" << false << false;
-        QTest::newRow("bad Y keeps X") << "-600000,00"
-                                       << "-1150000,0a"
-                                       << ""
-                                       << "'-1150000,0a" + real << "" << true << false;
+        QTest::newRow("sample as vzor writes it")
+            << "-600000.00"
+            << "-1150000.00"
+            << ""
+            << "Souřadnice X musí být číslo s desetinnou čárkou: '-600000.00" + real << "" << false << false;
+        QTest::newRow("bad Y keeps X")
+            << "-600000,00"
+            << "-1150000,0a"
+            << ""
+            << "Souřadnice Y musí být číslo s desetinnou čárkou: '-1150000,0a" + real << "" << true << false;
         QTest::newRow("bad height") << "-600000,00"
                                     << "-1150000,00"
                                     << "1 000"
-                                    << "'1 000" + real << "1 000" << true << true;
-        QTest::newRow("height beyond the double range") << "-600000,00"
-                                                        << "-1150000,00"
-                                                        << "1E400"
-                                                        << "Floating point overflow."
-                                                        << "1E400" << true << true;
+                                    << "Výška (H) musí být číslo s desetinnou čárkou: '1 000" + real
+                                    << "1 000" << true << true;
+        QTest::newRow("height beyond the double range")
+            << "-600000,00"
+            << "-1150000,00"
+            << "1E400"
+            << "Výška (H) je číslo mimo rozsah výpočtu: Floating point overflow."
+            << "1E400" << true << true;
     }
 
     void badTextEndsStartWhereItIsRead()
@@ -335,9 +339,30 @@ private slots:
         Start();
         TypePoint("-600000,00", "abc", "");
         Start();
-        QCOMPARE(Recorded().Errors(), QStringList { "'abc' is not a valid floating point value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { "Souřadnice Y musí být číslo s desetinnou čárkou: 'abc' is not a valid floating "
+                          "point value." });
         for (const QString& text : Outputs())
             QVERIFY2(text.isEmpty(), qPrintable(text));
+    }
+
+    // A result stayed beside an input changed after it: any change of an
+    // input empties the outputs.
+    void changedInputEmptiesTheResultsOfThePointBefore()
+    {
+        for (const char* name : { "EditX", "EditY", "EHq" }) {
+            Type(form.get(), "EditX", "-600000,00");
+            Type(form.get(), "EditY", "-1150000,00");
+            Type(form.get(), "EHq", "300");
+            Click(form.get(), "Button1");
+            QVERIFY(!EditText(form.get(), "Lfis").isEmpty());
+            QLineEdit* input = Find<QLineEdit>(form.get(), name);
+            QTest::keyClick(input, Qt::Key_End);
+            QTest::keyClick(input, Qt::Key_Backspace);
+            for (const QString& text : Outputs())
+                QVERIFY2(text.isEmpty(), name);
+        }
+        QVERIFY(Recorded().shown.empty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "gui/czech_counts.h"
 #include "gui/list_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -139,6 +140,46 @@ private slots:
         QCOMPARE(form->windowTitle(), QString("Převod seznamu bodů"));
     }
 
+    // A list that is not there said "File not found." in the Czech window.
+    void missingListIsToldInCzech()
+    {
+        Open(Path("neni.txt"));
+        QCOMPARE(
+            LabelText(form.get(), "Rozpoznani"), QString("Chyba při práci se souborem: File not found."));
+        QVERIFY(!StartEnabled());
+    }
+
+    // Tab and Ctrl+Tab stayed in the preview table, moving from cell to
+    // cell: the output form, its path and Start could not be reached by
+    // keyboard. Both leave the table, through its role boxes at most.
+    void tabLeavesThePreviewTable()
+    {
+        WriteFile(Path("body.txt"), "1 -743000.12 -1043000.45 245\n2 -743100 -1043100 246\n");
+        Open(Path("body.txt"));
+        QVERIFY(StartEnabled());
+        QTableWidget* table = Find<QTableWidget>(form.get(), "Nahled");
+        QVERIFY(!table->tabKeyNavigation());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        for (Qt::KeyboardModifiers modifiers :
+            { Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier) }) {
+            table->setFocus();
+            table->setCurrentCell(1, 0);
+            QStringList reached;
+            for (int press = 0; press < 20 && !reached.contains("BStart"); ++press) {
+                QWidget* focused = QApplication::focusWidget();
+                QVERIFY(focused != nullptr);
+                QTest::keyClick(focused, Qt::Key_Tab, press == 0 ? modifiers : Qt::KeyboardModifiers());
+                QWidget* now = QApplication::focusWidget();
+                QVERIFY2(now != table, qPrintable("Tab stayed in the table after " + reached.join(' ')));
+                if (now != nullptr && !table->isAncestorOf(now))
+                    reached << now->objectName();
+            }
+            QVERIFY2(reached.contains("Forma") && reached.contains("Vystup") && reached.contains("BStart"),
+                qPrintable(reached.join(' ')));
+        }
+    }
+
     // A receiver's CSV: the detection in the table's header and the summary,
     // the output proposed as prevod-cli list proposes it; a role changed in
     // the header holds for the run.
@@ -188,8 +229,10 @@ private slots:
         auto* second = Find<QComboBox>(form.get(), "Role2");
         second->setCurrentIndex(second->findText("Y"));
         QTest::qWait(0);
-        // One coordinate is not a layout yet.
+        // One coordinate is not a layout yet, and the dialog says so in Czech.
         QVERIFY(!StartEnabled());
+        QTRY_VERIFY2(LabelText(form.get(), "Rozpoznani").contains("zvolte obě souřadnice jedné soustavy"),
+            qPrintable(LabelText(form.get(), "Rozpoznani")));
         QTRY_VERIFY(Find<QComboBox>(form.get(), "Role3")->findText("X") >= 0);
         auto* third = Find<QComboBox>(form.get(), "Role3");
         third->setCurrentIndex(third->findText("X"));
@@ -226,6 +269,30 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].startsWith("1001 50.") && lines[0].endsWith(" kod"), lines[0].constData());
         QCOMPARE(Find<QProgressBar>(form.get(), "Prubeh")->value(), 100);
+    }
+
+    // The failed lines' reasons were English in the Czech window: the
+    // reader's own are Czech, the system's keep their words behind a Czech
+    // lead.
+    void failedLinesAreToldInCzech()
+    {
+        WriteFile(Path("body.txt"),
+            "1001 743000.12 1043000.45 245.30\n"
+            "1002 7431x0.00 1043100.00 246.00\n"
+            "1003 743200.00 1043200.00 247.00\n"
+            "1004 743300.00 1043300.00 248.00\n"
+            "1005 743400.00\n");
+        Open(Path("body.txt"));
+        QVERIFY2(StartEnabled(), qPrintable(LabelText(form.get(), "Rozpoznani")));
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        const QListWidget* failures = Find<QListWidget>(form.get(), "Chyby");
+        QCOMPARE(failures->count(), 2);
+        QCOMPARE(failures->item(0)->text(),
+            QString(
+                "řádek 2: 1002 7431x0.00 1043100.00 246.00 — text '7431x0.00' má za číslem ještě 'x0.00'"));
+        QVERIFY2(failures->item(1)->text().startsWith("řádek 5: 1005 743400.00 — bod nelze převést: "),
+            qPrintable(failures->item(1)->text()));
     }
 
     // Cancel leaves no output: a file already there stays as it was.

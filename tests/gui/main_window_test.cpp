@@ -215,7 +215,9 @@ private slots:
             Click(dialog, "Button1");
             stillShown = QApplication::activeModalWidget() == dialog && dialog->isVisible();
         });
-        QCOMPARE(Recorded().Errors(), QStringList { "'5x' is not a valid integer value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList {
+                "Stupně zeměpisné šířky (fi) musí být celé číslo: '5x' is not a valid integer value." });
         QVERIFY(stillShown);
         QVERIFY(windows->MainForm.isVisible());
     }
@@ -229,6 +231,20 @@ private slots:
             QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
             // Drawn from the SVG: this needs Qt's SVG image plugin at run time.
             QVERIFY2(!icon.pixmap(32, 32).isNull(), "the SVG icon cannot be drawn");
+        }
+    }
+
+    // Enter on a radio button of the main window did nothing: it opens the
+    // dialog of the item, as "Pokračuj >>" does.
+    void enterOnARadioButtonOpensItsDialog()
+    {
+        for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            QCOMPARE(Opened([&] { QTest::keyClick(Item("JTSK->WGS"), key); }),
+                QList<QWidget*> { &windows->Jtsk_wgs_Form });
+            QVERIFY(Item("JTSK->WGS")->isChecked());
+            QCOMPARE(Opened([&] { QTest::keyClick(Item("WGS->JTSK"), key); }),
+                QList<QWidget*> { &windows->Wgs_jtsk_Form });
+            QVERIFY(Item("WGS->JTSK")->isChecked());
         }
     }
 };

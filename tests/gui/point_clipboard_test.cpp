@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -161,19 +162,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << ""
-                               << "empty";
+                               << "prázdný text";
         QTest::newRow("one angle") << "50.1"
-                                   << "'50.1' is not two angles";
+                                   << "'50.1' nejsou dva úhly";
         QTest::newRow("minutes of 60") << "50°61' 14°5'"
-                                       << "60 or more minutes";
+                                       << "60 nebo více minut";
         QTest::newRow("two latitudes") << "50.1N 14.5N"
-                                       << "both angles are marked as latitudes";
+                                       << "oba úhly jsou označeny jako zeměpisná šířka";
         QTest::newRow("forms mixed") << "50.1 14°25'"
-                                     << "decimal degrees and the other in degrees";
+                                     << "ve stupních desetinně a druhý ve stupních a minutách";
+        QTest::newRow("four numbers") << "50.1 14.4 300 200"
+                                      << "víc čísel, než má bod";
         QTest::newRow("garbage after") << "50.1 14.5 kostel"
                                        << "kostel";
         QTest::newRow("S-JTSK coordinates") << "-743000.12 -1043000.45"
-                                            << "beyond 90";
+                                            << "přesahuje 90 stupňů";
     }
 
     void wgsPasteRefusesWhatIsNotOnePoint()
@@ -235,15 +238,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << ""
-                               << "empty";
+                               << "prázdný text";
         QTest::newRow("one number") << "743000,12"
-                                    << "not two coordinates";
+                                    << "nejsou dvě souřadnice";
         QTest::newRow("signs mixed") << "743000.12 -1043000.45"
-                                     << "one coordinate is positive and the other negative";
+                                     << "jedna souřadnice je kladná a druhá záporná";
+        QTest::newRow("four numbers") << "-743000.12 -1043000.45 245 300"
+                                      << "víc čísel, než má bod";
         QTest::newRow("degrees") << "50.0875231N, 14.4212547E"
                                  << "'50.0875231N'";
         QTest::newRow("both marks") << "743,000.12 1043000.45"
-                                    << "both a decimal point and a decimal comma";
+                                    << "desetinnou tečku i desetinnou čárku";
     }
 
     void jtskPasteRefusesWhatIsNotOnePoint()
@@ -405,6 +410,164 @@ private slots:
         SetClipboard(QString());
         QTest::keyClick(Find<QPushButton>(jtsk.get(), "Button1"), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(Clipboard().startsWith(EditText(jtsk.get(), "Lfis") + "°"));
+        QVERIFY(Recorded().shown.empty());
+    }
+
+    // After "Vložit" both dialogs kept the result of the point before, and
+    // "Kopírovat" then copied it: the inputs said Prague, the clipboard Brno.
+    void pasteEmptiesTheResultsOfThePointBefore()
+    {
+        Type(wgs.get(), "fis", "49");
+        Type(wgs.get(), "fimm", "12");
+        Type(wgs.get(), "Ls", "16");
+        Type(wgs.get(), "Lmm", "36");
+        Click(wgs.get(), "Button1");
+        QVERIFY(!EditText(wgs.get(), "Edit_x").isEmpty());
+        SetClipboard("50.0875231N, 14.4212547E");
+        Click(wgs.get(), "PasteButton");
+        for (const char* name : { "Edit_x", "Edit_y", "Edit_h" })
+            QVERIFY2(EditText(wgs.get(), name).isEmpty(), name);
+        for (const char* name : { "Lxwgs", "Lybes", "llbess" })
+            QVERIFY2(LabelText(wgs.get(), name).isEmpty(), name);
+
+        Type(jtsk.get(), "EditX", "-598000");
+        Type(jtsk.get(), "EditY", "-1160000");
+        Click(jtsk.get(), "Button1");
+        QVERIFY(!EditText(jtsk.get(), "Lfis").isEmpty());
+        SetClipboard("-743000.12 -1043000.45");
+        Click(jtsk.get(), "PasteButton");
+        for (const char* name : { "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv", "L_h" })
+            QVERIFY2(EditText(jtsk.get(), name).isEmpty(), name);
+        QVERIFY(LabelText(jtsk.get(), "dxtab").isEmpty());
+
+        // Nothing of the point before is there to copy.
+        QVERIFY(Recorded().shown.empty());
+        SetClipboard("kept");
+        Click(wgs.get(), "CopyButton");
+        Click(jtsk.get(), "CopyButton");
+        QCOMPARE(Recorded().Plain(), QStringList({ Q(kNothingToCopy), Q(kNothingToCopy) }));
+        QCOMPARE(Clipboard(), QString("kept"));
+    }
+
+    void numberWithoutExponentIsTheNumberShown_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "-743000,12"
+                               << "-743000,12";
+        QTest::newRow("tiny seconds") << "2E-5"
+                                      << "0,00002";
+        QTest::newRow("digits and a sign") << "-1,5E-7"
+                                           << "-0,00000015";
+        QTest::newRow("long mantissa") << "5,11590769747272E-12"
+                                       << "0,00000000000511590769747272";
+        QTest::newRow("large") << "1,25E17"
+                               << "125000000000000000";
+        QTest::newRow("mark inside") << "1,2345E2"
+                                     << "123,45";
+    }
+
+    void numberWithoutExponentIsTheNumberShown()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        QCOMPARE(Q(WithoutExponent(shown.toStdString())), written);
+    }
+
+    // "Kopírovat" wrote what the fields show, so seconds of 2E-5 were copied
+    // as 50°0'2E-5", which "Vložit" refused. What one dialog copies the
+    // other's paste reads back, to the same point.
+    void copiedPointIsReadBackByTheOtherDialog_data()
+    {
+        QTest::addColumn<QStringList>("shown"); // Lfis Lfim Lfiv Lls Llm Llv L_h
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QStringList>("pasted"); // fis fimm fiv Ls Lmm Lv EHq
+        QTest::newRow("seconds with an exponent")
+            << QStringList { "50", "0", "2E-5", "14", "25", "16,517", "245,3" }
+            << "50°0'0,00002\" 14°25'16,517\" 245,3"
+            << QStringList { "50", "0", "0,00002", "14", "25", "16,517", "245,3" };
+        QTest::newRow("a sign on every part")
+            << QStringList { "-4", "-30", "-0,5", "-14", "-25", "-1E-5", "-1E-5" }
+            << "-4°30'0,5\" -14°25'0,00001\" -0,00001"
+            << QStringList { "-4", "-30", "-0,5", "-14", "-25", "-0,00001", "-0,00001" };
+        QTest::newRow("seconds rounded up to 60") << QStringList { "50", "59", "60", "14", "25", "60",
+            "0" } << "51°0'0\" 14°26'0\" 0" << QStringList { "51", "0", "0", "14", "26", "0", "0" };
+    }
+
+    void copiedPointIsReadBackByTheOtherDialog()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QString, copied);
+        QFETCH(QStringList, pasted);
+        const char* const results[] = { "Lfis", "Lfim", "Lfiv", "Lls", "Llm", "Llv", "L_h" };
+        for (int i = 0; i < 7; ++i)
+            Find<QLineEdit>(jtsk.get(), results[i])->setText(shown[i]);
+        Click(jtsk.get(), "CopyButton");
+        QCOMPARE(Clipboard(), copied);
+        Click(wgs.get(), "PasteButton");
+        QCOMPARE(Recorded().shown.size(), std::size_t(0));
+        const char* const inputs[] = { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv", "EHq" };
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(EditText(wgs.get(), inputs[i]), pasted[i]);
+    }
+
+    void copiedXYHIsReadBackWithoutAnExponent()
+    {
+        Find<QLineEdit>(wgs.get(), "Edit_x")->setText("-743000,12");
+        Find<QLineEdit>(wgs.get(), "Edit_y")->setText("-1043000,45");
+        Find<QLineEdit>(wgs.get(), "Edit_h")->setText("1E-5");
+        Click(wgs.get(), "CopyButton");
+        QCOMPARE(Clipboard(), QString("-743000,12 -1043000,45 0,00001"));
+        Click(jtsk.get(), "PasteButton");
+        QVERIFY(Recorded().shown.empty());
+        QCOMPARE(Texts(jtsk.get(), kJtskInputs), QStringList({ "-743000,12", "-1043000,45", "0,00001" }));
+    }
+
+    // Ctrl+C and the dialog's "Kopírovat" copied the whole point over a part
+    // of an intermediate value selected; a double click selected only the
+    // digits after the comma.
+    void selectedPartOfAValueIsWhatIsCopied()
+    {
+        Type(jtsk.get(), "EditX", "-743000,12");
+        Type(jtsk.get(), "EditY", "-1043000,45");
+        Click(jtsk.get(), "Button1");
+        QLabel* value = Find<QLabel>(jtsk.get(), "Lxbes");
+        const QString whole = value->text();
+        QVERIFY(whole.contains(','));
+
+        value->setSelection(0, 4);
+        QTest::keyClick(Find<QPushButton>(jtsk.get(), "Button1"), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Clipboard(), whole.left(4));
+        SetClipboard(QString());
+        Find<QAction>(jtsk.get(), "CopyAction")->trigger();
+        QCOMPARE(Clipboard(), whole.left(4));
+
+        // The value's own menu: the selection, or the whole value.
+        QAction* own = value->findChild<QAction*>("CopyValueAction");
+        QVERIFY(own != nullptr && value->actions().contains(own));
+        QCOMPARE(value->contextMenuPolicy(), Qt::ActionsContextMenu);
+        SetClipboard(QString());
+        own->trigger();
+        QCOMPARE(Clipboard(), whole.left(4));
+        value->setSelection(0, 0);
+        own->trigger();
+        QCOMPARE(Clipboard(), whole);
+
+        // A press in another value clears this selection: one at most.
+        value->setSelection(0, 4);
+        QLabel* other = Find<QLabel>(jtsk.get(), "Lybes");
+        QTest::mousePress(other, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!value->hasSelectedText());
+
+        // A double click, also beyond the comma, selects the whole number.
+        const QPoint end(value->width() - 3, value->height() / 2);
+        QTest::mouseDClick(value, Qt::LeftButton, {}, end);
+        QCOMPARE(value->selectedText(), whole);
+        QLineEdit* seconds = Find<QLineEdit>(jtsk.get(), "Lfiv");
+        QVERIFY(seconds->text().contains(','));
+        QTest::mouseDClick(seconds, Qt::LeftButton, {}, QPoint(seconds->width() - 4, seconds->height() / 2));
+        QCOMPARE(seconds->selectedText(), seconds->text());
         QVERIFY(Recorded().shown.empty());
     }
 

@@ -6,6 +6,7 @@
 #include "core/base/numtext.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
+#include "gui/dialog_numbers.h"
 #include "gui/formkit.h"
 #include "gui/wgs_jtsk.h"
 
@@ -240,36 +241,44 @@ private slots:
         const QString integer = "' is not a valid integer value.";
         const QString lat = "50,0916666666667", lon = "14,4166666666667";
         QTest::newRow("bad fis after the zero defaults")
-            << false << QStringList { "5x", "", "", "14", "", "", "", "", "" } << "'5x" + integer
+            << false << QStringList { "5x", "", "", "14", "", "", "", "", "" }
+            << "Stupně zeměpisné šířky (fi) musí být celé číslo: '5x" + integer
             << QStringList { "5x", "0", "0", "14", "0", "0", "", "", "" } << false << false;
         QTest::newRow("fimm before fiv")
-            << false << QStringList { "50", "6a", "1b", "14", "", "", "", "", "" } << "'6a" + integer
+            << false << QStringList { "50", "6a", "1b", "14", "", "", "", "", "" }
+            << "Minuty zeměpisné šířky (fi) musí být celé číslo: '6a" + integer
             << QStringList { "50", "6a", "1b", "14", "0", "0", "", "", "" } << false << false;
         QTest::newRow("fiv before Ls")
-            << false << QStringList { "50", "5", "1b", "1c", "", "", "", "", "" } << "'1b" + real
+            << false << QStringList { "50", "5", "1b", "1c", "", "", "", "", "" }
+            << "Vteřiny zeměpisné šířky (fi) musí být číslo s desetinnou čárkou: '1b" + real
             << QStringList { "50", "5", "1b", "1c", "0", "0", "", "", "" } << false << false;
         QTest::newRow("bad Ls leaves the latitude stored")
-            << false << QStringList { "50", "5", "30", "1c", "", "", "", "", "" } << "'1c" + integer
+            << false << QStringList { "50", "5", "30", "1c", "", "", "", "", "" }
+            << "Stupně zeměpisné délky (Lambda) musí být celé číslo: '1c" + integer
             << QStringList { "50", "5", "30", "1c", "0", "0", "", "", "" } << true << false;
-        QTest::newRow("bad Lv") << false << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" }
-                                << "'3,3,3" + real
-                                << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" } << true
-                                << false;
+        QTest::newRow("bad Lv")
+            << false << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" }
+            << "Vteřiny zeměpisné délky (Lambda) musí být číslo s desetinnou čárkou: '3,3,3" + real
+            << QStringList { "50", "5", "30", "14", "25", "3,3,3", "", "", "" } << true << false;
         QTest::newRow("EHq after both angles")
-            << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "12a" } << "'12a" + real
+            << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "12a" }
+            << "Výška (Hq) musí být číslo s desetinnou čárkou: '12a" + real
             << QStringList { "50", "5", "30", "14", "25", "0", lat, lon, "12a" } << true << true;
         QTest::newRow("height with a point")
-            << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "250.5" } << "'250.5" + real
+            << false << QStringList { "50", "5", "30", "14", "25", "0", "", "", "250.5" }
+            << "Výška (Hq) musí být číslo s desetinnou čárkou: '250.5" + real
             << QStringList { "50", "5", "30", "14", "25", "0", lat, lon, "250.5" } << true << true;
         QTest::newRow("decimal point instead of comma")
-            << true << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" } << "'49.2" + real
+            << true << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" }
+            << "Zeměpisná šířka (fi) musí být číslo s desetinnou čárkou: '49.2" + real
             << QStringList { "", "", "", "", "", "", "49.2", "16,6", "" } << false << false;
         QTest::newRow("bad lambda leaves the latitude stored")
-            << true << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << "' 16,6x" + real
+            << true << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" }
+            << "Zeměpisná délka (Lambda) musí být číslo s desetinnou čárkou: ' 16,6x" + real
             << QStringList { "", "", "", "", "", "", "50,5", " 16,6x", "" } << true << false;
         QTest::newRow("beyond the double range")
             << true << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" }
-            << QString("Floating point overflow.")
+            << QString("Zeměpisná šířka (fi) je číslo mimo rozsah výpočtu: Floating point overflow.")
             << QStringList { "", "", "", "", "", "", "1E400", "16,6", "" } << false << false;
     }
 
@@ -490,7 +499,8 @@ private slots:
                                           << "Tento bod neleží v České republice.";
         QTest::newRow("bad number") << "50,x"
                                     << "15"
-                                    << "'50,x' is not a valid floating point value.";
+                                    << "Zeměpisná šířka (fi) musí být číslo s desetinnou čárkou: '50,x' is "
+                                       "not a valid floating point value.";
         QTest::newRow("empty latitude") << ""
                                         << "15"
                                         << "Zadejte zeměpisnou šířku (fi).";
@@ -544,6 +554,45 @@ private slots:
         QCOMPARE(TransformState.Latitude, 50.0875);
         QCOMPARE(EditText(form.get(), "fimm"), QString("5"));
         QCOMPARE(EditText(form.get(), "fiv"), QString("15"));
+    }
+
+    // "50.1" typed into the whole degrees went on in the decimal row and was
+    // refused there in English at Start: the point is taken out at once and
+    // the user told, in Czech, that the dialog reads a decimal comma.
+    void decimalPointTypedIntoDegreesIsToldAtOnceInCzech()
+    {
+        for (const char* name : { "fis", "Ls" }) {
+            Recorded().Clear();
+            QLineEdit* degrees = Find<QLineEdit>(form.get(), name);
+            degrees->clear();
+            QTest::keyClicks(degrees, "50.");
+            QCOMPARE(Recorded().Plain(), QStringList { Q(kDecimalCommaMessage) });
+            QVERIFY(Recorded().Errors().isEmpty());
+            QCOMPARE(degrees->text(), QString("50"));
+            QVERIFY(Find<QAbstractButton>(form.get(), "RadioButton1")->isChecked());
+            QVERIFY(EditText(form.get(), "fi").isEmpty() && EditText(form.get(), "lambda").isEmpty());
+        }
+    }
+
+    // A result stayed beside an input changed after it: any change of an
+    // input empties the outputs.
+    void changedInputEmptiesTheResultsOfThePointBefore()
+    {
+        for (const char* name : kInputs) {
+            Click(form.get(), "RadioButton1");
+            TypeDegrees("50", "5", "", "14", "25", "");
+            Type(form.get(), "EHq", "250");
+            Start();
+            QVERIFY(!EditText(form.get(), "Edit_x").isEmpty());
+            if (QString(name) == "fi" || QString(name) == "lambda")
+                Click(form.get(), "RadioButton2");
+            QLineEdit* input = Find<QLineEdit>(form.get(), name);
+            QTest::keyClick(input, Qt::Key_End);
+            QTest::keyClick(input, Qt::Key_Backspace);
+            for (const QString& text : Outputs())
+                QVERIFY2(text.isEmpty(), name);
+        }
+        QVERIFY(Recorded().shown.empty());
     }
 
     void minutesOrSecondsOfSixtyAreRefused()

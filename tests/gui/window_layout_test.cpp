@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <memory>
@@ -454,7 +455,10 @@ private slots:
         form.show();
         QCOMPARE(form.windowTitle(), QString("Převod CSV na SHP"));
         QCOMPARE(form.size(), QSize(399 - kFrameWidth, 334 - kFrameHeight));
-        QCOMPARE(form.pos(), QPoint(453, 200));
+        // Its designed place, as far as the screen has room for it.
+        const QRect area = form.screen()->availableGeometry();
+        QCOMPARE(form.pos(),
+            QPoint(std::min(453, area.right() + 1 - 399), std::min(200, area.bottom() + 1 - 334)));
         CheckControls(&form, std::begin(kCsvShp), std::end(kCsvShp));
         QVERIFY(!Find<QWidget>(&form, "CestaK")->isEnabled());
         QCOMPARE(Find<QWidget>(&form, "BOpen")->toolTip(), QString("Otevři ..."));

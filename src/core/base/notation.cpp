@@ -187,14 +187,14 @@ bool TakeNumber(Cursor& in, DecimalMark mark, NumberText& number, std::string& e
         }
     }
     if (number.Whole.empty() && number.Fraction.empty()) {
-        error = Quote(text) + " has no number where one is expected";
+        error = "v textu " + Quote(text) + " chybí číslo tam, kde má být";
         return false;
     }
     const char next = in.Peek();
     if ((next == '.' || next == ',') && number.HasFraction()) {
-        error = Quote(text)
-            + (next == number.Mark ? " has two decimal marks in one number"
-                                   : " has both a decimal point and a decimal comma in one number");
+        error = "text " + Quote(text)
+            + (next == number.Mark ? " má v jednom čísle dvě desetinné značky"
+                                   : " má v jednom čísle desetinnou tečku i desetinnou čárku");
         return false;
     }
     return true;
@@ -357,7 +357,7 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
     in.SkipSpaces();
     const char sign = in.TakeSign();
     if (sign != '\0' && before != HemisphereMark::None)
-        return Refused<AngleParts>(Quote(text) + " has both a sign and a hemisphere");
+        return Refused<AngleParts>("text " + Quote(text) + " má znaménko i světovou stranu");
 
     // The numbers, each with the unit its mark gives or, unmarked, the next
     // one after the previous number's.
@@ -375,13 +375,14 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
         if (unit == kNoUnit)
             unit = static_cast<Unit>(last + 1);
         if (unit == kNoUnit)
-            return Refused<AngleParts>(Quote(text) + " has a number after the seconds");
+            return Refused<AngleParts>("text " + Quote(text) + " má za vteřinami další číslo");
         if (unit <= last)
-            return Refused<AngleParts>(Quote(text) + " has its degrees, minutes and seconds out of order");
+            return Refused<AngleParts>(
+                "text " + Quote(text) + " nemá stupně, minuty a vteřiny v tomto pořadí");
         if (count == 0 && unit != kDegrees)
-            return Refused<AngleParts>(Quote(text) + " does not begin with degrees");
+            return Refused<AngleParts>("text " + Quote(text) + " nezačíná stupni");
         if (count > 0 && parts[static_cast<std::size_t>(last)].HasFraction())
-            return Refused<AngleParts>(Quote(text) + " has a fraction before its last number");
+            return Refused<AngleParts>("text " + Quote(text) + " má desetinnou část před posledním číslem");
         parts[static_cast<std::size_t>(unit)] = number;
         written[static_cast<std::size_t>(unit)] = true;
         last = unit;
@@ -393,12 +394,12 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
 
     const HemisphereMark after = TakeHemisphere(in);
     if (after != HemisphereMark::None && before != HemisphereMark::None)
-        return Refused<AngleParts>(Quote(text) + " has two hemispheres");
+        return Refused<AngleParts>("text " + Quote(text) + " má dvě světové strany");
     if (after != HemisphereMark::None && sign != '\0')
-        return Refused<AngleParts>(Quote(text) + " has both a sign and a hemisphere");
+        return Refused<AngleParts>("text " + Quote(text) + " má znaménko i světovou stranu");
     in.SkipSpaces();
     if (!in.AtEnd())
-        return Refused<AngleParts>(Quote(text) + " has " + Quote(in.Rest()) + " after the angle");
+        return Refused<AngleParts>("text " + Quote(text) + " má za úhlem ještě " + Quote(in.Rest()));
 
     AngleParts result;
     result.Negative = sign == '-';
@@ -418,9 +419,9 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
             if (result.Minutes.empty())
                 result.Minutes = "0";
             if (!WholeNumber(result.Degrees, degrees) || !WholeNumber(result.Minutes, minutes))
-                return Refused<AngleParts>(Quote(text) + " has too many digits");
+                return Refused<AngleParts>("text " + Quote(text) + " má příliš mnoho číslic");
             if (minutes >= 60.0L)
-                return Refused<AngleParts>(Quote(text) + " has 60 or more minutes");
+                return Refused<AngleParts>("text " + Quote(text) + " má 60 nebo více minut");
             if (written[kSeconds]) {
                 result.Angle.Form = AngleForm::DegreesMinutesSeconds;
                 result.Seconds = parts[kSeconds].Plain();
@@ -432,11 +433,11 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
             }
             const long double seconds = Real(result.Seconds);
             if (seconds >= 60.0L)
-                return Refused<AngleParts>(Quote(text) + " has 60 or more seconds");
+                return Refused<AngleParts>("text " + Quote(text) + " má 60 nebo více vteřin");
             magnitude = JoinDegrees(degrees, minutes, seconds);
         }
     } catch (const ConvertError&) {
-        return Refused<AngleParts>(Quote(text) + " is not a number that can be held");
+        return Refused<AngleParts>("text " + Quote(text) + " je číslo mimo rozsah, který program udrží");
     }
     if (result.Angle.Form == AngleForm::Degrees && result.Degrees.front() == '.')
         result.Degrees.insert(0, "0");
@@ -499,8 +500,8 @@ Reading<Ordered> Order(const AngleText& first, const AngleText& second)
     const ResolvedMark a = Resolve(first.Mark, czech);
     const ResolvedMark b = Resolve(second.Mark, czech);
     if (a.axis != Axis::Unknown && a.axis == b.axis)
-        return Refused<Ordered>(a.axis == Axis::Latitude ? "both angles are marked as latitudes"
-                                                         : "both angles are marked as longitudes");
+        return Refused<Ordered>(a.axis == Axis::Latitude ? "oba úhly jsou označeny jako zeměpisná šířka"
+                                                         : "oba úhly jsou označeny jako zeměpisná délka");
     const bool swapped = a.axis == Axis::Longitude || b.axis == Axis::Latitude;
     const AngleText& latitude = swapped ? second : first;
     const AngleText& longitude = swapped ? first : second;
@@ -511,9 +512,9 @@ Reading<Ordered> Order(const AngleText& first, const AngleText& second)
     result.position.Latitude = latitudeMark.negative ? -latitude.Degrees : latitude.Degrees;
     result.position.Longitude = longitudeMark.negative ? -longitude.Degrees : longitude.Degrees;
     if (std::fabs(result.position.Latitude) > kMaxLatitude)
-        return Refused<Ordered>("a latitude lies beyond 90 degrees");
+        return Refused<Ordered>("zeměpisná šířka přesahuje 90 stupňů");
     if (std::fabs(result.position.Longitude) > kMaxLongitude)
-        return Refused<Ordered>("a longitude lies beyond 180 degrees");
+        return Refused<Ordered>("zeměpisná délka přesahuje 180 stupňů");
     return Read(result);
 }
 
@@ -530,7 +531,12 @@ Reading<LatLon> ResolveLatLon(const AngleText& first, const AngleText& second)
 // ---------------------------------------------------------------------------
 // Metres.
 
-Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
+namespace {
+
+// A number of metres; `groups`: digits may stand in groups of three after a
+// space ("1 043 000,45"), as coordinates are written. A height never has
+// them: "245 300" after two coordinates is two numbers, not 245300.
+Reading<MetresText> ReadMetresIn(std::string_view text, DecimalMark mark, bool groups)
 {
     Cursor in(text);
     in.SkipSpaces();
@@ -543,7 +549,7 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
     // Groups of three after a space; the first group then has one to three.
     const std::size_t firstGroup = digits.size();
     bool grouped = false;
-    while (!digits.empty()) {
+    while (groups && !digits.empty()) {
         const std::size_t before = in.Position();
         if (!in.TakeSpace())
             break;
@@ -559,7 +565,7 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
         grouped = true;
     }
     if (grouped && firstGroup > 3)
-        return Refused<MetresText>(Quote(text) + " has digit groups other than of three");
+        return Refused<MetresText>("text " + Quote(text) + " má skupiny číslic jiné než po třech");
     NumberText number;
     number.Whole = digits;
     if (IsMark(in.Peek(), mark)) {
@@ -571,15 +577,14 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
         }
     }
     if (number.Whole.empty() && number.Fraction.empty())
-        return Refused<MetresText>(Quote(text) + " is not a number of metres");
+        return Refused<MetresText>("text " + Quote(text) + " není počet metrů");
     const char next = in.Peek();
     if ((next == '.' || next == ',') && number.HasFraction())
-        return Refused<MetresText>(Quote(text)
-            + (next == number.Mark ? " has two decimal marks"
-                                   : " has both a decimal point and a decimal comma"));
+        return Refused<MetresText>("text " + Quote(text)
+            + (next == number.Mark ? " má dvě desetinné značky" : " má desetinnou tečku i desetinnou čárku"));
     in.SkipSpaces();
     if (!in.AtEnd())
-        return Refused<MetresText>(Quote(text) + " has " + Quote(in.Rest()) + " after the number");
+        return Refused<MetresText>("text " + Quote(text) + " má za číslem ještě " + Quote(in.Rest()));
     MetresText result;
     result.Text = number.Plain();
     if (result.Text.front() == '.')
@@ -589,9 +594,16 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
     try {
         result.Value = Real(result.Text);
     } catch (const ConvertError&) {
-        return Refused<MetresText>(Quote(text) + " is not a number that can be held");
+        return Refused<MetresText>("text " + Quote(text) + " je číslo mimo rozsah, který program udrží");
     }
     return Read(std::move(result));
+}
+
+} // namespace
+
+Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
+{
+    return ReadMetresIn(text, mark, true);
 }
 
 Reading<long double> ReadMetres(std::string_view text, DecimalMark mark)
@@ -734,7 +746,9 @@ std::size_t Boundaries(const std::vector<Word>& words)
         [](const Word& w) { return w.boundaryBefore; }));
 }
 
-// A height, with or without its unit: "312,5", "312,5 m", "312,5m".
+// A height, with or without its unit: "312,5", "312,5 m", "312,5m"; one
+// number, never in groups. More numbers than the point has are refused, not
+// joined into one.
 Reading<MetresText> ReadHeight(std::string text)
 {
     while (!text.empty() && text.back() == ' ')
@@ -744,7 +758,11 @@ Reading<MetresText> ReadHeight(std::string text)
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
     }
-    return ReadMetresText(text);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos && text.find(' ', first) != std::string::npos)
+        return Refused<MetresText>(
+            "text " + Quote(text) + " má víc čísel, než má bod: za souřadnicemi smí být jen jedna výška");
+    return ReadMetresIn(text, DecimalMark::Any, false);
 }
 
 // The refusal of the cut that came furthest: the one whose first failing
@@ -771,10 +789,11 @@ Reading<GeographicPoint> ReadGeographicPoint(std::string_view text)
 {
     const std::vector<Word> words = Words(text, false);
     if (words.size() < 2)
-        return Refused<GeographicPoint>(words.empty() ? "no latitude and longitude in an empty text"
-                                                      : Quote(text) + " is not two angles");
+        return Refused<GeographicPoint>(words.empty() ? "prázdný text nemá zeměpisnou šířku ani délku"
+                                                      : "text " + Quote(text) + " nejsou dva úhly");
     if (words.size() > kMaxWords || Boundaries(words) > 2)
-        return Refused<GeographicPoint>(Quote(text) + " is more than a latitude, a longitude and a height");
+        return Refused<GeographicPoint>(
+            "text " + Quote(text) + " má víc částí než zeměpisnou šířku, délku a výšku");
 
     std::vector<GeographicPoint> alike; // both angles written with as many numbers
     std::vector<GeographicPoint> other;
@@ -815,7 +834,7 @@ Reading<GeographicPoint> ReadGeographicPoint(std::string_view text)
         return Read(std::move(other.front()));
     if (!alike.empty() || !other.empty())
         return Refused<GeographicPoint>(
-            Quote(text) + " does not show where the latitude ends and the longitude begins");
+            "z textu " + Quote(text) + " není vidět, kde končí zeměpisná šířka a začíná délka");
     return Refused<GeographicPoint>(refusal.Error());
 }
 
@@ -855,7 +874,7 @@ Reading<JtskCandidate> JtskFrom(const std::vector<Word>& words, const std::vecto
     const bool negative = values[0].Value < 0.0L || values[0].Text.front() == '-';
     const bool otherNegative = values[1].Value < 0.0L || values[1].Text.front() == '-';
     if (negative != otherNegative)
-        return Refused<JtskCandidate>("one coordinate is positive and the other negative");
+        return Refused<JtskCandidate>("jedna souřadnice je kladná a druhá záporná");
 
     // The east and the north coordinate (the program's X and Y, or the
     // surveyors' Y and X), by labels or by order.
@@ -872,13 +891,13 @@ Reading<JtskCandidate> JtskFrom(const std::vector<Word>& words, const std::vecto
             std::optional<std::size_t>& slot
                 = words[starts[k]].label == 'X' ? x : (words[starts[k]].label == 'Y' ? y : height);
             if (words[starts[k]].label == '\0')
-                return Refused<JtskCandidate>("some values are labelled and some are not");
+                return Refused<JtskCandidate>("označení X:, Y:, H: mají jen některé hodnoty");
             if (slot)
-                return Refused<JtskCandidate>("a label is written twice");
+                return Refused<JtskCandidate>("jedno označení je napsáno dvakrát");
             slot = k;
         }
         if (!x || !y)
-            return Refused<JtskCandidate>("X or Y is missing");
+            return Refused<JtskCandidate>("chybí X nebo Y");
         // Negative values are the program's X (east) and Y (north); positive
         // ones the surveyors' Y (west) and X (south).
         east = negative ? *x : *y;
@@ -886,7 +905,7 @@ Reading<JtskCandidate> JtskFrom(const std::vector<Word>& words, const std::vecto
     } else {
         for (std::size_t start : starts) {
             if (words[start].label != '\0')
-                return Refused<JtskCandidate>("some values are labelled and some are not");
+                return Refused<JtskCandidate>("označení X:, Y:, H: mají jen některé hodnoty");
         }
     }
     JtskCandidate candidate;
@@ -908,10 +927,10 @@ Reading<JtskPoint> ReadJtskPoint(std::string_view text)
 {
     const std::vector<Word> words = Words(text, true);
     if (words.size() < 2)
-        return Refused<JtskPoint>(
-            words.empty() ? "no coordinates in an empty text" : Quote(text) + " is not two coordinates");
+        return Refused<JtskPoint>(words.empty() ? "prázdný text nemá souřadnice"
+                                                : "text " + Quote(text) + " nejsou dvě souřadnice");
     if (words.size() > kMaxWords || Boundaries(words) > 2)
-        return Refused<JtskPoint>(Quote(text) + " is more than two coordinates and a height");
+        return Refused<JtskPoint>("text " + Quote(text) + " má víc částí než dvě souřadnice a výšku");
 
     std::vector<JtskPoint> inTerritory;
     std::vector<JtskPoint> elsewhere;
@@ -946,7 +965,7 @@ Reading<JtskPoint> ReadJtskPoint(std::string_view text)
         return Read(std::move(elsewhere.front()));
     if (!inTerritory.empty() || !elsewhere.empty())
         return Refused<JtskPoint>(
-            Quote(text) + " does not show where one coordinate ends and the next begins");
+            "z textu " + Quote(text) + " není vidět, kde končí jedna souřadnice a začíná další");
     return Refused<JtskPoint>(refusal.Error());
 }
 

@@ -35,8 +35,10 @@ namespace prevod {
 
 enum class DecimalMark { Any, Point, Comma }; // Any: '.' or ',' (not both in one number)
 
-// A text that was read, or the reason it was refused (one English sentence,
-// quoting at most a short beginning of the text). Never a partial read.
+// A text that was read, or the reason it was refused (one Czech clause,
+// quoting at most a short beginning of the text, that a front end puts
+// after its own words: "text '50°61'' má 60 nebo více minut"). Never a
+// partial read.
 template <class T> struct Reading {
     std::optional<T> Value;
     std::string Error;
@@ -110,7 +112,9 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark = Dec
 // A whole point as a user copies it from a web map, a protocol or a
 // spreadsheet: latitude and longitude in any of the forms above, in either
 // order when their hemispheres say so, and an optional ellipsoidal height in
-// metres ("312,5" or "312,5 m"). The parts are separated by spaces, tabs,
+// metres ("312,5" or "312,5 m"; one number, never digit groups, so that
+// "50.1 14.4 300 200" is refused as more numbers than a point has, not read
+// with the height 300200). The parts are separated by spaces, tabs,
 // ';' or ','; a ',' between digits is a decimal comma unless that word also
 // has a decimal point ("50.1,14.5"). Where the numbers alone do not show
 // which belongs to which angle, both angles are taken to be written alike
@@ -132,6 +136,7 @@ Reading<GeographicPoint> ReadGeographicPoint(std::string_view text);
 //     EPSG:5514, in that order: "-743000.12 -1043000.45".
 //   - Labels "Y:", "X:", "H:" (or '=') name each value and then decide the
 //     order: "Y: 743000,12, X: 1043000,45".
+// The height is one number without digit groups, as with ReadGeographicPoint.
 // Without labels a pair whose order the values plainly contradict (a first
 // value in the range of the territory's X and a second in that of its Y) is
 // taken the other way round. One positive and one negative value are
