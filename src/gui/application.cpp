@@ -4,6 +4,7 @@
 #include "core/formats/gpx.h"
 #include "gui/message_boxes.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 
@@ -21,7 +22,12 @@ Application::Application(int& argc, char** argv, GuiMessages& messages)
     // QApplication has just set the whole C locale from the environment; the
     // number formatting of the C library must not follow it.
     std::setlocale(LC_NUMERIC, "C");
-    setWindowIcon(QIcon(QStringLiteral(":/prevod.svg")));
+    QIcon icon(QStringLiteral(":/prevod.svg"));
+    // Without Qt's SVG plugin (the Windows build has none) the icon is drawn
+    // from its ICO rendition, which that build carries.
+    if (icon.pixmap(32, 32).isNull() && QFile::exists(QStringLiteral(":/prevod.ico")))
+        icon = QIcon(QStringLiteral(":/prevod.ico"));
+    setWindowIcon(icon);
 
     // The program speaks Czech whatever the system's language, so the texts
     // Qt brings itself (the file dialog's buttons and captions) are Czech

@@ -1,4 +1,5 @@
 #include "gui/csv_form.h"
+#include "gui/settings.h"
 
 #include "core/base/errors.h"
 #include "core/convert/bulk_conversion.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -45,11 +45,6 @@ const QString kFormatGeoPackage = QStringLiteral("geopackage");
 const QString kFormatShapefile = QStringLiteral("shapefile");
 constexpr int kShapefileItem = 0;
 constexpr int kGeoPackageItem = 1;
-
-QSettings UserSettings()
-{
-    return QSettings(QStringLiteral("prevod"), QStringLiteral("prevod"));
-}
 
 // "Soubory GPS|*.csv;*.gpx|Soubory CSV|*.csv" in the toolkit's form
 // "Soubory GPS (*.csv *.gpx);;Soubory CSV (*.csv)".

@@ -1,4 +1,5 @@
 #include "gui/list_form.h"
+#include "gui/settings.h"
 
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
@@ -22,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -109,11 +109,6 @@ QString FormKey(ListInputKind kind)
 {
     return kind == ListInputKind::Geographic ? QStringLiteral("seznam/formaJtsk")
                                              : QStringLiteral("seznam/formaWgs");
-}
-
-QSettings UserSettings()
-{
-    return QSettings(QStringLiteral("prevod"), QStringLiteral("prevod"));
 }
 
 QString LayoutSummary(const ListLayout& layout)
@@ -796,10 +791,9 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
     }
     Prubeh->setValue(100);
     // Which chain the points went by, when some went by GKÚ's.
-    const QString byGku = result.ByGku > 0
-        ? QStringLiteral(" (%1 na Slovensku oficiální transformací GKÚ)")
-              .arg(PointCount(static_cast<std::int64_t>(result.ByGku)))
-        : QString();
+    const QString byGku = result.ByGku > 0 ? QStringLiteral(" (%1 na Slovensku oficiální transformací GKÚ)")
+                                                 .arg(PointCount(static_cast<std::int64_t>(result.ByGku)))
+                                           : QString();
     Vysledek->setText(QStringLiteral("Převedeno %1%2, %3 s chybou")
                           .arg(PointCount(static_cast<std::int64_t>(result.Converted)), byGku,
                               LineCount(static_cast<std::int64_t>(result.Failed))));

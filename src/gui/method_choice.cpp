@@ -1,9 +1,9 @@
 #include "gui/method_choice.h"
+#include "gui/settings.h"
 
 #include "core/geo/transform_state.h"
 
 #include <QLabel>
-#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,11 +15,6 @@ namespace {
 const QString kSettingsKey = QStringLiteral("transformation");
 const QString kOfficialValue = QStringLiteral("official");
 const QString kOwnValue = QStringLiteral("own");
-
-QSettings UserSettings()
-{
-    return QSettings(QStringLiteral("prevod"), QStringLiteral("prevod"));
-}
 
 } // namespace
 

@@ -6,12 +6,12 @@
 
 #include "gui/csv_form.h"
 #include "gui/program_windows.h"
+#include "gui/settings.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -96,7 +96,7 @@ private slots:
     void init()
     {
         // Each test starts with shapefiles, whatever the one before chose.
-        QSettings(QStringLiteral("prevod"), QStringLiteral("prevod")).remove(QStringLiteral("csv2shpFormat"));
+        UserSettings().remove(QStringLiteral("csv2shpFormat"));
         Recorded().Clear();
         files = PreparedFiles();
         windows = std::make_unique<ProgramWindows>(Recorded(), files);

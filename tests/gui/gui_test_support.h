@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,9 @@ public:
         if (!folder_.isValid())
             qFatal("no temporary folder for the settings");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_.path()));
+        // Where XDG_CONFIG_HOME means nothing (Windows), the INI files'
+        // folder is told to Qt itself.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
     }
     QString Path() const { return folder_.path(); }
 

@@ -9,11 +9,12 @@
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 #include "gui/program_windows.h"
+#include "gui/settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QSettings>
 
 #include <cmath>
 #include <memory>
@@ -69,7 +70,7 @@ class OfficialMethodTest : public QObject {
 private slots:
     void init()
     {
-        QSettings(QStringLiteral("prevod"), QStringLiteral("prevod")).clear();
+        UserSettings().clear();
         TransformState = {};
         Recorded().Clear();
         windows = std::make_unique<ProgramWindows>(Recorded());
@@ -94,8 +95,10 @@ private slots:
     void choiceIsRememberedBetweenRuns()
     {
         TickOfficial();
-        const QString file = QSettings(QStringLiteral("prevod"), QStringLiteral("prevod")).fileName();
-        QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")), qPrintable(file));
+        const QString file = UserSettings().fileName();
+        QVERIFY2(QDir::cleanPath(file).startsWith(
+                     QDir::cleanPath(qEnvironmentVariable("XDG_CONFIG_HOME")), Qt::CaseInsensitive),
+            qPrintable(file));
         Restart();
         QVERIFY(Box()->isChecked());
         windows->Jtsk_wgs_Form.show();
