@@ -19,7 +19,7 @@ case "${1:-}" in
 esac
 
 need_packages "${BUILD_PACKAGES[@]}" mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
-  wine wine64 tcl dpkg-dev ninja-build zip libgtest-dev googletest
+  wine wine64 tcl dpkg-dev ninja-build zip imagemagick googletest
 cores=$(nproc)
 cache=${PREVOD_WINDOWS_CACHE:-$HOME/.cache/prevod-windows}
 prefix=$cache/prefix
@@ -133,3 +133,61 @@ for step in expat tiff sqlite gtest cli11 qt; do
     "build_$step"
   fi
 done
+
+# --- The programs --------------------------------------------------------
+build=$root/build-windows
+mkdir -p "$build"
+# The icon of prevod.exe, drawn from the SVG.
+convert -density 400 -background none resources/prevod.svg -define icon:auto-resize=256,48,32,16 \
+  "$build/prevod.ico"
+tests=OFF
+[ -n "$run_tests" ] && tests=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DPREVOD_BENCH=OFF -DPREVOD_TESTS=$tests -DPREVOD_WINDOWS_ICON="$build/prevod.ico" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$build/configure.log" 2>&1 \
+  || { tail -n 40 "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" -j"$cores"
+
+# --- The zip ---------------------------------------------------------------
+stage=$build/zip/prevod
+rm -rf "$build/zip"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/imageformats" "$stage/translations" "$stage/data" \
+  "$stage/licence"
+cp "$build/prevod.exe" "$build/src/cli/prevod-cli.exe" "$stage/"
+cp "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp "$prefix/plugins/imageformats/qico.dll" "$stage/imageformats/"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)" "$stage/" 2>/dev/null \
+    || cp "/usr/x86_64-w64-mingw32/lib/$dll" "$stage/"
+done
+cp /usr/share/qt6/translations/qtbase_cs.qm "$stage/translations/"
+cp data/*.tif "$stage/data/"
+printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$stage/qt.conf"
+cp resources/windows/ČTI-MĚ.txt "$stage/"
+# The licences of what the zip carries, from the sources it was built from.
+qt=$(source_dir qt6-base)
+cp "$qt/LICENSES/LGPL-3.0-only.txt" "$stage/licence/Qt-LGPL-3.0.txt"
+cp "$qt/LICENSES/GPL-3.0-only.txt" "$stage/licence/GPL-3.0.txt"
+cp "$(source_dir tiff)/LICENSE.md" "$stage/licence/libtiff.txt"
+cp "$(source_dir expat)/expat/COPYING" "$stage/licence/expat.txt"
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licence/zlib.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licence/mingw-w64.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licence/gcc-runtime.txt" 2>/dev/null \
+  || cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licence/gcc-runtime.txt"
+printf 'SQLite is in the public domain: https://www.sqlite.org/copyright.html\r\n' >"$stage/licence/sqlite.txt"
+cp resources/windows/data-credits.txt "$stage/licence/data.txt"
+x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+zip=$root/prevod-windows-x64.zip
+rm -f "$zip"
+(cd "$build/zip" && zip -q -r -9 "$zip" prevod)
+echo "Packed $zip ($(du -h "$zip" | cut -f1), $(du -sh "$stage" | cut -f1) unpacked)"
+
+# --- The tests, under wine --------------------------------------------------
+if [ -n "$run_tests" ]; then
+  export WINEPREFIX=$cache/wine WINEDEBUG=-all
+  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$cores")
+  scripts/windows_check.sh "$build/src/cli/prevod-cli.exe"
+fi

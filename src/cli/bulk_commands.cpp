@@ -4,6 +4,7 @@
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
 #include "core/base/notifier.h"
+#include "core/base/paths.h"
 #include "core/base/system.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
@@ -264,7 +265,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     if (outputPrefix) {
         // A prefix that ends in '/' is a folder: the files keep the input's
         // name. Anything after the last '/' is the name as it stands.
-        const std::size_t slash = outputPrefix->rfind('/');
+        const std::size_t slash = LastSeparator(*outputPrefix);
         const std::string name = slash == std::string::npos ? *outputPrefix : outputPrefix->substr(slash + 1);
         output.Folder = slash == std::string::npos ? "./" : outputPrefix->substr(0, slash + 1);
         if (!name.empty())

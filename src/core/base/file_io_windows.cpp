@@ -8,6 +8,7 @@
 #include "core/base/file_io.h"
 
 #include "core/base/errors.h"
+#include "core/base/paths.h"
 
 #include <windows.h>
 
@@ -192,17 +193,6 @@ BOOL WINAPI RemoveTemporariesOnControl(DWORD)
             ::DeleteFileW(Wide(slot.path).c_str());
     }
     return FALSE;
-}
-
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\' || c == ':';
-}
-
-std::size_t LastSeparator(const std::string& path)
-{
-    const auto at = std::find_if(path.rbegin(), path.rend(), IsSeparator);
-    return at == path.rend() ? std::string::npos : static_cast<std::size_t>(path.rend() - at) - 1;
 }
 
 std::string FolderOf(const std::string& path)

@@ -17,6 +17,10 @@ char UserDecimalMark();
 // conversion of a decimal literal with a '.' to extended precision.
 long double CLocaleTextToReal(const char* literal);
 
+// True for a byte that ends a folder's name in a path: '/' on POSIX; '/',
+// '\\' and a drive's ':' on Windows.
+bool IsPathSeparator(char c);
+
 // The broken-down local time of a moment.
 std::tm LocalTime(std::time_t moment);
 

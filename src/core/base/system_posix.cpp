@@ -27,6 +27,11 @@ long double CLocaleTextToReal(const char* literal)
     return strtold_l(literal, nullptr, c_locale);
 }
 
+bool IsPathSeparator(char c)
+{
+    return c == '/';
+}
+
 std::tm LocalTime(std::time_t moment)
 {
     std::tm local {};

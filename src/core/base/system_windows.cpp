@@ -26,6 +26,11 @@ long double CLocaleTextToReal(const char* literal)
     return std::strtold(literal, nullptr);
 }
 
+bool IsPathSeparator(char c)
+{
+    return c == '/' || c == '\\' || c == ':';
+}
+
 std::tm LocalTime(std::time_t moment)
 {
     std::tm local {};

@@ -4,6 +4,7 @@
 #include "core/base/file_io.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
+#include "core/base/paths.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/waypoint_blocks.h"
@@ -475,7 +476,7 @@ private:
 NameCoding CodingOfTable(const std::string& table)
 {
     const std::size_t dot = table.rfind('.');
-    const std::size_t slash = table.rfind('/');
+    const std::size_t slash = LastSeparator(table);
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return NameCoding::Unknown;
     std::string text;
@@ -804,7 +805,7 @@ ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJt
 
 OutputName ProposedOutput(std::string_view source)
 {
-    const std::size_t slash = source.rfind('/');
+    const std::size_t slash = LastSeparator(source);
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const std::string_view fileName = source.substr(nameStart);
     const std::size_t dot = fileName.find('.');
@@ -842,7 +843,7 @@ std::string MissingFolderMessage(const std::string& folder)
 
 std::string MissingOutputFolder(const std::string& output)
 {
-    const std::string folder = output.substr(0, output.rfind('/') + 1);
+    const std::string folder = output.substr(0, LastSeparator(output) + 1);
     if (!folder.empty() && !InfoOf(folder).directory)
         return folder;
     return {};
@@ -879,7 +880,7 @@ std::string ProjectionOfLayer(std::string_view layer)
 
 std::string TableOfLayer(std::string_view layer)
 {
-    const std::size_t slash = layer.rfind('/');
+    const std::size_t slash = LastSeparator(layer);
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const std::size_t dot = layer.rfind('.');
     // A dot that starts the name (a hidden file) is no suffix.
@@ -897,7 +898,7 @@ namespace {
 OutputName ResolvedOutput(const ConversionTexts& texts)
 {
     OutputName output = texts.Output();
-    if (!output.Folder.empty() && output.Folder.back() != '/' && InfoOf(output.Folder).directory)
+    if (!output.Folder.empty() && !IsPathSeparator(output.Folder.back()) && InfoOf(output.Folder).directory)
         output.Folder += '/';
     return output;
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/paths.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/waypoint_blocks.h"
 
@@ -36,13 +37,13 @@ constexpr FieldSpec kJtskFields[] = {
 
 std::string FileNameOf(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = LastSeparator(path);
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 std::string FolderOf(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = LastSeparator(path);
     return std::string(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
 }
 

@@ -5,6 +5,7 @@
 #include "core/base/line_blocks.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
+#include "core/base/paths.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/gpkg_conversion.h"
@@ -580,7 +581,7 @@ std::string DescribeList(const ListInspection& inspection, TransformMethod metho
 std::string ProposedListOutput(const std::string& input, ListOutputForm form)
 {
     const std::string tag = IsGeographic(form) ? "_wgs" : "_jtsk";
-    const std::size_t slash = input.rfind('/');
+    const std::size_t slash = LastSeparator(input);
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = input.rfind('.');
     if (dot == std::string::npos || dot <= nameStart)
