@@ -306,11 +306,12 @@ void TFormCSV_SHP::BOpenClick()
 }
 
 // The names of the layer's table fields, the first one chosen. A table that
-// does not open is reported and the list keeps what it had.
+// does not open, or a layer whose files disagree, is reported and the list
+// keeps what it had.
 void TFormCSV_SHP::ListTableFields()
 {
     cdbf& table = dbfJtsk_;
-    if (OpenTable(table, TableOfLayer(Text(CestaK)), messages_)) {
+    if (OpenLayerTable(table, Text(CestaK), messages_)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));

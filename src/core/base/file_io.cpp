@@ -497,6 +497,22 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
     if (exists && (HasReadOnlyMode(target_) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0))
         ThrowInOutError(EACCES);
 
+    if (!layer) {
+        // Before anything is made beside the target: the lock first, then
+        // what a killed run left there goes.
+        lock_ = std::make_unique<RunLock>(path, std::nothrow);
+        if (const int failure = lock_->Failure(); failure != 0) {
+            lock_.reset();
+            if (failure == EWOULDBLOCK)
+                throw FileRefusal(kOutputInUse + path);
+            if (exists && (failure == EACCES || failure == EPERM || failure == EROFS)) {
+                OpenStraight(target_);
+                return;
+            }
+            ThrowInOutError(failure);
+        }
+        RemoveLeftNewBytes(target_);
+    }
     const int fd = CreateBeside(target_, written_);
     if (fd < 0) {
         const int failure = errno;
@@ -550,6 +566,7 @@ void OutputFile::Commit()
                 ThrowInOutError(errno);
             ForgetTemporary(written_);
             done_ = true;
+            lock_.reset();
             return;
         }
         CopyInto(written_, target_);
@@ -570,6 +587,7 @@ void OutputFile::Discard() noexcept
         ::unlink(written_.c_str());
         ForgetTemporary(written_);
     }
+    lock_.reset();
 }
 
 void OutputFile::KeepWhatIsWritten(bool whole) noexcept
@@ -588,20 +606,28 @@ void OutputFile::KeepWhatIsWritten(bool whole) noexcept
 // ---------------------------------------------------------------------------
 
 RunLock::RunLock(const std::string& output)
+    : RunLock(output, std::nothrow)
+{
+    if (failure_ == EWOULDBLOCK)
+        throw FileRefusal(kOutputInUse + output);
+    if (failure_ != 0)
+        ThrowInOutError(failure_);
+}
+
+RunLock::RunLock(const std::string& output, std::nothrow_t)
 {
     const std::string target = FollowLinks(output);
-    const std::size_t slash = target.rfind('/');
-    path_
-        = FolderOf(target) + "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".lock";
+    path_ = FolderOf(target) + "." + NameOf(target) + ".lock";
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Read-only: a lock file another user made may be locked all the same.
         FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd.IsValid())
-            ThrowInOutError(errno);
+        if (!fd.IsValid()) {
+            failure_ = errno;
+            return;
+        }
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
-                throw InOutError(kOutputInUse + output);
-            ThrowInOutError(errno);
+            failure_ = errno;
+            return;
         }
         // The lock holds only while the file is still the one under the
         // name: a run that has just let go removed it, and the next run
@@ -613,25 +639,23 @@ RunLock::RunLock(const std::string& output)
             && held.st_ino == named.st_ino) {
             RememberTemporary(path_);
             fd_ = std::move(fd);
+            failure_ = 0;
             return;
         }
     }
-    throw InOutError(kOutputInUse + output);
+    failure_ = EWOULDBLOCK;
 }
 
 RunLock::~RunLock()
 {
+    if (!fd_.IsValid())
+        return;
     // Removed while still held, so that no other run locks it in between.
     ::unlink(path_.c_str());
     ForgetTemporary(path_);
     fd_.Close();
 }
 
-namespace {
-
-// Removes what a killed run left beside `target`: its new bytes, never
-// finished (".NAME.NNNNNN.tmp"). Only a run that holds the outputs' run
-// locks may call it: no other run of ours is writing them.
 void RemoveLeftNewBytes(const std::string& target)
 {
     const std::string folder = FolderOf(target);
@@ -653,6 +677,26 @@ void RemoveLeftNewBytes(const std::string& target)
     ::closedir(listing);
 }
 
+namespace {
+
+// Flushes a file that the writers have closed to disk, by its path.
+void FlushToDisk(const std::string& path)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsValid() || ::fsync(fd.Get()) != 0)
+        ThrowInOutError(errno);
+}
+
+// Flushes a folder's entries (the renames into it); a folder that cannot be
+// flushed is no reason to fail a run whose files are all in place.
+void FlushFolder(const std::string& folder)
+{
+    const FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsValid())
+        ::fsync(fd.Get());
+}
+
 } // namespace
 
 OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
@@ -671,6 +715,9 @@ void OutputFileSet::Commit()
 {
     SignalHold hold;
     try {
+        // Nothing is left to wait for between the renames.
+        for (const auto& file : files_)
+            FlushToDisk(file->WrittenPath());
         for (const bool copies : { true, false }) {
             for (const auto& file : files_) {
                 if (file->CopiesBack() == copies)
@@ -681,6 +728,14 @@ void OutputFileSet::Commit()
         Discard();
         throw;
     }
+    std::vector<std::string> folders;
+    for (const auto& file : files_) {
+        const std::string folder = FolderOf(file->WrittenPath());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
 }
 
 void OutputFileSet::Discard() noexcept

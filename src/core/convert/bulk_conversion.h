@@ -146,6 +146,40 @@ std::string TableOfLayer(std::string_view layer);
 
 // The .prj beside a layer's main file, cased as TableOfLayer cases the table.
 std::string ProjectionOfLayer(std::string_view layer);
+// The .shx beside a layer's main file, cased alike.
+std::string IndexOfLayer(std::string_view layer);
+
+// The files of the layer whose main file is `layer`: the main file, and its
+// index, table, .prj and .cpg beside it in either case. A conversion never
+// writes its output over one of them.
+std::vector<std::string> FilesOfLayer(const std::string& layer);
+// A GeoPackage and the files SQLite keeps beside it (-journal, -wal, -shm).
+std::vector<std::string> FilesOfGeoPackage(const std::string& geoPackage);
+// The refusal of an output that is one of the input's files.
+std::string OverwritesInputMessage(const std::string& output, const std::string& input);
+// Throws FileRefusal (OverwritesInputMessage) when `output` is one of
+// `inputs` (SameFile: the same device and inode, or the same path).
+void RefuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs);
+
+// True when the name of a waypoint file to be written names a format that
+// the shapefile-to-waypoints direction cannot write (".gpkg", ".shp", ".shx",
+// ".dbf", ".prj", ".cpg", in any case): such an output is refused before
+// anything is touched, never written over with waypoints.
+bool NamesAnotherFormat(std::string_view output);
+// The refusal of such an output.
+std::string NotWaypointOutputMessage(const std::string& output);
+
+// A layer whose main file, index (where there is one) and table do not hold
+// the same number of records is no layer to read: another program wrote it
+// only in part, or a run was cut between its renames, and its names would
+// be paired with other points. Throws FileRefusal naming each file's count.
+void CheckLayerRecords(const std::string& layer, const std::string& table, std::int64_t tableRecords);
+
+// Opens the table of the layer whose main file is `layer`, as OpenTable
+// does, and refuses a layer whose files disagree (CheckLayerRecords): the
+// message is shown and the table closed. What the dialog lists the fields
+// of a layer from.
+bool OpenLayerTable(cdbf& table, const std::string& layer, Notifier& messages);
 
 // The refusal of a waypoint file that holds no waypoint; `gzip` when the
 // file is compressed.

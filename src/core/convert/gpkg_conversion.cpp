@@ -177,6 +177,9 @@ public:
 
     ConversionResult Run()
     {
+        if (NamesAnotherFormat(paths_.Csv))
+            throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
+        RefuseOutputOverInputs(paths_.Csv, FilesOfGeoPackage(paths_.GeoPackage));
         const std::optional<GeoPackageLayer> layer = FindLayer();
         if (!layer)
             return refusal_;
@@ -190,12 +193,12 @@ public:
                 messages_.ShowMessage(EmptyNamesMessage(emptyNames_));
             out.Close();
         } catch (const OutsideTableError& e) {
-            out.KeepWhatIsWritten();
+            out.KeepWhatIsWritten(written_ > 0);
             throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
         } catch (...) {
             // The waypoints converted so far stay, as in the shapefile
             // direction, so that GPS software can still import them.
-            out.KeepWhatIsWritten();
+            out.KeepWhatIsWritten(written_ > 0);
             throw;
         }
         return ConversionResult::Done;
