@@ -544,11 +544,11 @@ public:
 
     ConversionResult Run()
     {
-        if (NamesAnotherFormat(paths_.Csv))
-            throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
         std::vector<std::string> inputs = FilesOfLayer(paths_.Layer);
         inputs.push_back(paths_.Table);
         RefuseOutputOverInputs(paths_.Csv, inputs);
+        if (NamesAnotherFormat(paths_.Csv))
+            throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
         // Both checks come before the waypoint file is created, so a refused
         // layer never costs the user a file of that name they already have.
         if (!IsPointShapeType(layer_.ShapeType())) {

@@ -177,9 +177,9 @@ public:
 
     ConversionResult Run()
     {
+        RefuseOutputOverInputs(paths_.Csv, FilesOfGeoPackage(paths_.GeoPackage));
         if (NamesAnotherFormat(paths_.Csv))
             throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
-        RefuseOutputOverInputs(paths_.Csv, FilesOfGeoPackage(paths_.GeoPackage));
         const std::optional<GeoPackageLayer> layer = FindLayer();
         if (!layer)
             return refusal_;
