@@ -343,6 +343,17 @@ TEST_F(NothingLost, TheInputLayersOwnFilesAreNeverTheOutput)
         EXPECT_FALSE(fs::exists(dir / "body_jtsk.PRJ"));
         EXPECT_EQ(Hidden(), std::set<std::string> {});
     }
+    // The waypoint file read, under the name of an output layer's file or
+    // of the GeoPackage written.
+    const std::string csv = ReadText(dir / "body.csv");
+    fs::create_hard_link(dir / "body.csv", dir / "x_jtsk.cpg");
+    fs::create_hard_link(dir / "body.csv", dir / "x.gpkg");
+    EXPECT_THROW(CsvToShp({ dir / "body.csv", dir / "x_wgs", dir / "x_jtsk" }, wgsTable, jtskTable, messages),
+        FileRefusal);
+    EXPECT_THROW(CsvToGpkg(CsvToGpkgPathsFor(dir / "body.csv", dir / "x.gpkg"), messages), FileRefusal);
+    EXPECT_EQ(ReadText(dir / "body.csv"), csv);
+    EXPECT_FALSE(fs::exists(dir / "x_wgs.shp"));
+    EXPECT_EQ(Hidden(), std::set<std::string> {});
 }
 
 // Read-only layers read, also two at once: nothing of them is written or

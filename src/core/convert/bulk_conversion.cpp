@@ -181,13 +181,15 @@ public:
         std::optional<OutputFileSet> outputs;
         const LayerNames finalWgs = wgs_;
         const LayerNames finalJtsk = jtsk_;
+        const std::vector<std::string> finalPaths { finalWgs.Main, finalWgs.Index, finalWgs.Table,
+            finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index, finalJtsk.Table,
+            finalJtsk.Projection, finalJtsk.CodePage };
+        for (const std::string& path : finalPaths)
+            RefuseOutputOverInputs(path, { csvPath_ });
         try {
             RequireRegularFile(csvPath_); // read more than once
             source.emplace(csvPath_);
-            outputs.emplace(std::vector<std::string> { finalWgs.Main, finalWgs.Index, finalWgs.Table,
-                                finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index,
-                                finalJtsk.Table, finalJtsk.Projection, finalJtsk.CodePage },
-                std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
+            outputs.emplace(finalPaths, std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
         } catch (const InOutError& e) {
             throw FileRefusal(e.what());
         }

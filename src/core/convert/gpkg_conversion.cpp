@@ -74,6 +74,7 @@ public:
 
     ConversionResult Run()
     {
+        RefuseOutputOverInputs(paths_.GeoPackage, { paths_.Csv });
         WaypointSource source(paths_.Csv);
         utf8_ = source.NamesInUtf8();
         // A file without a waypoint is told, as for shapefiles, before the
