@@ -713,20 +713,28 @@ OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::v
 
 void OutputFileSet::Commit()
 {
-    SignalHold hold;
     try {
-        // Nothing is left to wait for between the renames.
+        // Nothing is left to wait for between the renames; a signal
+        // meanwhile still removes the temporary files.
         for (const auto& file : files_)
             FlushToDisk(file->WrittenPath());
-        for (const bool copies : { true, false }) {
-            for (const auto& file : files_) {
-                if (file->CopiesBack() == copies)
-                    file->Commit();
-            }
-        }
     } catch (...) {
         Discard();
         throw;
+    }
+    {
+        const SignalHold hold;
+        try {
+            for (const bool copies : { true, false }) {
+                for (const auto& file : files_) {
+                    if (file->CopiesBack() == copies)
+                        file->Commit();
+                }
+            }
+        } catch (...) {
+            Discard();
+            throw;
+        }
     }
     std::vector<std::string> folders;
     for (const auto& file : files_) {

@@ -81,7 +81,8 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 
 // The layers are written beside their names and put in place at the end:
 // when the input has been read to its end, or when a bad waypoint or point
-// ends the run (the layers then hold the points before it). A run that is
+// ends the run (the layers then hold the points before it; one that ends
+// before its first point leaves the earlier layers). A run that is
 // refused (a missing grid, an input that is not a regular file, an output
 // that cannot be written, another run on the same layers: InOutError or
 // DataFileError before any file is touched), whose files fail (a full disk)
@@ -113,10 +114,13 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // page the .cpg beside the table names (UTF-8, else 1250, which is also
 // taken without a .cpg). With the official method the fixed height of the
 // points is taken as H(Bpv), and a point outside ČÚZK's table ends the run,
-// the waypoints before it staying in the file. A layer that is not a point
-// layer, or a table that does not open, is refused before the waypoint file
-// is created, so a refused run never
-// costs the user a file of that name they already have.
+// the waypoints before it staying in the file (with none before it, no file
+// is made). A layer that is not a point layer, whose files disagree on its
+// records (CheckLayerRecords), or a table that does not open, is refused
+// before the waypoint file is created, and so is an output that is one of
+// the layer's files (FilesOfLayer) or named as another format
+// (NamesAnotherFormat): a refused run never costs the user a file of that
+// name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 
