@@ -156,6 +156,30 @@ int CreateBeside(const std::string& target, std::string& path, const char* suffi
     return -1;
 }
 
+// Removes what a killed run left beside `target`: its new bytes, never
+// finished (".NAME.NNNNNN.tmp"). Only a run that holds the target's run lock
+// may call it: no other run of ours is writing them.
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return;
+    const std::string start = "." + NameOf(target) + ".";
+    const std::string_view suffix = kNewBytesSuffix;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::unlink((folder + std::string(name)).c_str());
+    }
+    ::closedir(listing);
+}
+
 // Copies the whole of one open file over another, which keeps its inode and
 // ends where the copy ends. -1 with errno set on failure.
 int CopyContents(int from, int to)
@@ -535,6 +559,11 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
     }
 }
 
+OutputFile::~OutputFile()
+{
+    Discard();
+}
+
 void OutputFile::OpenStraight(const std::string& path)
 {
     way_ = Way::Straight;
@@ -654,27 +683,6 @@ RunLock::~RunLock()
     ::unlink(path_.c_str());
     ForgetTemporary(path_);
     fd_.Close();
-}
-
-void RemoveLeftNewBytes(const std::string& target)
-{
-    const std::string folder = FolderOf(target);
-    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (listing == nullptr)
-        return;
-    const std::string start = "." + NameOf(target) + ".";
-    const std::string_view suffix = kNewBytesSuffix;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
-            || !name.ends_with(suffix))
-            continue;
-        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
-        if (digits.size() <= 6
-            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            ::unlink((folder + std::string(name)).c_str());
-    }
-    ::closedir(listing);
 }
 
 namespace {

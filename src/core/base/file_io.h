@@ -164,36 +164,7 @@ private:
     FileDescriptor fd_;
 };
 
-// Keeps a second run of the program off an output while this one writes it:
-// an advisory lock taken without waiting on a hidden file beside the output
-// (".NAME.lock" for NAME), made when missing and removed when the lock is
-// let go. A lock file left by a killed run is taken over. The lock is the
-// program's own agreement: other programs do not look at it.
-class RunLock {
-public:
-    // Throws FileRefusal (kOutputInUse and the path) when another run holds
-    // the lock, else InOutError with the reason the lock file cannot be made.
-    explicit RunLock(const std::string& output);
-    // The same without throwing: Failure() tells what kept the lock.
-    RunLock(const std::string& output, std::nothrow_t);
-    RunLock(const RunLock&) = delete;
-    RunLock& operator=(const RunLock&) = delete;
-    ~RunLock();
-
-    // 0 when the lock is held; EWOULDBLOCK when another run holds it; else
-    // the errno of the lock file that could not be made.
-    int Failure() const { return failure_; }
-
-private:
-    std::string path_;
-    FileDescriptor fd_;
-    int failure_ = 0;
-};
-
-// Removes what a killed run left beside `target`: its new bytes, never
-// finished (".NAME.NNNNNN.tmp"). Only a run that holds the target's run lock
-// may call it: no other run of ours is writing them.
-void RemoveLeftNewBytes(const std::string& target);
+class RunLock;
 
 // How an output is written.
 enum class OutputUse {
@@ -215,12 +186,15 @@ enum class OutputUse {
 // at Commit, so that a conversion that fails half-way leaves the earlier
 // file as it was. While it is written, a stream output holds its run lock
 // (RunLock): a second run on it is refused, and the temporary files a killed
-// run left beside it are removed when the lock is taken. An earlier file with more than one name (hard
-// links), or whose owner we cannot give away, keeps its inode: at Commit the finished bytes, complete on
-// disk, are copied into it after its own bytes have been saved beside it; a copy that fails puts them back,
-// and one cut by a kill leaves them beside it (".NAME.NNNNNN.old"). A stream output that is not a regular
-// file (a device, a pipe, a terminal, the standard output named as /dev/stdout) is written straight, as is a
-// file whose folder does not let us create the temporary file.
+// run left beside it are removed when the lock is taken. An earlier file
+// with more than one name (hard links), or whose owner we cannot give away,
+// keeps its inode: at Commit the finished bytes, complete on disk, are copied
+// into it after its own bytes have been saved beside it; a copy that fails
+// puts them back, and one cut by a kill leaves them beside it
+// (".NAME.NNNNNN.old"). A stream output that is not a regular file (a device,
+// a pipe, a terminal, the standard output named as /dev/stdout) is written
+// straight, as is a file whose folder does not let us create the temporary
+// file.
 class OutputFile {
 public:
     // Opens the file to write into. Throws InOutError: a missing folder, a
@@ -232,7 +206,7 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     // Without Commit the temporary file is removed.
-    ~OutputFile() { Discard(); }
+    ~OutputFile();
 
     // The open file, handed over once; whoever takes it closes it before
     // Commit.
@@ -274,18 +248,44 @@ private:
     std::unique_ptr<RunLock> lock_; // of a stream output written beside its name
 };
 
+// Keeps a second run of the program off an output while this one writes it:
+// an advisory lock taken without waiting on a hidden file beside the output
+// (".NAME.lock" for NAME), made when missing and removed when the lock is
+// let go. A lock file left by a killed run is taken over. The lock is the
+// program's own agreement: other programs do not look at it.
+class RunLock {
+public:
+    // Throws FileRefusal (kOutputInUse and the path) when another run holds
+    // the lock, else InOutError with the reason the lock file cannot be made.
+    explicit RunLock(const std::string& output);
+    // The same without throwing: Failure() tells what kept the lock.
+    RunLock(const std::string& output, std::nothrow_t);
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+    ~RunLock();
+
+    // 0 when the lock is held; EWOULDBLOCK when another run holds it; else
+    // the errno of the lock file that could not be made.
+    int Failure() const { return failure_; }
+
+private:
+    std::string path_;
+    FileDescriptor fd_;
+    int failure_ = 0;
+};
+
 // Files written together and put in place together: the five files of each
 // of a conversion's two layers. Everything that can refuse is tried before
 // any file of the user's is touched: the run locks first, then every output
 // as OutputFile(path, OutputUse::Layer), each with its temporary file; the
 // temporary files a killed run left beside the outputs go then. The
-// writers write the temporary files by their paths; Commit puts them all in
-// place with the catchable signals held: every temporary file flushed to
-// disk first (a rename that replaces a file would otherwise wait for its
-// bytes to be written, tens of milliseconds for a large layer), the files
-// that keep their inode copied in, then the renames back to back, and the
-// folders flushed after them. Only between the first and the last rename
-// are some of the user's files new and some old.
+// writers write the temporary files by their paths; Commit flushes every
+// temporary file to disk (a rename that replaces a file would otherwise wait
+// for its bytes to be written, milliseconds for a large layer), then puts
+// them all in place with the catchable signals held: the files that keep
+// their inode copied in, then the renames back to back; the folders are
+// flushed after them. Only between the first and the last rename are some
+// of the user's files new and some old.
 class OutputFileSet {
 public:
     // `locked`: the outputs whose run lock is taken (a layer's main file).
