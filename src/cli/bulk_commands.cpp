@@ -108,10 +108,21 @@ bool RefuseMissingFolder(const std::string& output, Notifier& report)
     return true;
 }
 
-void RefuseToOverwrite(const std::string& output, const std::string& input)
+// Every file the input is read from is kept off the output, in every command.
+void RefuseToOverwrite(const std::string& output, const std::vector<std::string>& inputs)
 {
-    if (SameFile(output, input))
-        throw UsageFailure("the output " + output + " would overwrite the input " + input);
+    for (const std::string& input : inputs) {
+        if (SameFile(output, input))
+            throw UsageFailure(OverwritesInputMessage(output, input));
+    }
+}
+
+// A GeoPackage or a layer's file named as shp2csv's output would be written
+// over with waypoints: refused before anything is touched.
+void RefuseAnotherFormat(const std::string& output)
+{
+    if (NamesAnotherFormat(output))
+        throw UsageFailure(NotWaypointOutputMessage(output));
 }
 
 // A field named in any case, or numbered from 0, among `names`.
@@ -179,7 +190,7 @@ int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, Transf
 {
     CsvToGpkgPaths paths = CsvToGpkgPathsFor(input, geoPackage);
     paths.Method = method;
-    RefuseToOverwrite(geoPackage, input);
+    RefuseToOverwrite(geoPackage, { input });
     StderrReport report;
     try {
         // ".gpkg" alone names no layers.
@@ -241,7 +252,8 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
             }
         }
         const std::string csv = output.value_or(CsvOutputPathForLayer(input, layer));
-        RefuseToOverwrite(csv, input);
+        RefuseToOverwrite(csv, FilesOfGeoPackage(input));
+        RefuseAnotherFormat(csv);
         if (RefuseMissingFolder(csv, report))
             return kExitUsage;
         return report.Finish(
@@ -278,7 +290,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
             const LayerNames layer = LayerFiles(base);
             for (const std::string* name :
                 { &layer.Main, &layer.Index, &layer.Table, &layer.Projection, &layer.CodePage })
-                RefuseToOverwrite(*name, input);
+                RefuseToOverwrite(*name, { input });
         }
     }
 
@@ -319,8 +331,8 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
             return kExitUsage;
 
         const std::string table = TableOfLayer(input);
-        for (const std::string& source : { input, table })
-            RefuseToOverwrite(csv, source);
+        RefuseToOverwrite(csv, FilesOfLayer(input));
+        RefuseAnotherFormat(csv);
         int field = 0;
         if (nameField) {
             const std::optional<int> found = NameFieldOf(*nameField, table, report);

@@ -369,7 +369,8 @@ void TFormCSV_SHP::BOpenClick()
 }
 
 // The names of the layer's table fields, the first one chosen. A table that
-// does not open is reported and the list keeps what it had.
+// does not open, or a layer whose files disagree, is reported and the list
+// keeps what it had.
 void TFormCSV_SHP::ListTableFields()
 {
     // The table's own failure text is English ("File not found."): said
@@ -388,9 +389,8 @@ void TFormCSV_SHP::ListTableFields()
         }
     };
     cdbf& table = dbfJtsk_;
-    const std::string path = TableOfLayer(Text(CestaK));
-    TableMessages messages(messages_, path);
-    if (OpenTable(table, path, messages)) {
+    TableMessages messages(messages_, TableOfLayer(Text(CestaK)));
+    if (OpenLayerTable(table, Text(CestaK), messages)) {
         LB->clear();
         for (const cfield& field : table.Fields)
             LB->addItem(FieldName(field.Name));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,54 @@ TEST_F(ForeignFiles, BadWaypointLineIsNamedByItsLineNumber)
     std::string err;
     EXPECT_EQ(Cli("csv2shp body.csv", &err), 1);
     EXPECT_NE(err.find("řádek 7: 'abc' is not a valid floating point value"), std::string::npos) << err;
+}
+
+// shp2csv writes waypoints only: a GeoPackage or a layer's file named as
+// its output, or one of its input layer's own files, is refused before
+// anything is touched (exit 2), and GDAL still reads them after.
+TEST_F(ForeignFiles, Shp2csvNeverWritesOverAGeoPackageOrItsInputLayersFiles)
+{
+    Layer("t", "EPSG:5514");
+    Tool("ogr2ogr -f GPKG -s_srs EPSG:4326 -t_srs EPSG:5514 projekt.gpkg places.geojson");
+    const std::string gpkg = ReadText(dir / "projekt.gpkg");
+    std::map<std::string, std::string> layer;
+    for (const char* name : { "t.shp", "t.shx", "t.dbf", "t.prj", "t.cpg" })
+        layer[name] = ReadText(dir / name);
+    std::filesystem::create_hard_link(dir / "t.prj", dir / "prj-link.csv");
+    for (const char* arguments : { "shp2csv t.shp projekt.gpkg", "shp2csv t.shp t.prj", "shp2csv t.shp t.shx",
+             "shp2csv t.shp t.cpg", "shp2csv t.shp prj-link.csv", "shp2csv t.shp other.shp",
+             "shp2csv projekt.gpkg projekt.gpkg-journal", "shp2csv projekt.gpkg out.GPKG" }) {
+        SCOPED_TRACE(arguments);
+        std::string err;
+        EXPECT_EQ(Cli(arguments, &err), 2) << err;
+        EXPECT_NE(err, "");
+    }
+    EXPECT_EQ(ReadText(dir / "projekt.gpkg"), gpkg);
+    for (const auto& [name, bytes] : layer)
+        EXPECT_EQ(ReadText(dir / name), bytes) << name;
+    EXPECT_FALSE(Exists("other.shp"));
+    EXPECT_FALSE(Exists("out.GPKG"));
+    EXPECT_FALSE(Exists("projekt.gpkg-journal"));
+    EXPECT_NE(Tool("ogrinfo -so projekt.gpkg").find("places"), std::string::npos);
+    EXPECT_EQ(Cli("shp2csv --name-field nazev t.shp"), 0);
+    ExpectPlaces("t.csv", 1e-6);
+}
+
+// A layer whose table another run of ogr2ogr wrote for fewer features: its
+// names would go with other points. Refused, naming each file's count.
+TEST_F(ForeignFiles, ALayerWhoseTableHoldsFewerRecordsIsRefusedNamingTheCounts)
+{
+    Layer("t", "EPSG:5514");
+    WriteText(dir / "two.geojson", GeoJson({ kPlaces[0], kPlaces[1] }));
+    Tool("ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs EPSG:5514 two.shp two.geojson");
+    std::filesystem::copy_file(
+        dir / "two.dbf", dir / "t.dbf", std::filesystem::copy_options::overwrite_existing);
+    std::string err;
+    EXPECT_EQ(Cli("shp2csv t.shp", &err), 2);
+    EXPECT_EQ(err,
+        "prevod-cli: Vrstva t.shp je poškozená nebo zapsaná jen zčásti: její soubory mají různý počet "
+        "záznamů (t.shp 3, t.shx 3, t.dbf 2)\n");
+    EXPECT_FALSE(Exists("t.csv"));
 }
 
 } // namespace

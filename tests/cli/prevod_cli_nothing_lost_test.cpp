@@ -199,6 +199,49 @@ TEST_F(PrevodCliNothingLost, InterruptOrTerminateRemovesTheTemporaryFilesOfBothC
     }
 }
 
+// After a SIGKILL the next run on the same output takes it over: its lock,
+// and the temporary file the killed run left, for every command.
+TEST_F(PrevodCliNothingLost, AKilledRunsTemporaryFileGoesWithTheNextRunOfEveryCommand)
+{
+    WriteText(dir / "big.csv", ManyWaypoints(400000));
+    ASSERT_EQ(Shell("$CLI csv2shp big.csv"), 0);
+    std::string list;
+    for (int i = 0; i < 1000000; ++i)
+        list += std::to_string(i) + " 50.1 14.5\n";
+    WriteText(dir / "list.txt", list);
+    for (const std::vector<std::string>& arguments : {
+             std::vector<std::string> { "shp2csv", "big_jtsk.shp", "back.csv" },
+             std::vector<std::string> { "shp2csv", "big_jtsk.shp", "back.gpx" },
+             std::vector<std::string> { "list", "list.txt", "back.txt" },
+         }) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[2]);
+        const pid_t child = Start(arguments);
+        ASSERT_TRUE(AwaitHidden(arguments[2] + "."));
+        ASSERT_TRUE(AwaitHidden(".tmp"));
+        ::kill(child, SIGKILL);
+        ASSERT_TRUE(WIFSIGNALED(Wait(child)));
+        EXPECT_NE(Hidden(), std::set<std::string> {});
+        EXPECT_EQ(
+            Shell("$CLI " + arguments[0] + " " + arguments[1] + " " + arguments[2] + " 2>/dev/null"), 0);
+        EXPECT_EQ(Hidden(), std::set<std::string> {});
+        EXPECT_TRUE(fs::exists(dir / arguments[2]));
+    }
+}
+
+// A waypoint file whose first waypoint line is bad ends the run before its
+// first point: the earlier layers stay whole, exit status 1.
+TEST_F(PrevodCliNothingLost, ABadFirstWaypointLineLeavesTheEarlierLayers)
+{
+    WriteText(dir / "pt.csv", ManyWaypoints(3));
+    ASSERT_EQ(Shell("$CLI csv2shp pt.csv"), 0);
+    const std::string before = Checksums("pt");
+    WriteText(dir / "pt.csv", kCsvHeader + WaypointLine("Zly", "50.1", "14.4", "250m") + ManyWaypoints(2));
+    EXPECT_EQ(Shell("$CLI csv2shp pt.csv 2>err.txt"), 1);
+    EXPECT_NE(ReadText(dir / "err.txt").find("řádek 5"), std::string::npos) << ReadText(dir / "err.txt");
+    EXPECT_EQ(Checksums("pt"), before);
+    EXPECT_EQ(Hidden(), std::set<std::string> {});
+}
+
 TEST_F(PrevodCliNothingLost, ALineOfAnyLengthIsABadLineInBoundedMemory)
 {
     WriteText(dir / "long.txt",

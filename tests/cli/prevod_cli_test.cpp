@@ -267,6 +267,20 @@ TEST_F(PrevodCli, HelpShowsTheUsage)
     EXPECT_NE(run.out.find("--fields"), std::string::npos);
 }
 
+// The GeoPackage output is csv2shp's: its paragraph stands under csv2shp,
+// before shp2csv's, which writes waypoints only.
+TEST_F(PrevodCli, HelpTellsTheGeoPackageOutputUnderCsv2shp)
+{
+    const std::string help = Cli("--help").out;
+    const std::size_t csv2shp = help.find("\n  csv2shp   ");
+    const std::size_t shp2csv = help.find("\n  shp2csv   ");
+    const std::size_t gpkg = help.find("An OUTPUT ending with .gpkg");
+    ASSERT_NE(csv2shp, std::string::npos);
+    ASSERT_NE(shp2csv, std::string::npos);
+    EXPECT_GT(gpkg, csv2shp);
+    EXPECT_LT(gpkg, shp2csv);
+}
+
 TEST_F(PrevodCli, LinesLongerThanTheReadBufferAndManyLinesStream)
 {
     // As long as a line may be: several read buffers and input blocks.

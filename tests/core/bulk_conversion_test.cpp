@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace prevod {
@@ -592,40 +593,85 @@ TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouche
     EXPECT_FALSE(jtskTable.IsOpen);
 }
 
-TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
+// A layer whose .shp, .shx and .dbf hold different numbers of records (a
+// kill between the renames of a replaced layer, another program's partial
+// write) would pair names with other points, or end half-way: it is refused
+// before the waypoint file is touched, by shp2csv and by the dialog's field
+// list alike, naming each file's count.
+TEST_F(ShpToCsvConversion, ALayerWhoseFilesDisagreeOnTheRecordsIsRefusedNamingTheCounts)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1") + WaypointLine("B", "50.2", "14.2")
         + WaypointLine("C", "50.3", "14.3"));
-    cdbf table;
-    ASSERT_TRUE(table.OpenFile(dir / "body_jtsk.dbf"));
-    ASSERT_TRUE(table.KeepRecords(2));
-    table.CloseFile();
+    const std::string shp = dir / "body_jtsk.shp";
+    const std::string shx = dir / "body_jtsk.shx";
+    const std::string dbf = dir / "body_jtsk.dbf";
     ASSERT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::Done);
-    EXPECT_EQ(CsvLines().size(), 6u);
-
-    // A table with more records than the layer has points.
-    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
-    shp.resize(100 + 28);
-    WriteBytes(dir / "body_jtsk.shp", shp);
-    const auto failingRun = [&] {
+    const std::string earlier = ReadText(dir / "body_jtsk.csv");
+    const std::map<std::string, Bytes> layer
+        = { { shp, ReadBytes(shp) }, { shx, ReadBytes(shx) }, { dbf, ReadBytes(dbf) } };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string counts;
+    };
+    const Case cases[] = {
+        { "a table of two records",
+            [&] {
+                cdbf table;
+                ASSERT_TRUE(table.OpenFile(dbf));
+                ASSERT_TRUE(table.KeepRecords(2));
+                table.CloseFile();
+            },
+            shp + " 3, " + shx + " 3, " + dbf + " 2" },
+        { "a main file of one point",
+            [&] {
+                Bytes bytes = layer.at(shp);
+                bytes.resize(100 + 28);
+                WriteBytes(shp, bytes);
+            },
+            shp + " 1, " + shx + " 3, " + dbf + " 3" },
+        { "an index of two points",
+            [&] {
+                Bytes bytes = layer.at(shx);
+                bytes.resize(100 + 2 * 8);
+                WriteBytes(shx, bytes);
+            },
+            shp + " 3, " + shx + " 2, " + dbf + " 3" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [path, bytes] : layer)
+            WriteBytes(path, bytes);
+        c.damage();
+        const std::string expected = "Vrstva " + shp
+            + " je poškozená nebo zapsaná jen zčásti: její soubory mají různý počet záznamů (" + c.counts
+            + ")";
         try {
             StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
-            FAIL();
-        } catch (const InOutError& e) {
-            EXPECT_STREQ(e.what(), "Read beyond end of file");
+            FAIL() << "not refused";
+        } catch (const FileRefusal& e) {
+            EXPECT_EQ(e.what(), expected);
         }
         EXPECT_FALSE(jtskTable.IsOpen);
-    };
-    // The CSV of the run before stays as it was, and nothing else is left.
-    const std::string earlier = ReadText(dir / "body_jtsk.csv");
-    failingRun();
-    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), earlier);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 12);
+        EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), earlier);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 12);
 
-    std::filesystem::remove(dir / "body_jtsk.csv");
-    failingRun();
-    EXPECT_EQ(CsvLines().size(), 5u); // the point before the error stays written
+        // The dialog's field list: told, and no fields.
+        messages.shown.clear();
+        EXPECT_FALSE(OpenLayerTable(jtskTable, shp, messages));
+        EXPECT_EQ(messages.shown, std::vector<std::string> { expected });
+        EXPECT_FALSE(jtskTable.IsOpen);
+    }
+    // A layer without an index is read by its main file and table.
+    for (const auto& [path, bytes] : layer)
+        WriteBytes(path, bytes);
+    std::filesystem::remove(shx);
+    EXPECT_TRUE(OpenLayerTable(jtskTable, shp, messages));
+    jtskTable.CloseFile();
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), earlier);
 }
 
 TEST_F(ShpToCsvConversion, LayerWithNotANumberIsRefusedNotWrittenAsText)

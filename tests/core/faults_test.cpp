@@ -183,8 +183,9 @@ TEST_F(Faults, FilesThatChangeBetweenChoosingAndStart)
     EXPECT_EQ(messages.shown.back(), "Incorrect file size. " + std::to_string(table.size()));
 
     WriteBytes(dir / "body_jtsk.dbf", table);
+    // A main file cut after its first point no longer agrees with its table.
     WriteBytes(dir / "body_jtsk.shp", Slice(main, 0, 100 + 28 + 10));
-    EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Read beyond end of file");
+    EXPECT_NE(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()).find("počet záznamů"), std::string::npos);
 
     std::filesystem::remove(dir / "body_jtsk.shp");
     EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "File not found");

@@ -6,6 +6,8 @@
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
 #include "core/convert/bulk_conversion.h"
+#include "core/convert/gpkg_conversion.h"
+#include "core/convert/list_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/gpx.h"
 #include "core/formats/waypoint_csv.h"
@@ -15,6 +17,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/mount.h>
@@ -191,6 +194,165 @@ TEST_F(NothingLost, ABadPointKeepsThePointsBeforeItAndAFailedWriteNone)
     WriteText(dir / "body.csv", ManyWaypoints(5) + WaypointLine("Zly", "50.x", "14.5"));
     EXPECT_THROW(Run(), ConvertError);
     EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), 5u);
+    EXPECT_EQ(Hidden(), std::set<std::string> {});
+}
+
+// A run that ends before its first point (a bad first waypoint line, a
+// GPX fault at its first point, a first layer point that cannot be
+// converted) writes nothing: the earlier layers, GeoPackage and waypoint
+// files stay as they were, and none is made where there was none.
+TEST_F(NothingLost, ARunThatEndsBeforeItsFirstPointWritesNothing)
+{
+    const std::string gpxStart = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\">\n";
+    struct Case {
+        const char* what;
+        std::string input;
+    };
+    for (const Case& c : {
+             Case { "a CSV whose first altitude is 250m",
+                 kCsvHeader + WaypointLine("Zly", "50.1", "14.4", "250m")
+                     + WaypointLine("Dobry", "50.2", "14.5") },
+             Case { "a GPX whose first point has no lat",
+                 gpxStart + "<wpt lon=\"14.4\"/>\n<wpt lat=\"50.2\" lon=\"14.5\"/>\n</gpx>\n" },
+         }) {
+        SCOPED_TRACE(c.what);
+        WriteText(dir / "body.csv", c.input);
+        EXPECT_THROW(Run(), Error);
+        ExpectEarlierLayers();
+        EXPECT_EQ(Hidden(), std::set<std::string> {});
+
+        // Into a GeoPackage: the earlier one stays, none is made.
+        const std::string gpkg = dir / "body.gpkg";
+        EXPECT_THROW(CsvToGpkg(CsvToGpkgPathsFor(dir / "body.csv", gpkg), messages), Error);
+        EXPECT_FALSE(fs::exists(gpkg));
+    }
+
+    // A layer whose first point is not a number: no waypoint file is made.
+    Bytes shp = ReadBytes(dir / "body_jtsk.shp");
+    const Bytes nan = { 0, 0, 0, 0, 0, 0, 0xF8, 0x7F };
+    std::copy(nan.begin(), nan.end(), shp.begin() + 100 + 12); // X of point 0
+    WriteBytes(dir / "body_jtsk.shp", shp);
+    for (const char* name : { "out.csv", "out.gpx" }) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(
+            ShpToCsv({ dir / "body_jtsk.shp", dir / "body_jtsk.dbf", dir / name }, 0, jtskTable, messages),
+            MathError);
+        EXPECT_FALSE(fs::exists(dir / name));
+        EXPECT_EQ(Hidden(), std::set<std::string> {});
+    }
+}
+
+// The waypoint file and a list's output are taken over as the layers are:
+// after a SIGKILL the next run on the same output holds its lock and
+// removes the temporary file the killed run left; while a run holds it, a
+// second one is refused.
+TEST_F(NothingLost, TheTemporaryFilesOfAKilledWaypointOrListRunGoWithTheNextRun)
+{
+    WriteText(dir / "body.csv", ManyWaypoints(70000));
+    ASSERT_EQ(Run(), ConversionResult::Done);
+    std::string list;
+    for (int i = 0; i < 300000; ++i)
+        list += std::to_string(i) + " 50.1 14.5\n";
+    WriteText(dir / "list.txt", list);
+    const ListInspection inspection = InspectList(dir / "list.txt");
+    ASSERT_TRUE(inspection.Detection) << inspection.Detection.Error;
+
+    const auto shpToCsv = [&](const std::string& out, const ConversionProgress& progress) {
+        cdbf table;
+        RecordedMessages quiet;
+        return ShpToCsv({ dir / "body_jtsk.shp", dir / "body_jtsk.dbf", dir / out }, 0, table, quiet,
+            progress, nullptr, 1);
+    };
+    const auto toList = [&](const std::string& out, bool kill) {
+        ListRunOptions options;
+        options.Threads = 1;
+        if (kill)
+            options.Progress = [](const ListProgress& p) {
+                if (p.Lines > 0)
+                    ::raise(SIGKILL);
+            };
+        return ConvertList(dir / "list.txt", dir / out, inspection, options);
+    };
+    struct Case {
+        const char* output;
+        std::function<void(bool kill)> run;
+    };
+    const Case cases[] = {
+        { "out.csv",
+            [&](bool kill) {
+                shpToCsv(
+                    "out.csv", kill ? ConversionProgress([](std::int64_t) { ::raise(SIGKILL); }) : nullptr);
+            } },
+        { "out.gpx",
+            [&](bool kill) {
+                shpToCsv(
+                    "out.gpx", kill ? ConversionProgress([](std::int64_t) { ::raise(SIGKILL); }) : nullptr);
+            } },
+        { "out.txt", [&](bool kill) { toList("out.txt", kill); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                c.run(true);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_FALSE(fs::exists(dir / c.output));
+        bool leftTemporary = false;
+        for (const std::string& name : Hidden())
+            leftTemporary = leftTemporary
+                || (name.starts_with("." + std::string(c.output) + ".") && name.ends_with(".tmp"));
+        EXPECT_TRUE(leftTemporary);
+        {
+            const RunLock other(dir / c.output);
+            try {
+                c.run(false);
+                FAIL() << "not refused";
+            } catch (const InOutError& e) {
+                EXPECT_EQ(e.what(), kOutputInUse + (dir / c.output));
+            }
+        }
+        c.run(false);
+        EXPECT_TRUE(fs::exists(dir / c.output));
+        EXPECT_EQ(Hidden(), std::set<std::string> {});
+    }
+}
+
+// Every file of an input layer and an input GeoPackage is kept off the
+// output, by the same device and inode as well as by name: a layer that
+// lost its .prj to a waypoint file would be refused by the next run.
+TEST_F(NothingLost, TheInputLayersOwnFilesAreNeverTheOutput)
+{
+    fs::create_hard_link(dir / "body_jtsk.prj", dir / "linked.csv");
+    for (const std::string output :
+        { "body_jtsk.shx", "body_jtsk.prj", "body_jtsk.cpg", "body_jtsk.PRJ", "linked.csv" }) {
+        SCOPED_TRACE(output);
+        try {
+            ShpToCsv({ dir / "body_jtsk.shp", dir / "body_jtsk.dbf", dir / output }, 0, jtskTable, messages);
+            FAIL() << "not refused";
+        } catch (const FileRefusal& e) {
+            EXPECT_NE(std::string(e.what()).find("would overwrite the input"), std::string::npos) << e.what();
+        }
+        ExpectEarlierLayers();
+        EXPECT_FALSE(fs::exists(dir / "body_jtsk.PRJ"));
+        EXPECT_EQ(Hidden(), std::set<std::string> {});
+    }
+    // The waypoint file read, under the name of an output layer's file or
+    // of the GeoPackage written.
+    const std::string csv = ReadText(dir / "body.csv");
+    fs::create_hard_link(dir / "body.csv", dir / "x_jtsk.cpg");
+    fs::create_hard_link(dir / "body.csv", dir / "x.gpkg");
+    EXPECT_THROW(CsvToShp({ dir / "body.csv", dir / "x_wgs", dir / "x_jtsk" }, wgsTable, jtskTable, messages),
+        FileRefusal);
+    EXPECT_THROW(CsvToGpkg(CsvToGpkgPathsFor(dir / "body.csv", dir / "x.gpkg"), messages), FileRefusal);
+    EXPECT_EQ(ReadText(dir / "body.csv"), csv);
+    EXPECT_FALSE(fs::exists(dir / "x_wgs.shp"));
     EXPECT_EQ(Hidden(), std::set<std::string> {});
 }
 

@@ -6,9 +6,9 @@
 // The layers: one output that cannot be written refuses the run before any
 // of them is emptied.
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
-#include "core/base/file_io.h"
 #include "core/formats/gpx.h"
 #include "support/exchange_test_support.h"
 
@@ -78,12 +78,13 @@ protected:
         return "";
     }
 
-    // A table with more records than the layer has points: the conversion
+    // A point that is not a number after the first one: the conversion
     // fails after it has written a waypoint.
     void BreakTheLayer()
     {
         Bytes shp = ReadBytes(dir / "body_jtsk.shp");
-        shp.resize(100 + 28);
+        const Bytes nan = { 0, 0, 0, 0, 0, 0, 0xF8, 0x7F };
+        std::copy(nan.begin(), nan.end(), shp.begin() + 100 + 28 + 12); // X of point 1
         WriteBytes(dir / "body_jtsk.shp", shp);
     }
 
@@ -189,7 +190,7 @@ TEST_F(OutputRule, AFailedConversionLeavesTheEarlierFileAsItWas)
         for (const std::string& path : { single, linked }) {
             SCOPED_TRACE(path);
             const std::string before = ReadText(path);
-            EXPECT_EQ(ToCsv(path), "Read beyond end of file");
+            EXPECT_EQ(ToCsv(path), "Invalid floating point operation");
             EXPECT_EQ(ReadText(path), before);
         }
         WriteBytes(dir / "body_jtsk.shp", shp);

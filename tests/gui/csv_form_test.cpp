@@ -291,6 +291,24 @@ private slots:
         QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
     }
 
+    // A layer whose index holds fewer records than its main file and table
+    // (cut by a kill, or written in part by another program) would give its
+    // fields for other points: told, naming the counts, and the list kept.
+    void layerWhoseFilesDisagreeOnTheRecordsIsReportedAndTheListKept()
+    {
+        MakeLayers();
+        QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
+        Choose(Path("body_jtsk.shp"));
+        QFile::resize(Path("body_wgs.shx"), 100);
+        Recorded().Clear();
+        Choose(Path("body_wgs.shp"));
+        const QStringList shown = Recorded().Plain();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front().contains(Path("body_wgs.shx") + " 0, "), qPrintable(shown.front()));
+        QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
+        QVERIFY(!windows->MainForm.DbfJtsk->IsOpen);
+    }
+
     void refusedLayerEmptiesTheDialog()
     {
         MakeLayers();

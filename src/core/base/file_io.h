@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <memory>
+#include <new>
 
 namespace prevod {
 
@@ -204,6 +205,8 @@ private:
     FileDescriptor fd_;
 };
 
+class RunLock;
+
 // How an output is written.
 enum class OutputUse {
     // In sequence: anything that is not a regular file (a device, a pipe, a
@@ -222,25 +225,29 @@ enum class OutputUse {
 // a temporary name beside it (removed by the signals GuardProcessFiles
 // names), given the earlier file's mode and owner, and takes its place only
 // at Commit, so that a conversion that fails half-way leaves the earlier
-// file as it was. An earlier file with more than one name (hard links), or
-// whose owner we cannot give away, keeps its inode: at Commit the finished
-// bytes, complete on disk, are copied into it after its own bytes have been
-// saved beside it; a copy that fails puts them back, and one cut by a kill
-// leaves them beside it (".NAME.NNNNNN.old"). A stream output that is not a
-// regular file (a device, a pipe, a terminal, the standard output named as
-// /dev/stdout) is written straight, as is a file whose folder does not let
-// us create the temporary file.
+// file as it was. While it is written, a stream output holds its run lock
+// (RunLock): a second run on it is refused, and the temporary files a killed
+// run left beside it are removed when the lock is taken. An earlier file
+// with more than one name (hard links), or whose owner we cannot give away,
+// keeps its inode: at Commit the finished bytes, complete on disk, are copied
+// into it after its own bytes have been saved beside it; a copy that fails
+// puts them back, and one cut by a kill leaves them beside it
+// (".NAME.NNNNNN.old"). A stream output that is not a regular file (a device,
+// a pipe, a terminal, the standard output named as /dev/stdout) is written
+// straight, as is a file whose folder does not let us create the temporary
+// file.
 class OutputFile {
 public:
     // Opens the file to write into. Throws InOutError: a missing folder, a
     // folder, a target with the read-only attribute or without write access,
-    // a loop of links; for a layer, also anything but a regular file
-    // (kNotRegularFile) and a folder where no file can be made.
+    // a loop of links, another run on it (FileRefusal, kOutputInUse); for a
+    // layer, also anything but a regular file (kNotRegularFile) and a folder
+    // where no file can be made. A layer's run lock is its OutputFileSet's.
     explicit OutputFile(const std::string& path, OutputUse use = OutputUse::Stream);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     // Without Commit the temporary file is removed.
-    ~OutputFile() { Discard(); }
+    ~OutputFile();
 
     // The open file, handed over once; whoever takes it closes it before
     // Commit.
@@ -279,6 +286,7 @@ private:
     bool regular_ = true;
     bool done_ = false;
     BinaryFile file_;
+    std::unique_ptr<RunLock> lock_; // of a stream output written beside its name
 };
 
 // Keeps a second run of the program off an output while this one writes it:
@@ -288,16 +296,23 @@ private:
 // program's own agreement: other programs do not look at it.
 class RunLock {
 public:
-    // Throws InOutError: kOutputInUse and the path when another run holds
-    // the lock, else the reason the lock file cannot be made.
+    // Throws FileRefusal (kOutputInUse and the path) when another run holds
+    // the lock, else InOutError with the reason the lock file cannot be made.
     explicit RunLock(const std::string& output);
+    // The same without throwing: Failure() tells what kept the lock.
+    RunLock(const std::string& output, std::nothrow_t);
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
     ~RunLock();
 
+    // 0 when the lock is held; EWOULDBLOCK when another run holds it; else
+    // the errno of the lock file that could not be made.
+    int Failure() const { return failure_; }
+
 private:
     std::string path_;
     FileDescriptor fd_;
+    int failure_ = 0;
 };
 
 // Files written together and put in place together: the five files of each
@@ -305,10 +320,13 @@ private:
 // any file of the user's is touched: the run locks first, then every output
 // as OutputFile(path, OutputUse::Layer), each with its temporary file; the
 // temporary files a killed run left beside the outputs go then. The
-// writers write the temporary files by their paths; Commit puts them all in
-// place (the files that keep their inode first, then the renames) with the
-// catchable signals held, so that apart from the instants of the renames
-// the user's files are all the earlier ones or all the new ones.
+// writers write the temporary files by their paths; Commit flushes every
+// temporary file to disk (a rename that replaces a file would otherwise wait
+// for its bytes to be written, milliseconds for a large layer), then puts
+// them all in place with the catchable signals held: the files that keep
+// their inode copied in, then the renames back to back; the folders are
+// flushed after them. Only between the first and the last rename are some
+// of the user's files new and some old.
 class OutputFileSet {
 public:
     // `locked`: the outputs whose run lock is taken (a layer's main file).

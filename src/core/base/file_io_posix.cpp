@@ -173,6 +173,30 @@ int CreateBeside(const std::string& target, std::string& path, const char* suffi
     return -1;
 }
 
+// Removes what a killed run left beside `target`: its new bytes, never
+// finished (".NAME.NNNNNN.tmp"). Only a run that holds the target's run lock
+// may call it: no other run of ours is writing them.
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return;
+    const std::string start = "." + NameOf(target) + ".";
+    const std::string_view suffix = kNewBytesSuffix;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::unlink((folder + std::string(name)).c_str());
+    }
+    ::closedir(listing);
+}
+
 // Copies the whole of one open file over another, which keeps its inode and
 // ends where the copy ends. -1 with errno set on failure.
 int CopyContents(int from, int to)
@@ -441,6 +465,22 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
     if (exists && (HasReadOnlyMode(target_) || ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0))
         ThrowInOutError(EACCES);
 
+    if (!layer) {
+        // Before anything is made beside the target: the lock first, then
+        // what a killed run left there goes.
+        lock_ = std::make_unique<RunLock>(path, std::nothrow);
+        if (const int failure = lock_->Failure(); failure != 0) {
+            lock_.reset();
+            if (failure == EWOULDBLOCK)
+                throw FileRefusal(kOutputInUse + path);
+            if (exists && (failure == EACCES || failure == EPERM || failure == EROFS)) {
+                OpenStraight(target_);
+                return;
+            }
+            ThrowInOutError(failure);
+        }
+        RemoveLeftNewBytes(target_);
+    }
     const int fd = CreateBeside(target_, written_);
     if (fd < 0) {
         const int failure = errno;
@@ -461,6 +501,11 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
         if (::fchmod(fd, info.st_mode & 07777) != 0 || !owned || info.st_nlink > 1)
             way_ = Way::CopyBack;
     }
+}
+
+OutputFile::~OutputFile()
+{
+    Discard();
 }
 
 void OutputFile::OpenStraight(const std::string& path)
@@ -494,6 +539,7 @@ void OutputFile::Commit()
                 ThrowInOutError(errno);
             ForgetTemporary(written_);
             done_ = true;
+            lock_.reset();
             return;
         }
         CopyInto(written_, target_);
@@ -514,6 +560,7 @@ void OutputFile::Discard() noexcept
         ::unlink(written_.c_str());
         ForgetTemporary(written_);
     }
+    lock_.reset();
 }
 
 void OutputFile::KeepWhatIsWritten(bool whole) noexcept
@@ -532,20 +579,28 @@ void OutputFile::KeepWhatIsWritten(bool whole) noexcept
 // ---------------------------------------------------------------------------
 
 RunLock::RunLock(const std::string& output)
+    : RunLock(output, std::nothrow)
+{
+    if (failure_ == EWOULDBLOCK)
+        throw FileRefusal(kOutputInUse + output);
+    if (failure_ != 0)
+        ThrowInOutError(failure_);
+}
+
+RunLock::RunLock(const std::string& output, std::nothrow_t)
 {
     const std::string target = FollowLinks(output);
-    const std::size_t slash = target.rfind('/');
-    path_
-        = FolderOf(target) + "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".lock";
+    path_ = FolderOf(target) + "." + NameOf(target) + ".lock";
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Read-only: a lock file another user made may be locked all the same.
         FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd.IsValid())
-            ThrowInOutError(errno);
+        if (!fd.IsValid()) {
+            failure_ = errno;
+            return;
+        }
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
-                throw InOutError(kOutputInUse + output);
-            ThrowInOutError(errno);
+            failure_ = errno;
+            return;
         }
         // The lock holds only while the file is still the one under the
         // name: a run that has just let go removed it, and the next run
@@ -557,14 +612,17 @@ RunLock::RunLock(const std::string& output)
             && held.st_ino == named.st_ino) {
             RememberTemporary(path_);
             fd_ = std::move(fd);
+            failure_ = 0;
             return;
         }
     }
-    throw InOutError(kOutputInUse + output);
+    failure_ = EWOULDBLOCK;
 }
 
 RunLock::~RunLock()
 {
+    if (!fd_.IsValid())
+        return;
     // Removed while still held, so that no other run locks it in between.
     ::unlink(path_.c_str());
     ForgetTemporary(path_);
@@ -573,28 +631,22 @@ RunLock::~RunLock()
 
 namespace {
 
-// Removes what a killed run left beside `target`: its new bytes, never
-// finished (".NAME.NNNNNN.tmp"). Only a run that holds the outputs' run
-// locks may call it: no other run of ours is writing them.
-void RemoveLeftNewBytes(const std::string& target)
+// Flushes a file that the writers have closed to disk, by its path.
+void FlushToDisk(const std::string& path)
 {
-    const std::string folder = FolderOf(target);
-    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (listing == nullptr)
-        return;
-    const std::string start = "." + NameOf(target) + ".";
-    const std::string_view suffix = kNewBytesSuffix;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
-            || !name.ends_with(suffix))
-            continue;
-        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
-        if (digits.size() <= 6
-            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            ::unlink((folder + std::string(name)).c_str());
-    }
-    ::closedir(listing);
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsValid() || ::fsync(fd.Get()) != 0)
+        ThrowInOutError(errno);
+}
+
+// Flushes a folder's entries (the renames into it); a folder that cannot be
+// flushed is no reason to fail a run whose files are all in place.
+void FlushFolder(const std::string& folder)
+{
+    const FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsValid())
+        ::fsync(fd.Get());
 }
 
 } // namespace
@@ -613,18 +665,37 @@ OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::v
 
 void OutputFileSet::Commit()
 {
-    SignalHold hold;
     try {
-        for (const bool copies : { true, false }) {
-            for (const auto& file : files_) {
-                if (file->CopiesBack() == copies)
-                    file->Commit();
-            }
-        }
+        // Nothing is left to wait for between the renames; a signal
+        // meanwhile still removes the temporary files.
+        for (const auto& file : files_)
+            FlushToDisk(file->WrittenPath());
     } catch (...) {
         Discard();
         throw;
     }
+    {
+        const SignalHold hold;
+        try {
+            for (const bool copies : { true, false }) {
+                for (const auto& file : files_) {
+                    if (file->CopiesBack() == copies)
+                        file->Commit();
+                }
+            }
+        } catch (...) {
+            Discard();
+            throw;
+        }
+    }
+    std::vector<std::string> folders;
+    for (const auto& file : files_) {
+        const std::string folder = FolderOf(file->WrittenPath());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
 }
 
 void OutputFileSet::Discard() noexcept

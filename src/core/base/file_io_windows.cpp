@@ -570,6 +570,22 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
     if (exists && info.readOnly)
         ThrowInOutError(EACCES);
 
+    if (!layer) {
+        // Before anything is made beside the target: the lock first, then
+        // what a killed run left there goes.
+        lock_ = std::make_unique<RunLock>(path, std::nothrow);
+        if (const int failure = lock_->Failure(); failure != 0) {
+            lock_.reset();
+            if (failure == EWOULDBLOCK)
+                throw FileRefusal(kOutputInUse + path);
+            if (exists && failure == EACCES) {
+                OpenStraight(target_);
+                return;
+            }
+            ThrowInOutError(failure);
+        }
+        RemoveLeftNewBytes(target_);
+    }
     const int fd = CreateBeside(target_, written_);
     if (fd < 0) {
         const int failure = errno;
@@ -585,6 +601,11 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
     // A file with other names keeps them: its bytes are copied in.
     if (exists && IdentityOfPath(target_, identity) && identity.links > 1)
         way_ = Way::CopyBack;
+}
+
+OutputFile::~OutputFile()
+{
+    Discard();
 }
 
 void OutputFile::OpenStraight(const std::string& path)
@@ -620,6 +641,7 @@ void OutputFile::Commit()
                 ThrowInOutError(errno);
             ForgetTemporary(written_);
             done_ = true;
+            lock_.reset();
             return;
         }
         CopyInto(written_, target_);
@@ -640,6 +662,7 @@ void OutputFile::Discard() noexcept
         RemoveIfThere(written_);
         ForgetTemporary(written_);
     }
+    lock_.reset();
 }
 
 void OutputFile::KeepWhatIsWritten(bool whole) noexcept
@@ -656,16 +679,26 @@ void OutputFile::KeepWhatIsWritten(bool whole) noexcept
 }
 
 RunLock::RunLock(const std::string& output)
+    : RunLock(output, std::nothrow)
+{
+    if (failure_ == EWOULDBLOCK)
+        throw FileRefusal(kOutputInUse + output);
+    if (failure_ != 0)
+        ThrowInOutError(failure_);
+}
+
+RunLock::RunLock(const std::string& output, std::nothrow_t)
 {
     path_ = FolderOf(output) + "." + NameOf(output) + ".lock";
     for (int attempt = 0; attempt < 100; ++attempt) {
         FileDescriptor fd(OpenShared(path_, GENERIC_READ, OPEN_ALWAYS));
-        if (!fd.IsValid())
-            ThrowInOutError(errno);
+        if (!fd.IsValid()) {
+            failure_ = errno;
+            return;
+        }
         if (!LockByte(fd.Get(), LOCKFILE_EXCLUSIVE_LOCK)) {
-            if (errno == EWOULDBLOCK)
-                throw InOutError(kOutputInUse + output);
-            ThrowInOutError(errno);
+            failure_ = errno;
+            return;
         }
         // The lock holds only while the file is still the one under the name.
         FileIdentity held, named;
@@ -674,14 +707,17 @@ RunLock::RunLock(const std::string& output)
             ::SetFileAttributesW(Wide(path_).c_str(), FILE_ATTRIBUTE_HIDDEN);
             RememberTemporary(path_);
             fd_ = std::move(fd);
+            failure_ = 0;
             return;
         }
     }
-    throw InOutError(kOutputInUse + output);
+    failure_ = EWOULDBLOCK;
 }
 
 RunLock::~RunLock()
 {
+    if (!fd_.IsValid())
+        return;
     RemoveIfThere(path_);
     ForgetTemporary(path_);
     fd_.Close();
@@ -701,7 +737,19 @@ OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::v
 
 void OutputFileSet::Commit()
 {
-    SignalHold hold;
+    try {
+        // Every file on disk first, so that nothing is left to wait for
+        // between the moves into place.
+        for (const auto& file : files_) {
+            const FileDescriptor fd = OpenDescriptor(file->WrittenPath(), OpenFor::ReadWrite);
+            if (!fd.IsValid() || !FlushToDisk(fd.Get()))
+                ThrowInOutError(errno);
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    const SignalHold hold;
     try {
         for (const bool copies : { true, false }) {
             for (const auto& file : files_) {

@@ -183,13 +183,15 @@ public:
         std::optional<OutputFileSet> outputs;
         const LayerNames finalWgs = wgs_;
         const LayerNames finalJtsk = jtsk_;
+        const std::vector<std::string> finalPaths { finalWgs.Main, finalWgs.Index, finalWgs.Table,
+            finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index, finalJtsk.Table,
+            finalJtsk.Projection, finalJtsk.CodePage };
+        for (const std::string& path : finalPaths)
+            RefuseOutputOverInputs(path, { csvPath_ });
         try {
             RequireRegularFile(csvPath_); // read more than once
             source.emplace(csvPath_);
-            outputs.emplace(std::vector<std::string> { finalWgs.Main, finalWgs.Index, finalWgs.Table,
-                                finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index,
-                                finalJtsk.Table, finalJtsk.Projection, finalJtsk.CodePage },
-                std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
+            outputs.emplace(finalPaths, std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
         } catch (const InOutError& e) {
             throw FileRefusal(e.what());
         }
@@ -227,10 +229,11 @@ public:
             throw;
         } catch (...) {
             // A bad waypoint or point: the layers keep the points before it,
-            // once they have been made.
+            // once they have been made; a run that ended before its first
+            // point leaves the earlier layers.
             MakeOutputsAgree();
             try {
-                if (created_) {
+                if (created_ && recordNumber_ > 0) {
                     outputs->Commit();
                     kept_ = agreed_;
                 } else {
@@ -499,6 +502,33 @@ NameCoding CodingOfTable(const std::string& table)
     return word == "UTF8" || word == "65001" ? NameCoding::Utf8 : NameCoding::Other;
 }
 
+// The refusal of a layer whose files disagree on its records (layerRecords
+// in its main file), naming each file's count.
+void CheckLayerRecords(
+    const std::string& layer, std::int64_t layerRecords, const std::string& table, std::int64_t tableRecords)
+{
+    const std::string index = IndexOfLayer(layer);
+    std::int64_t indexRecords = -1; // no index: nothing to disagree with
+    try {
+        BinaryFile file(index, FileMode::Read);
+        const std::int64_t size = file.Size();
+        file.Close();
+        indexRecords = size < static_cast<std::int64_t>(kShapeHeaderSize)
+            ? 0
+            : (size - static_cast<std::int64_t>(kShapeHeaderSize))
+                / static_cast<std::int64_t>(kIndexRecordSize);
+    } catch (const InOutError&) {
+    }
+    if (layerRecords == tableRecords && (indexRecords < 0 || indexRecords == layerRecords))
+        return;
+    std::string counts = layer + " " + std::to_string(layerRecords);
+    if (indexRecords >= 0)
+        counts += ", " + index + " " + std::to_string(indexRecords);
+    counts += ", " + table + " " + std::to_string(tableRecords);
+    throw FileRefusal("Vrstva " + layer
+        + " je poškozená nebo zapsaná jen zčásti: její soubory mají různý počet záznamů (" + counts + ")");
+}
+
 // The S-JTSK layer to a waypoint file, step by step.
 class ShpToCsvRun {
 public:
@@ -525,6 +555,11 @@ public:
 
     ConversionResult Run()
     {
+        std::vector<std::string> inputs = FilesOfLayer(paths_.Layer);
+        inputs.push_back(paths_.Table);
+        RefuseOutputOverInputs(paths_.Csv, inputs);
+        if (NamesAnotherFormat(paths_.Csv))
+            throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
         // Both checks come before the waypoint file is created, so a refused
         // layer never costs the user a file of that name they already have.
         if (!IsPointShapeType(layer_.ShapeType())) {
@@ -539,6 +574,7 @@ public:
         tableTouched_ = true;
         if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
+        CheckLayerRecords(paths_.Layer, layer_.RecordCount(), paths_.Table, table_.RecordCount);
         if (!hasProjection && !PointsCanBeJtsk())
             return ConversionResult::Refused;
         coding_ = CodingOfTable(paths_.Table);
@@ -622,8 +658,9 @@ private:
             throw; // the sink goes without its file
         } catch (...) {
             // The waypoints converted so far stay, so that GPS software can
-            // still import the file.
-            out.KeepWhatIsWritten();
+            // still import the file; a run that ended before the first one
+            // writes nothing.
+            out.KeepWhatIsWritten(written_ > 0);
             throw;
         }
     }
@@ -878,6 +915,36 @@ std::string ProjectionOfLayer(std::string_view layer)
     return table;
 }
 
+std::string IndexOfLayer(std::string_view layer)
+{
+    std::string table = TableOfLayer(layer);
+    table.replace(table.size() - 3, 3, table.compare(table.size() - 3, 3, "DBF") == 0 ? "SHX" : "shx");
+    return table;
+}
+
+void CheckLayerRecords(const std::string& layer, const std::string& table, std::int64_t tableRecords)
+{
+    PointLayerReader reader(layer);
+    const std::int64_t records = reader.RecordCount();
+    reader.Close();
+    CheckLayerRecords(layer, records, table, tableRecords);
+}
+
+bool OpenLayerTable(cdbf& table, const std::string& layer, Notifier& messages)
+{
+    const std::string path = TableOfLayer(layer);
+    if (!OpenTable(table, path, messages))
+        return false;
+    try {
+        CheckLayerRecords(layer, path, table.RecordCount);
+        return true;
+    } catch (const InOutError& e) {
+        messages.ShowMessage(e.what());
+    }
+    table.CloseFile();
+    return false;
+}
+
 std::string TableOfLayer(std::string_view layer)
 {
     const std::size_t slash = LastSeparator(layer);
@@ -889,6 +956,52 @@ std::string TableOfLayer(std::string_view layer)
     const bool upper = !suffix.empty()
         && std::all_of(suffix.begin(), suffix.end(), [](char c) { return c < 'a' || c > 'z'; });
     return std::string(layer.substr(0, hasSuffix ? dot : layer.size())) + (upper ? ".DBF" : ".dbf");
+}
+
+std::vector<std::string> FilesOfLayer(const std::string& layer)
+{
+    const std::string table = TableOfLayer(layer);
+    const std::string base = table.substr(0, table.size() - 3);
+    std::vector<std::string> files { layer };
+    for (const char* suffix : { "shp", "shx", "dbf", "prj", "cpg", "SHP", "SHX", "DBF", "PRJ", "CPG" })
+        files.push_back(base + suffix);
+    return files;
+}
+
+std::vector<std::string> FilesOfGeoPackage(const std::string& geoPackage)
+{
+    return { geoPackage, geoPackage + "-journal", geoPackage + "-wal", geoPackage + "-shm" };
+}
+
+std::string OverwritesInputMessage(const std::string& output, const std::string& input)
+{
+    return "the output " + output + " would overwrite the input " + input;
+}
+
+void RefuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs)
+{
+    for (const std::string& input : inputs) {
+        if (SameFile(output, input))
+            throw FileRefusal(OverwritesInputMessage(output, input));
+    }
+}
+
+bool NamesAnotherFormat(std::string_view output)
+{
+    const std::size_t slash = output.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? output : output.substr(slash + 1);
+    for (const std::string_view suffix : { ".gpkg", ".shp", ".shx", ".dbf", ".prj", ".cpg" }) {
+        if (name.size() >= suffix.size()
+            && EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix))
+            return true;
+    }
+    return false;
+}
+
+std::string NotWaypointOutputMessage(const std::string& output)
+{
+    return "shp2csv writes a waypoint file (CSV, or GPX for a name ending with .gpx), not " + output
+        + "; layers and GeoPackages are written by csv2shp";
 }
 
 namespace {

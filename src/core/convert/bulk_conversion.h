@@ -85,7 +85,8 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 
 // The layers are written beside their names and put in place at the end:
 // when the input has been read to its end, or when a bad waypoint or point
-// ends the run (the layers then hold the points before it). A run that is
+// ends the run (the layers then hold the points before it; one that ends
+// before its first point leaves the earlier layers). A run that is
 // refused (a missing grid, an input that is not a regular file, an output
 // that cannot be written, another run on the same layers: InOutError or
 // DataFileError before any file is touched), whose files fail (a full disk)
@@ -117,10 +118,13 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // page the .cpg beside the table names (UTF-8, else 1250, which is also
 // taken without a .cpg). With the official method the fixed height of the
 // points is taken as H(Bpv), and a point outside ČÚZK's table ends the run,
-// the waypoints before it staying in the file. A layer that is not a point
-// layer, or a table that does not open, is refused before the waypoint file
-// is created, so a refused run never
-// costs the user a file of that name they already have.
+// the waypoints before it staying in the file (with none before it, no file
+// is made). A layer that is not a point layer, whose files disagree on its
+// records (CheckLayerRecords), or a table that does not open, is refused
+// before the waypoint file is created, and so is an output that is one of
+// the layer's files (FilesOfLayer) or named as another format
+// (NamesAnotherFormat): a refused run never costs the user a file of that
+// name they already have.
 ConversionResult ShpToCsv(const ShpToCsvPaths& paths, int nameField, cdbf& DbfJtsk, Notifier& messages,
     const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 
@@ -151,6 +155,40 @@ std::string TableOfLayer(std::string_view layer);
 
 // The .prj beside a layer's main file, cased as TableOfLayer cases the table.
 std::string ProjectionOfLayer(std::string_view layer);
+// The .shx beside a layer's main file, cased alike.
+std::string IndexOfLayer(std::string_view layer);
+
+// The files of the layer whose main file is `layer`: the main file, and its
+// index, table, .prj and .cpg beside it in either case. A conversion never
+// writes its output over one of them.
+std::vector<std::string> FilesOfLayer(const std::string& layer);
+// A GeoPackage and the files SQLite keeps beside it (-journal, -wal, -shm).
+std::vector<std::string> FilesOfGeoPackage(const std::string& geoPackage);
+// The refusal of an output that is one of the input's files.
+std::string OverwritesInputMessage(const std::string& output, const std::string& input);
+// Throws FileRefusal (OverwritesInputMessage) when `output` is one of
+// `inputs` (SameFile: the same device and inode, or the same path).
+void RefuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs);
+
+// True when the name of a waypoint file to be written names a format that
+// the shapefile-to-waypoints direction cannot write (".gpkg", ".shp", ".shx",
+// ".dbf", ".prj", ".cpg", in any case): such an output is refused before
+// anything is touched, never written over with waypoints.
+bool NamesAnotherFormat(std::string_view output);
+// The refusal of such an output.
+std::string NotWaypointOutputMessage(const std::string& output);
+
+// A layer whose main file, index (where there is one) and table do not hold
+// the same number of records is no layer to read: another program wrote it
+// only in part, or a run was cut between its renames, and its names would
+// be paired with other points. Throws FileRefusal naming each file's count.
+void CheckLayerRecords(const std::string& layer, const std::string& table, std::int64_t tableRecords);
+
+// Opens the table of the layer whose main file is `layer`, as OpenTable
+// does, and refuses a layer whose files disagree (CheckLayerRecords): the
+// message is shown and the table closed. What the dialog lists the fields
+// of a layer from.
+bool OpenLayerTable(cdbf& table, const std::string& layer, Notifier& messages);
 
 // The refusal of a waypoint file that holds no waypoint; `gzip` when the
 // file is compressed.

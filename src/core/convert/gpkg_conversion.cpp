@@ -76,6 +76,7 @@ public:
 
     ConversionResult Run()
     {
+        RefuseOutputOverInputs(paths_.GeoPackage, { paths_.Csv });
         WaypointSource source(paths_.Csv);
         utf8_ = source.NamesInUtf8();
         // A file without a waypoint is told, as for shapefiles, before the
@@ -179,6 +180,9 @@ public:
 
     ConversionResult Run()
     {
+        RefuseOutputOverInputs(paths_.Csv, FilesOfGeoPackage(paths_.GeoPackage));
+        if (NamesAnotherFormat(paths_.Csv))
+            throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
         const std::optional<GeoPackageLayer> layer = FindLayer();
         if (!layer)
             return refusal_;
@@ -194,12 +198,12 @@ public:
         } catch (const CancelledError&) {
             throw; // the sink goes without its file
         } catch (const OutsideTableError& e) {
-            out.KeepWhatIsWritten();
+            out.KeepWhatIsWritten(written_ > 0);
             throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
         } catch (...) {
             // The waypoints converted so far stay, as in the shapefile
             // direction, so that GPS software can still import them.
-            out.KeepWhatIsWritten();
+            out.KeepWhatIsWritten(written_ > 0);
             throw;
         }
         return ConversionResult::Done;

@@ -69,7 +69,9 @@ struct GpkgToCsvPaths {
 // file is created (Refused for another system, NotPointLayer for one not of
 // points, TableFailed for a missing one). A
 // feature without a point, or with a geometry that is no point, ends the run
-// with GeoPackageError, the waypoints before it staying in the file.
+// with GeoPackageError, the waypoints before it staying in the file (none
+// before it: no file). An output that is the GeoPackage or one of SQLite's
+// files beside it, or named as another format, is refused (FileRefusal).
 ConversionResult GpkgToCsv(const GpkgToCsvPaths& paths, int nameField, Notifier& messages,
     const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
 

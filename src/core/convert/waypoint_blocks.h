@@ -329,10 +329,16 @@ public:
 
     // After an error: an earlier file of the name stays as it was; without
     // one, the waypoints written so far stay readable, a GPX file ended with
-    // its closing tag, unless the error was a write that failed: then no
-    // file is left.
-    void KeepWhatIsWritten() noexcept
+    // its closing tag, unless the error was a write that failed or came
+    // before the first waypoint (`anyWaypoint` false): then no file is left.
+    void KeepWhatIsWritten(bool anyWaypoint) noexcept
     {
+        if (!anyWaypoint) {
+            // Closed without Close: the temporary file goes.
+            gpx_.reset();
+            csv_.reset();
+            return;
+        }
         if (gpx_) {
             gpx_->Abandon();
             gpx_.reset();

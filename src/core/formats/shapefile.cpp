@@ -248,6 +248,26 @@ ShapePoint PointLayerReader::Point(std::int64_t k)
     return ShapePoint { GetLittleEndianDouble(record + kXAt), GetLittleEndianDouble(record + kYAt) };
 }
 
+std::int64_t PointLayerReader::RecordCount()
+{
+    constexpr auto kFirstRecord = static_cast<std::int64_t>(kShapeHeaderSize);
+    if (size_ < kFirstRecord)
+        return 0;
+    if (type_ != kShapeTypePointZ && type_ != kShapeTypePointM)
+        return (size_ - kFirstRecord) / static_cast<std::int64_t>(kPointRecordSize);
+    constexpr std::int64_t kMinContent = 20; // shape type, X and Y
+    constexpr std::int64_t kMaxContent = 64;
+    std::int64_t count = 0;
+    for (std::int64_t at = kFirstRecord; at + 8 <= size_; ++count) {
+        const std::int64_t contentBytes
+            = 2 * static_cast<std::int64_t>(GetBigEndian32(Bytes(at, 8) + kContentLengthAt));
+        if (contentBytes < kMinContent || contentBytes > kMaxContent || at + 8 + contentBytes > size_)
+            break;
+        at += 8 + contentBytes;
+    }
+    return count;
+}
+
 void PointLayerReader::Close()
 {
     file_.Close();

@@ -98,6 +98,10 @@ public:
     // failure naming the record. Reading in order costs one pass over a
     // PointZ or PointM layer; going back starts the walk again.
     ShapePoint Point(std::int64_t k);
+    // The whole point records the file holds, as far as they follow each
+    // other: what the layer's index and table must hold as many of. One pass
+    // over the record headers of a PointZ or PointM layer.
+    std::int64_t RecordCount();
     void Close();
 
 private:
