@@ -3,10 +3,10 @@
 // S-JTSK layer becomes GPX waypoints when the output is called *.gpx.
 #include "core/base/errors.h"
 #include "core/base/numtext.h"
+#include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/gpx.h"
-#include "core/base/text_encoding.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 #include "support/exchange_test_support.h"
@@ -107,6 +107,22 @@ TEST_F(GpxConversion, WaypointsAndTrackBecomeTwoLayersWithUtf8Names)
     EXPECT_EQ(rows[3][0], "R1        ");
     EXPECT_EQ(rows[3][3], "           ");
     EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[3][0], "R1        ");
+}
+
+TEST_F(GpxConversion, ATimeHoldingOnlyADateNoLongerEndsTheConversion)
+{
+    // As some apps export a point they have no time of day for.
+    const std::string gpx = kGpxStart
+        + "<wpt lat=\"50.1\" lon=\"14.1\"><time>2024-05-01</time><name>A</name></wpt>\n"
+          "<wpt lat=\"50.2\" lon=\"14.2\"><time>2024-05-02T08:30:00Z</time><name>B</name></wpt>\n"
+          "</gpx>\n";
+    ASSERT_EQ(ToLayers("body.gpx", gpx), ConversionResult::Done);
+    const auto rows = TableRows(dir / "body_jtsk.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][3], "1.5.2024   ");
+    EXPECT_EQ(rows[0][4], "         ");
+    EXPECT_EQ(rows[1][3], "2.5.2024   ");
+    EXPECT_EQ(rows[1][4], "8:30:0   ");
 }
 
 TEST_F(GpxConversion, TheContentDecidesNotTheName)

@@ -1,8 +1,8 @@
 // The GPX reader and writer: small GPX texts built here, bad files with their
 // messages, and files written and read by GDAL and GPSBabel.
 #include "core/base/errors.h"
-#include "core/formats/gpx.h"
 #include "core/base/text_encoding.h"
+#include "core/formats/gpx.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>
@@ -364,7 +364,12 @@ TEST(GpxTimeTexts, ReadsTheDateTimeFormsAndRefusesTheRest)
         { "2024-05-01T24:00:00Z", true, "2.5.2024", "0:0:0" },
         { "1989-12-31T00:00:01Z", true, "31.12.1989", "0:0:1" },
         { "2023-02-29T00:00:00Z", false, "", "" },
-        { "2024-05-01", false, "", "" },
+        { "2024-05-01", true, "1.5.2024", "" },
+        { "2024-05-01Z", true, "1.5.2024", "" },
+        { "2024-05-01+02:00", true, "1.5.2024", "" },
+        { "2024-02-30", false, "", "" },
+        { "2024-05-01+2", false, "", "" },
+        { "2024-05-01T", false, "", "" },
         { "2024-5-1T08:30:00Z", false, "", "" },
         { "2024-05-01T8:30:00Z", false, "", "" },
         { "2024-05-01T08:60:00Z", false, "", "" },

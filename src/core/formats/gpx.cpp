@@ -220,6 +220,31 @@ private:
 
 } // namespace
 
+namespace {
+
+// A date without a time of day (xsd:date, "2024-05-01", a zone allowed after
+// it), as some apps write a point's time: the date as it stands, no time. A
+// zone cannot move a date that has no time, so it is checked and passed over.
+bool DateAlone(std::string_view zone, std::int64_t year, std::int64_t month, std::int64_t day,
+    std::string& date, std::string& time)
+{
+    const auto twoDigits = [](std::string_view t) {
+        return t.size() == 2 && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9';
+    };
+    const bool zoneOk = zone.empty() || zone == "Z" || zone == "z"
+        || ((zone[0] == '+' || zone[0] == '-') && zone.size() == 6 && zone[3] == ':'
+            && twoDigits(zone.substr(1, 2)) && twoDigits(zone.substr(4, 2)) && zone.substr(1, 2) <= "14"
+            && zone.substr(4, 2) <= "59");
+    if (!zoneOk || year < 1 || year > 9999 || month < 1 || month > 12 || day < 1
+        || day > static_cast<std::int64_t>(DaysInMonth(year, static_cast<unsigned>(month))))
+        return false;
+    date = std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
+    time.clear();
+    return true;
+}
+
+} // namespace
+
 bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
 {
     text = TrimXmlSpace(text);
@@ -249,6 +274,8 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
     if (!number(4, year, Digits::AtLeast) || !expect('-') || !number(2, month) || !expect('-')
         || !number(2, day))
         return false;
+    if (i == text.size() || text[i] == 'Z' || text[i] == 'z' || text[i] == '+' || text[i] == '-')
+        return DateAlone(text.substr(i), year, month, day, date, time);
     if (!(expect('T') || expect('t') || expect(' ')))
         return false;
     if (!number(2, hour) || !expect(':') || !number(2, minute) || !expect(':') || !number(2, second))

@@ -48,7 +48,8 @@ bool LooksLikeXml(const std::string& path);
 // as the tables hold a waypoint's: the date "day.month.year" and the time
 // "hour:minute:second" in UTC, without leading zeros ("1.5.2024", "8:30:0"),
 // the fraction of a second cut off. A time without a zone is taken as UTC.
-// False when the text is not such a time.
+// A date alone (xsd:date, "2024-05-01", as some apps write it) gives the
+// date as it stands and an empty time. False when the text is neither.
 bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time);
 
 // The texts of a GPX point that the waypoint record has no field for.
