@@ -281,6 +281,22 @@ TEST_F(PrevodCliList, ACp1250ListWithCrlfKeepsItsBytesAndGetsItsDegreeSign)
         "ek\r\n");
 }
 
+// Czech Excel saves "CSV (oddělený středníkem)" in code page 1250; iconv
+// makes the same bytes from the UTF-8 text here.
+TEST_F(PrevodCliList, AHeightTitledInCp1250IsConvertedNotLeftBesideTheNewCoordinates)
+{
+    Write("utf8.csv", "Číslo;Y;X;Výška;Kód\r\n1;741234,12;1043210,55;245,30;K1\r\n");
+    const std::string iconv
+        = "cd " + dir_.Path().string() + " && iconv -f UTF-8 -t CP1250 utf8.csv > excel.csv";
+    ASSERT_EQ(std::system(iconv.c_str()), 0);
+    const std::string excel = File("excel.csv");
+    ASSERT_EQ(excel.substr(0, 5), "\xC8\xEDslo");
+    ASSERT_EQ(Cli("list excel.csv").status, 0);
+    EXPECT_EQ(File("excel_wgs.csv"),
+        "\xC8\xEDslo;B;L;h;K\xF3"
+        "d\r\n1;50,087633679;14,443442230;290,57;K1\r\n");
+}
+
 TEST_F(PrevodCliList, TheOfficialMethodConvertsAsItsPointCommandsDo)
 {
     Write("body.txt", "A 50 15 100.000\nB 48.2080 16.3730 171.000\n");

@@ -104,6 +104,13 @@ TEST(PointListLayout, SeparatorsDecimalMarksHeadersAndColumnsAreToldFromTheLines
             "\xEF\xBB\xBF"
             "1;741234,12;1043210,55\r\n",
             ListSeparator::Semicolon, DecimalMark::Comma, 0, "id,y,x" },
+        // Czech Excel saves CSV in code page 1250: the titles are read in it.
+        { "a header in code page 1250 names the height",
+            "\xC8\xEDslo;Y;X;V\xFD\x9Aka;K\xF3"
+            "d\r\n1;741234,12;1043210,55;245,30;K1\r\n",
+            ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,y,x,h" },
+        { "a capital title in UTF-8 names the height", "BOD;Y;X;VÝŠKA\n1;741234,12;1043210,55;245\n",
+            ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,y,x,h" },
         { "a bad line among good ones",
             "1 741234.12 1043210.55\n2 74x 1043210.55\n3 741300 1043250\n4 741301 1043251\n",
             ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
@@ -181,6 +188,22 @@ TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
         EXPECT_FALSE(ReadColumnRoles(bad, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(PointListLayout, TheCodePageIsToldFromTheBytesAndACutCharacterIsNoCp1250)
+{
+    EXPECT_EQ(ListCodePageOf("1 a\n", true), ListCodePage::Ascii);
+    EXPECT_EQ(ListCodePageOf("\xC8\xEDslo\n", true), ListCodePage::Cp1250);
+    EXPECT_EQ(ListCodePageOf("Číslo\n", true), ListCodePage::Utf8);
+    EXPECT_EQ(ListCodePageOf("\xEF\xBB\xBF"
+                             "1 a\n",
+                  true),
+        ListCodePage::Utf8);
+    // A sample that ends inside "č" of UTF-8 is still UTF-8.
+    const std::string cut = "Číslo Y X\n1 741234.12 1043210.55 \xC4";
+    EXPECT_EQ(ListCodePageOf(cut, false), ListCodePage::Utf8);
+    EXPECT_EQ(ListTextInUtf8("V\xFD\x9Aka", ListCodePage::Cp1250), "Výška");
+    EXPECT_EQ(ListTextInUtf8("Výška", ListCodePage::Utf8), "Výška");
 }
 
 TEST(PointListLayout, CellsKeepEveryByteAroundThem)

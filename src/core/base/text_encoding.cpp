@@ -254,6 +254,41 @@ std::string Cp1250ToUtf8(std::string_view text)
     return out;
 }
 
+namespace {
+
+char32_t LowerLatin(char32_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    // Latin Extended-A pairs each capital with the small letter after it;
+    // the pairs start on an even code point but for U+0139 to U+0148 and
+    // U+0179 to U+017E. U+0130 (İ), U+0138 (ĸ) and U+0149 (ŉ) have no pair.
+    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    const bool evenPairs = (c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177);
+    if ((oddPairs && c % 2 == 1) || (evenPairs && c % 2 == 0))
+        return c + 1;
+    if (c == 0x178) // Ÿ
+        return 0xFF;
+    return c;
+}
+
+} // namespace
+
+std::string LowerLatinUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t c = NextUtf8(text, at);
+        if (c == 0xFFFD && at - start == 1) // not UTF-8: the byte as it stands
+            out.push_back(text[start]);
+        else
+            AppendUtf8(out, LowerLatin(c));
+    }
+    return out;
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -43,6 +43,11 @@ char32_t NextUtf8(std::string_view text, std::size_t& at);
 // Code page 1250 text as UTF-8.
 std::string Cp1250ToUtf8(std::string_view text);
 
+// UTF-8 text with its capital letters of ASCII, Latin-1 and Latin
+// Extended-A (every capital of Czech and Slovak: Č, Ř, Ž, Ů, Ľ, ...) made
+// small; every other character as it stands.
+std::string LowerLatinUtf8(std::string_view text);
+
 // True when the texts are equal but for the case of the ASCII letters, as
 // file suffixes and field names are compared.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -21,7 +21,7 @@ namespace prevod {
 namespace {
 
 // What InspectList reads to tell the layout.
-constexpr std::size_t kInspectedBytes = 1 << 16;
+constexpr std::size_t kInspectedBytes = kListSampleBytes;
 
 // Input bytes per block of the conversion: some thousands of lines.
 constexpr std::size_t kBlockBytes = 1 << 18;
@@ -207,8 +207,7 @@ public:
                 }
                 const std::string_view cell
                     = line.substr(cells_[f.Cell].Begin, cells_[f.Cell].End - cells_[f.Cell].Begin);
-                point->Texts[i]
-                    = layout_.CodePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(cell) : std::string(cell);
+                point->Texts[i] = ListTextInUtf8(cell, layout_.CodePage);
             }
             return;
         }
@@ -502,6 +501,7 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
     inspection.Form = form;
     const std::string start = ReadStart(input, kInspectedBytes);
     inspection.Detection = DetectListLayout(start, overrides);
+    inspection.CodePage = ListCodePageOf(start, start.size() < kInspectedBytes);
 
     std::vector<ListCell> cells;
     std::size_t number = 0;
@@ -693,8 +693,7 @@ std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, 
         if (number == layout.HeaderLine) {
             for (const ListCell& c : cells) {
                 const std::string_view title = line.substr(c.Begin, c.End - c.Begin);
-                titles.push_back(
-                    layout.CodePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(title) : std::string(title));
+                titles.push_back(ListTextInUtf8(title, layout.CodePage));
             }
         }
         width = std::max(width, cells.size());

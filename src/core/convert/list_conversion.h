@@ -59,6 +59,9 @@ struct ListInspection {
     ListLayoutOverrides Overrides;
     std::optional<ListOutputForm> Form; // the user's choice, else the default of the kind
     std::vector<ListPreviewLine> Preview;
+    // The code page the list is written in, told with or without a layout:
+    // a dialog shows the preview's bytes by it (ListTextInUtf8).
+    ListCodePage CodePage = ListCodePage::Ascii;
 
     // The form the conversion writes; only with a layout.
     ListOutputForm OutputForm() const { return Form ? *Form : DefaultOutputForm(Detection.Layout->Kind); }

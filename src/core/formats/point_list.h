@@ -85,9 +85,22 @@ struct ListDetection {
     explicit operator bool() const { return Layout.has_value(); }
 };
 
+// The first lines of a list that the layout is told from: at most this many
+// bytes; a sample that long may end inside a line.
+inline constexpr std::size_t kListSampleBytes = 1 << 16;
+
 // Tells the layout from the first lines of a list (a UTF-8 byte-order mark
 // at the start allowed), as far as the overrides leave it open.
 ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides = {});
+
+// The code page of a list's first lines: UTF-8 with a byte-order mark or when
+// they are valid UTF-8 with a character above U+007F, else code page 1250
+// where a byte is above 127 (as Czech Excel and older software save text),
+// else ASCII. Unless `whole`, the lines are a sample whose last line may be
+// cut, and that line is left out.
+ListCodePage ListCodePageOf(std::string_view firstLines, bool whole);
+// A text of a list (a title, a cell, a line) in UTF-8, read in its code page.
+std::string ListTextInUtf8(std::string_view text, ListCodePage codePage);
 
 // Reads a column list, the roles from the first column on,
 // separated by commas: id (point number), - (kept), lat, lon, lat2/lon2
