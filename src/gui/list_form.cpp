@@ -465,7 +465,7 @@ void TListForm::ShowTable()
             SplitListLine(line.Cells.front(), separator, cells);
             row.clear();
             for (const ListCell& c : cells)
-                row.push_back(line.Cells.front().substr(c.Begin, c.End - c.Begin));
+                row.push_back(ListCellText(line.Cells.front(), c));
             pass = false;
         }
         if (!pass)

@@ -416,8 +416,20 @@ void SplitListLine(
             ++start;
         std::size_t j = start;
         if (j < end && line[j] == '"') { // a quoted cell may hold the separator
-            const std::size_t close = line.find('"', j + 1);
-            j = close == std::string_view::npos || close >= end ? end : close + 1;
+            std::size_t close = j + 1;
+            while (close < end && (line[close] != '"' || (close + 1 < end && line[close + 1] == '"')))
+                close += line[close] == '"' ? 2 : 1;
+            std::size_t after = close + 1;
+            while (after < end && IsBlank(line[after]))
+                ++after;
+            if (close < end && (after >= end || line[after] == sep)) {
+                cells.push_back({ start + 1, close, true });
+                if (after >= end)
+                    return;
+                i = after + 1;
+                continue;
+            }
+            j = close >= end ? end : close + 1;
         }
         while (j < end && line[j] != sep)
             ++j;
@@ -429,6 +441,21 @@ void SplitListLine(
             return;
         i = j + 1;
     }
+}
+
+std::string ListCellText(std::string_view line, const ListCell& cell)
+{
+    const std::string_view text = line.substr(cell.Begin, cell.End - cell.Begin);
+    if (!cell.Quoted)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        out.push_back(text[k]);
+        if (text[k] == '"' && k + 1 < text.size() && text[k + 1] == '"')
+            ++k;
+    }
+    return out;
 }
 
 bool IsListPassLine(std::string_view line)
@@ -681,7 +708,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
             bool height = decimals[after];
             if (header != nullptr && after < header->Cells.size()) {
                 const ListCell& c = header->Cells[after];
-                height = LooksLikeHeightTitle(header->Text.substr(c.Begin, c.End - c.Begin), layout.CodePage);
+                height = LooksLikeHeightTitle(ListCellText(header->Text, c), layout.CodePage);
             }
             if (height)
                 roleOfCell[after] = ColumnRole::Height;

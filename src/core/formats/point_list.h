@@ -109,16 +109,28 @@ std::string ListTextInUtf8(std::string_view text, ListCodePage codePage);
 // own negative X and Y), h (height); "id,y,x,h". The reason when it cannot.
 std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, std::string& error);
 
-// One cell: bytes [Begin, End) of its line.
+// One cell: bytes [Begin, End) of its line. A quoted cell of a ';' or ','
+// list ("50,0875231", as some spreadsheets save every cell) is the text
+// inside its quotes, where a quote is written twice; the quotes stay in the
+// line around it.
 struct ListCell {
     std::size_t Begin = 0;
     std::size_t End = 0;
+    bool Quoted = false;
 };
 
 // Splits a line (without its line feed; a carriage return at its end and a
-// byte-order mark at `from` are not cells) into cells.
+// byte-order mark at `from` are not cells) into cells. In a ';' or ',' list
+// a cell that begins with a quote is quoted when its closing quote is
+// followed by the separator or the end of the line (blanks between allowed);
+// else it is the bytes up to the next separator after its closing quote, or
+// the rest of the line without one, quotes and all.
 void SplitListLine(
     std::string_view line, ListSeparator separator, std::vector<ListCell>& cells, std::size_t from = 0);
+
+// A cell's text as a field or a title holds it: a quoted cell's doubled
+// quotes made single, any other cell as it stands.
+std::string ListCellText(std::string_view line, const ListCell& cell);
 
 // True for a line that passes through unchanged wherever it stands: empty,
 // blank, or a comment starting with '#'.
