@@ -20,6 +20,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -464,30 +465,34 @@ private:
     std::vector<std::string_view> jtskValues_;
 };
 
-NameCoding CodingOfTable(const std::string& table)
+// The code page a table's .cpg names: its file, and the code page by
+// iconv's name (empty without a .cpg, or with an empty one).
+struct TableCodePage {
+    std::string File;
+    std::string Name;
+    std::string Written; // as the .cpg writes it, for a message
+};
+
+TableCodePage CodePageOfTable(const std::string& table)
 {
     const std::size_t dot = table.rfind('.');
     const std::size_t slash = table.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return NameCoding::Unknown;
+        return {};
+    TableCodePage codePage;
+    codePage.File = table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg");
     std::string text;
     try {
-        BinaryFile file(
-            table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg"), FileMode::Read);
-        char bytes[32];
+        BinaryFile file(codePage.File, FileMode::Read);
+        char bytes[64];
         text.assign(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
         file.Close();
     } catch (const Error&) {
-        return NameCoding::Unknown;
+        return {};
     }
-    std::string word;
-    for (const char c : text) {
-        if (c != '-' && c != '_' && static_cast<unsigned char>(c) > ' ')
-            word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    if (word.empty())
-        return NameCoding::Unknown;
-    return word == "UTF8" || word == "65001" ? NameCoding::Utf8 : NameCoding::Other;
+    codePage.Name = CodePageOfCpg(text);
+    codePage.Written = Utf8Prefix(Trimmed(text), 40);
+    return codePage;
 }
 
 // The S-JTSK layer to a waypoint file, step by step.
@@ -527,12 +532,13 @@ public:
             messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
             return ConversionResult::Refused;
         }
+        if (!ChooseNameCoding())
+            return ConversionResult::Refused;
         tableTouched_ = true;
         if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
         if (!hasProjection && !PointsCanBeJtsk())
             return ConversionResult::Refused;
-        coding_ = CodingOfTable(paths_.Table);
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
@@ -559,6 +565,34 @@ private:
         } catch (const InOutError& e) {
             throw FileRefusal(e.what());
         }
+    }
+
+    // How the names are read, by the .cpg beside the table: UTF-8 and 1250
+    // as they stand; another code page is converted as the names are read,
+    // into UTF-8 for a GPX file and into 1250 for a waypoint file (the
+    // region's GPS software reads it). False, with the message, for a code
+    // page that cannot be converted: named by the .cpg's name.
+    bool ChooseNameCoding()
+    {
+        const TableCodePage codePage = CodePageOfTable(paths_.Table);
+        if (codePage.Name.empty()) {
+            coding_ = NameCoding::Unknown;
+        } else if (codePage.Name == "UTF-8") {
+            coding_ = NameCoding::Utf8;
+        } else if (IsCp1250Name(codePage.Name)) {
+            coding_ = NameCoding::Other;
+        } else {
+            const bool gpx = EndsWithIgnoringCase(paths_.Csv, ".gpx");
+            try {
+                names_.emplace(codePage.Name, gpx ? "UTF-8" : "CP1250");
+            } catch (const std::invalid_argument&) {
+                messages_.ShowMessage("Soubor " + QuotedText(codePage.File) + " uvádí kódovou stránku "
+                    + QuotedText(codePage.Written) + ", kterou program neumí převést");
+                return false;
+            }
+            coding_ = gpx ? NameCoding::Utf8 : NameCoding::Other;
+        }
+        return true;
     }
 
     // The coordinate system the .prj beside the layer names; false, and
@@ -654,6 +688,8 @@ private:
                 record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
             else
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
+            if (names_)
+                record.Name = names_->Convert(record.Name);
             record.Point = layer_.Point(first - 1 + i);
             record.Number = first + i;
             ++block.count;
@@ -750,6 +786,7 @@ private:
     CrsClass crs_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
+    std::optional<CodePageConverter> names_; // from a code page other than UTF-8 and 1250
     std::int32_t written_ = 0;
     std::int64_t points_ = 0;
     std::string emptyNames_;

@@ -110,8 +110,9 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // The names are taken from field `nameField` of the table, one waypoint per
 // table record that is not marked deleted. A waypoint file keeps the first 10 bytes of a name; a GPX
 // file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
-// page the .cpg beside the table names (UTF-8, else 1250, which is also
-// taken without a .cpg). With the official method the fixed height of the
+// page the .cpg beside the table names (1250 without a .cpg; a waypoint file
+// gets names of another code page than UTF-8 and 1250 in 1250). A code page
+// that cannot be converted is refused (Refused) by its name. With the official method the fixed height of the
 // points is taken as H(Bpv), and a point outside ČÚZK's table ends the run,
 // the waypoints before it staying in the file. A layer that is not a point
 // layer, or a table that does not open, is refused before the waypoint file

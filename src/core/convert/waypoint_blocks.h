@@ -242,7 +242,9 @@ private:
     bool ahead_ = false;
 };
 
-// How a table's names are written, as the .cpg beside it says.
+// How the names reach the waypoint file, as the .cpg beside the table says:
+// no .cpg (guessed by their bytes), UTF-8, or code page 1250 (a table in
+// another code page is converted into one of the two as it is read).
 enum class NameCoding { Unknown, Utf8, Other };
 
 // A table field without leading and trailing spaces and control characters.
