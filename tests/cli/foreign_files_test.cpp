@@ -181,6 +181,35 @@ TEST_F(ForeignFiles, PointZAndPointMLayersAreReadAsPointsWithTheirHeights)
     ExpectPlaces("vyska.csv", kCutTo8Decimals);
 }
 
+// The same places as a PointZ GeoPackage of ogr2ogr: they went back at the
+// fixed 500 m, 3.7e-7 degree off; now at their z, as from a shapefile. The
+// GPX gets the WGS84 height of the point, the same from both (GDAL keeps the
+// z of 3000 m, taken as above Bessel: about 45 m more above WGS84).
+TEST_F(ForeignFiles, GeoPackagePointZGoesBackAtItsZAsAShapefilesDoes)
+{
+    WriteText(dir / "places.geojson", GeoJson(kPlaces, "3000"));
+    Tool(std::string("ogr2ogr -f GPKG -s_srs EPSG:4326 -t_srs '") + kProjKrovak
+        + "' -dim XYZ -nln vyska vyska.gpkg places.geojson");
+    ASSERT_NE(Tool("ogrinfo -ro -so vyska.gpkg vyska").find("3D Point"), std::string::npos);
+    std::string err;
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.gpkg", &err), 0) << err;
+    ExpectPlaces("vyska.csv", 1e-7);
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.gpkg vyska.gpx", &err), 0) << err;
+
+    Layer("vyska", kProjKrovak, "-dim XYZ", "3000");
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.shp vyska_shp.gpx", &err), 0) << err;
+    const std::string gpx = ReadText(dir / "vyska.gpx");
+    EXPECT_EQ(gpx, ReadText(dir / "vyska_shp.gpx"));
+    for (std::size_t at = 0, n = 0; n < kPlaces.size(); ++n) {
+        at = gpx.find("<ele>", at);
+        ASSERT_NE(at, std::string::npos) << gpx;
+        at += 5;
+        const double ele = std::stod(gpx.substr(at));
+        EXPECT_GT(ele, 3040.0) << gpx;
+        EXPECT_LT(ele, 3050.0) << gpx;
+    }
+}
+
 TEST_F(ForeignFiles, RecordsDeletedByGdalAreSkippedAndTheEndMarkIsOptional)
 {
     // GDAL marks a deleted feature's record in the table and leaves its

@@ -390,6 +390,27 @@ TEST(GpxTimeTexts, ReadsTheDateTimeFormsAndRefusesTheRest)
     }
 }
 
+TEST(GpxTimeOfTexts, ATablesDateAndTimeBecomeAGpxTimeOrNone)
+{
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        { { "1.5.2024", "8:30:0" }, "2024-05-01T08:30:00Z" },
+        { { "31.12.2016", "23:59:60" }, "2016-12-31T23:59:60Z" },
+        { { "01.05.2024", "08:30:05" }, "2024-05-01T08:30:05Z" },
+        // What a waypoint file writes or a receiver gives for no time.
+        { { "31.12.1989", "23:59:59" }, "" },
+        { { "31.12.1989", "0:0:1" }, "" },
+        { { "1.5.2024", "" }, "" },
+        { { "", "8:30:0" }, "" },
+        { { "15.6.99", "9:5:7" }, "" }, // a year of two digits could be any century
+        { { "29.2.2023", "0:0:0" }, "" },
+        { { "1.5.2024", "24:0:0" }, "" },
+        { { "1.5.2024", "8:30" }, "" },
+        { { "1.5.2024x", "8:30:0" }, "" },
+    };
+    for (const auto& [texts, expected] : cases)
+        EXPECT_EQ(GpxTimeOfTexts(texts.first, texts.second), expected) << texts.first << " " << texts.second;
+}
+
 TEST(LooksLikeGpx, TellsAGpxFileByItsRootElement)
 {
     TempFolder folder;

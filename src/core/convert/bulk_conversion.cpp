@@ -539,6 +539,8 @@ public:
             return ConversionResult::TableFailed;
         if (!hasProjection && !PointsCanBeJtsk())
             return ConversionResult::Refused;
+        if (EndsWithIgnoringCase(paths_.Csv, ".gpx"))
+            FindGpxFields();
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
@@ -564,6 +566,21 @@ private:
             return WaypointSink(path, coding);
         } catch (const InOutError& e) {
             throw FileRefusal(e.what());
+        }
+    }
+
+    // The table's fields a GPX file takes beside the name, where it has them.
+    void FindGpxFields()
+    {
+        for (std::int32_t i = 0; i < table_.FieldCount; ++i) {
+            const std::string& name = table_.Fields[static_cast<std::size_t>(i)].Name;
+            const char type = table_.Fields[static_cast<std::size_t>(i)].FieldType;
+            if (EqualIgnoringAsciiCase(name, kHeightField) && (type == 'N' || type == 'F'))
+                heightField_ = i;
+            else if (EqualIgnoringAsciiCase(name, kDateField))
+                dateField_ = i;
+            else if (EqualIgnoringAsciiCase(name, kTimeField))
+                timeField_ = i;
         }
     }
 
@@ -651,17 +668,21 @@ private:
         }
     }
 
-    // A table record's name and its point, as read in record order.
+    // A table record's name and its point, as read in record order; for a
+    // GPX file also its height and time fields.
     struct Record {
         std::string Name; // the field, trimmed
         ShapePoint Point;
         std::int32_t Number = 0; // the table record's, from 1
+        std::optional<double> FieldHeight;
+        std::string Time;
     };
 
     // What a record's point becomes, made apart from the writing.
     struct Converted {
         double Latitude = 0, Longitude = 0;
         std::string Line;
+        std::optional<double> Elevation; // WGS84, for a GPX file
     };
 
     using Block = PointBlock<Record, Converted>;
@@ -690,6 +711,17 @@ private:
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
             if (names_)
                 record.Name = names_->Convert(record.Name);
+            const auto field = [&](std::int32_t k) {
+                return read ? std::string(table_.FieldValueIn(bytes, k)) : table_.GetFieldValue(k);
+            };
+            record.FieldHeight.reset();
+            if (heightField_ >= 0)
+                record.FieldHeight = HeightFieldValue(field(heightField_));
+            record.Time.clear();
+            if (dateField_ >= 0 && timeField_ >= 0) {
+                const std::string date(Trimmed(field(dateField_)));
+                record.Time = GpxTimeOfTexts(date, Trimmed(field(timeField_)));
+            }
             record.Point = layer_.Point(first - 1 + i);
             record.Number = first + i;
             ++block.count;
@@ -700,16 +732,27 @@ private:
     void ConvertRecord(
         struct TransformState& r, const WaypointSink& out, const Record& record, Converted& c) const
     {
+        // The height of the point: its z, or for a GPX file its height
+        // field, else none (the fixed height then).
+        const ShapePoint& p = record.Point;
+        std::optional<double> height;
+        if (p.HasZ)
+            height = p.Z;
+        else if (out.IsGpx())
+            height = record.FieldHeight;
         if (crs_.Kind == CrsKind::Geographic) {
             // Latitude and longitude already: written as they stand.
-            const ShapePoint& p = record.Point;
             CheckPosition(p.Y, p.X);
             c.Latitude = p.Y;
             c.Longitude = p.X;
+            c.Elevation = height;
         } else {
-            ConvertPoint(r, record.Point, crs_.SouthWestAxes, paths_.Method);
+            ConvertPoint(r, p, height, crs_.SouthWestAxes, paths_.Method);
             c.Latitude = r.Latitude;
             c.Longitude = r.Longitude;
+            c.Elevation.reset();
+            if (height)
+                c.Elevation = r.OutputHeight;
         }
         c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
@@ -719,7 +762,7 @@ private:
         ++written_;
         if (record.Name.empty())
             emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(record.Number);
-        out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line);
+        out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line, { c.Elevation, record.Time });
         points_ = written_;
         if (progress_ && written_ % kProgressEvery == 0)
             progress_(written_);
@@ -760,10 +803,11 @@ private:
         RunBlocks<Block>(threads_, fill, work, drain);
     }
 
-    // The point's height is its z where the layer has one, else the fixed
-    // height. The surveyors' southing and westing are the program's −Y and −X.
-    static void ConvertPoint(
-        struct TransformState& r, const ShapePoint& p, bool southWest, TransformMethod method)
+    // The point at its height where it has one (its z, a GPX file's height
+    // field), else at the fixed height. The surveyors' southing and westing
+    // are the program's −Y and −X.
+    static void ConvertPoint(struct TransformState& r, const ShapePoint& p, std::optional<double> height,
+        bool southWest, TransformMethod method)
     {
         // A damaged layer's NaN or infinity would pass through every step
         // unnoticed and reach the waypoint file as text.
@@ -771,9 +815,9 @@ private:
             throw MathError(kInvalidOperation);
         const double x = southWest ? -p.Y : p.X;
         const double y = southWest ? -p.X : p.Y;
-        const double height = p.HasZ ? p.Z : kShpToCsvHeight;
-        r.InputHeight = height;
-        JtskToWgs(r, method, x, y, height);
+        const double h = height.value_or(kShpToCsvHeight);
+        r.InputHeight = h;
+        JtskToWgs(r, method, x, y, h);
     }
 
     const int threads_;
@@ -787,6 +831,9 @@ private:
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
     std::optional<CodePageConverter> names_; // from a code page other than UTF-8 and 1250
+    std::int32_t heightField_ = -1; // the fields a GPX file takes, -1 where there is none
+    std::int32_t dateField_ = -1;
+    std::int32_t timeField_ = -1;
     std::int32_t written_ = 0;
     std::int64_t points_ = 0;
     std::string emptyNames_;

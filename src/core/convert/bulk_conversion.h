@@ -105,7 +105,10 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // stand, any other system is refused (Refused, ForeignCrsMessage). Without a
 // .prj the layer is taken as S-JTSK, and refused when a point cannot be one
 // (NotJtskPointsMessage). Point, PointZ and PointM layers are read; a PointZ
-// point is transformed at its z as the height.
+// point is transformed at its z as the height. A GPX file also gets each
+// point's WGS84 height (from its z, else from a numeric "vyska" field, which
+// it is then transformed at) and its time (from "datum" and "cas",
+// GpxTimeOfTexts) where the layer has them.
 //
 // The names are taken from field `nameField` of the table, one waypoint per
 // table record that is not marked deleted. A waypoint file keeps the first 10 bytes of a name; a GPX
