@@ -187,6 +187,8 @@ TEST_F(GpxTools, TheLayersHeightsAndTimesReachTheGpxAsGpsbabelReadsThem)
     const std::string gpx = ReadText(dir / "zpet.gpx");
     EXPECT_NE(gpx.find("<time>2024-05-01T08:30:05Z</time><name>Kostel</name>"), std::string::npos) << gpx;
     EXPECT_NE(gpx.find("<time>2024-05-02T23:59:58Z</time><name>Brno</name>"), std::string::npos) << gpx;
+    // A point without an altitude has none: not the 0 m the layers hold for it.
+    EXPECT_NE(gpx.find("\"><name>Bez</name></wpt>"), std::string::npos) << gpx;
 
     std::istringstream lines(Tool("gpsbabel -i gpx -f zpet.gpx -o unicsv,utc -F -"));
     std::string line;

@@ -242,7 +242,7 @@ TEST_F(GpxConversion, TheLayersHeightAndTimeBecomeTheGpxElevationAndTime)
     const std::string gpx = kGpxStart
         + "<wpt lat=\"50.38\" lon=\"14.3\"><ele>456.5</ele><time>2024-05-01T08:30:00Z</time>"
           "<name>Rip</name></wpt>\n<wpt lat=\"49.2\" lon=\"16.6\"><ele>230.25</ele><name>Brno</name></wpt>\n"
-          "</gpx>\n";
+          "<wpt lat=\"49.8\" lon=\"18.2\"><name>Bez</name></wpt>\n</gpx>\n";
     ASSERT_EQ(ToLayers("body.gpx", gpx), ConversionResult::Done);
     CsvToGpkgPaths gpkg = CsvToGpkgPathsFor(dir / "body.gpx", dir / "body.gpkg");
     ASSERT_EQ(CsvToGpkg(gpkg, messages), ConversionResult::Done);
@@ -256,6 +256,8 @@ TEST_F(GpxConversion, TheLayersHeightAndTimeBecomeTheGpxElevationAndTime)
         EXPECT_NE(
             text.find("</ele><time>2024-05-01T08:30:00Z</time><name>Rip</name></wpt>"), std::string::npos);
         EXPECT_NE(text.find("</ele><name>Brno</name></wpt>"), std::string::npos);
+        // Without an altitude, none: not the 0 m the layers hold for it.
+        EXPECT_NE(text.find("\"><name>Bez</name></wpt>"), std::string::npos);
     };
     ASSERT_EQ(ToWaypoints("zpet.gpx"), ConversionResult::Done);
     check(ReadText(dir / "zpet.gpx"));

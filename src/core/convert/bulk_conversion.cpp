@@ -762,7 +762,8 @@ private:
         ++written_;
         if (record.Name.empty())
             emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(record.Number);
-        out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line, { c.Elevation, record.Time });
+        out.WriteMade(
+            record.Name, c.Latitude, c.Longitude, c.Line, { GpxElevation(c.Elevation), record.Time });
         points_ = written_;
         if (progress_ && written_ % kProgressEvery == 0)
             progress_(written_);

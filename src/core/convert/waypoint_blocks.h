@@ -398,6 +398,19 @@ inline std::optional<double> HeightFieldValue(std::string_view text)
     return value;
 }
 
+// The elevation a GPX file gets from a point's WGS84 height. A waypoint
+// without an altitude reaches the layers at 0 m (a waypoint file's "0.0", a
+// GPX point without ele), which comes back within a centimetre of 0 (the
+// layer's vyska holds centimetres): no point of the territory lies at the
+// ellipsoid, so that is no elevation, and none is written.
+inline std::optional<double> GpxElevation(std::optional<double> wgsHeight)
+{
+    constexpr double kUnknownWithin = 0.01;
+    if (wgsHeight && std::fabs(*wgsHeight) < kUnknownWithin)
+        return std::nullopt;
+    return wgsHeight;
+}
+
 // The message about the records (their numbers, separated by commas) whose
 // name is empty.
 inline std::string EmptyNamesMessage(const std::string& records)
