@@ -124,6 +124,9 @@ TEST(CpgCodePage, TheNamesGisSoftwareWritesBecomeIconvNames)
         { "iso_8859-2", "ISO-8859-2" },
         { "ISO-8859-15", "ISO-8859-15" },
         { "latin2", "LATIN2" },
+        { "ANSI", "CP1250" },
+        { "System", "CP1250" },
+        { "OEM", "CP852" },
         { " \r\n", "" },
     };
     for (const auto& [cpg, name] : cases)

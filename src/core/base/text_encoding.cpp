@@ -332,6 +332,13 @@ std::string CodePageOfCpg(std::string_view cpg)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     std::string_view n = name;
+    // The code page of Windows itself, as ArcGIS and QGIS name it without a
+    // number: on the Czech and Slovak Windows the layers come from, 1250,
+    // and 852 in the console (OEM).
+    if (n == "ANSI" || n == "SYSTEM")
+        return "CP1250";
+    if (n == "OEM")
+        return "CP852";
     if (n.starts_with("ANSI "))
         n.remove_prefix(5);
     if (n == "UTF8" || n == "UTF-8" || n == "UTF_8" || n == "65001")

@@ -52,8 +52,10 @@ std::string LowerLatinUtf8(std::string_view text);
 // "UTF-8", "CP1250", "ISO-8859-2", "CP852", ... GIS software writes a
 // Windows or DOS code page number ("1250", "852"; "65001" is UTF-8), "ANSI
 // 1250", "88592" for ISO 8859-2 (as ArcGIS and GDAL write it), "8859-2",
-// "ISO-8859-2", "UTF-8", "Windows-1250", "CP1250"; any other name is given as
-// it stands, in capitals. The text is trimmed; empty when it holds nothing.
+// "ISO-8859-2", "UTF-8", "Windows-1250", "CP1250", and "ANSI", "System" or
+// "OEM" for the code page of the Windows they were made on, taken as the
+// Czech and Slovak one (1250, 852 for OEM); any other name is given as it
+// stands, in capitals. The text is trimmed; empty when it holds nothing.
 std::string CodePageOfCpg(std::string_view cpg);
 
 // True for the code page's name of code page 1250 (CodePageOfCpg's "CP1250").
