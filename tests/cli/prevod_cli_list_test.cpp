@@ -297,6 +297,25 @@ TEST_F(PrevodCliList, AHeightTitledInCp1250IsConvertedNotLeftBesideTheNewCoordin
         "d\r\n1;50,087633679;14,443442230;290,57;K1\r\n");
 }
 
+// As spreadsheets save CSV with every cell quoted: told by itself, and with
+// every part given, where the quoted numbers could not be read at all.
+TEST_F(PrevodCliList, AFullyQuotedSpreadsheetListConverts)
+{
+    Write("uvozovky.csv",
+        "\"cislo\";\"B\";\"L\";\"h\";\"popis\"\r\n"
+        "\"1\";\"50,0875231\";\"14,4213456\";\"291,532\";\"Kostel \"\"sv. Jiří\"\"\"\r\n");
+    const std::string expected
+        = "\"cislo\";\"X\";\"Y\";\"H\";\"popis\"\r\n"
+          "\"1\";\"-742802,273\";\"-1043007,407\";\"246,247\";\"Kostel \"\"sv. Jiří\"\"\"\r\n";
+    for (const char* options :
+        { "", "--columns id,lat,lon,h --separator semicolon --decimal-comma --header " }) {
+        SCOPED_TRACE(options);
+        const ListRun run = Cli(std::string("list ") + options + "uvozovky.csv");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(File("uvozovky_jtsk.csv"), expected);
+    }
+}
+
 TEST_F(PrevodCliList, TheOfficialMethodConvertsAsItsPointCommandsDo)
 {
     Write("body.txt", "A 50 15 100.000\nB 48.2080 16.3730 171.000\n");
