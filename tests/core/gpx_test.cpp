@@ -496,6 +496,38 @@ TEST(GpxWriter, WritesWellFormedGpxThatReadsBack)
     EXPECT_EQ(back.points, expected);
 }
 
+TEST(GpxWriter, ElevationAndTimeComeBeforeTheNameAndReadBack)
+{
+    TempFolder folder;
+    const std::string path = folder / "w.gpx";
+    {
+        GpxWriter writer(path, NameEncoding::Utf8);
+        writer.WriteHeader();
+        writer.Write("Říp", 50.38, 14.3, { 456.5004, "2024-05-01T08:30:00Z" });
+        writer.Write("", 49.2, 16.6, { -12.25, "" });
+        writer.Write("", 49.3, 16.7, { std::nullopt, "2024-05-02T00:00:00Z" });
+        writer.Close();
+    }
+    const std::string text = testing::ReadText(path);
+    EXPECT_NE(text.find("<wpt lat=\"50.38\" lon=\"14.3\"><ele>456.500</ele><time>2024-05-01T08:30:00Z</time>"
+                        "<name>Říp</name></wpt>\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<wpt lat=\"49.2\" lon=\"16.6\"><ele>-12.250</ele></wpt>\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<wpt lat=\"49.3\" lon=\"16.7\"><time>2024-05-02T00:00:00Z</time></wpt>\n"),
+        std::string::npos)
+        << text;
+    const ReadResult back = ReadGpx(path);
+    EXPECT_EQ(back.error, "");
+    const std::vector<Point> expected = {
+        { "Říp", 50.38, 14.3, "1.5.2024", "8:30:0", "456.500", 456.5 },
+        { "", 49.2, 16.6, "", "", "-12.250", -12.25 },
+        { "", 49.3, 16.7, "2.5.2024", "0:0:0" },
+    };
+    EXPECT_EQ(back.points, expected);
+}
+
 TEST(GpxWriter, ConvertsCodePage1250NamesAndKeepsLineEndsAsReferences)
 {
     TempFolder folder;
