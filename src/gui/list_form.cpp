@@ -550,7 +550,7 @@ void TListForm::ShowTable()
             SplitListLine(line.Cells.front(), separator, cells);
             row.clear();
             for (const ListCell& c : cells)
-                row.push_back(line.Cells.front().substr(c.Begin, c.End - c.Begin));
+                row.push_back(ListCellText(line.Cells.front(), c));
             pass = false;
         }
         if (!pass)
@@ -608,7 +608,9 @@ void TListForm::ShowTable()
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
         for (std::size_t c = 0; c < rows[r].size() && c < width; ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(rows[r][c]));
+            // The file's bytes in its own code page: Czech Excel saves 1250.
+            auto* item = new QTableWidgetItem(
+                QString::fromStdString(ListTextInUtf8(rows[r][c], inspection_->CodePage)));
             if (passed[r])
                 item->setForeground(Qt::gray);
             Nahled->setItem(row, static_cast<int>(c), item);

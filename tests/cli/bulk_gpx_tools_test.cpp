@@ -169,5 +169,50 @@ TEST_F(GpxTools, GpxWrittenByShp2csvIsReadByOgrinfoAndGpsbabel)
     EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
+// GPSBabel's GPX of a receiver's points with heights and times: the layers
+// keep both, and the GPX shp2csv writes gives them back, the height as the
+// WGS84 height of the point (the layer's vyska above Bessel, to the
+// centimetre, transformed back), as GPSBabel reads it; the waypoint file
+// keeps its fixed tail.
+TEST_F(GpxTools, TheLayersHeightsAndTimesReachTheGpxAsGpsbabelReadsThem)
+{
+    WriteText(dir / "mista.csv",
+        "lat,lon,alt,name,utc_d,utc_t\n50.0875231,14.4213456,291.5,Kostel,2024/05/01,08:30:05\n"
+        "49.19522,16.60796,230.25,Brno,2024/05/02,23:59:58\n49.8,18.2,,Bez,,\n");
+    Tool("gpsbabel -i unicsv,utc -f mista.csv -o gpx,gpxver=1.1 -F body.gpx");
+    ASSERT_NE(ReadText(dir / "body.gpx").find("<time>2024-05-01T08:30:05Z</time>"), std::string::npos);
+    ASSERT_EQ(Cli("csv2shp body.gpx"), 0);
+    std::string err;
+    ASSERT_EQ(Cli("shp2csv body_jtsk.shp zpet.gpx", &err), 0) << err;
+    const std::string gpx = ReadText(dir / "zpet.gpx");
+    EXPECT_NE(gpx.find("<time>2024-05-01T08:30:05Z</time><name>Kostel</name>"), std::string::npos) << gpx;
+    EXPECT_NE(gpx.find("<time>2024-05-02T23:59:58Z</time><name>Brno</name>"), std::string::npos) << gpx;
+    // A point without an altitude has none: not the 0 m the layers hold for it.
+    EXPECT_NE(gpx.find("\"><name>Bez</name></wpt>"), std::string::npos) << gpx;
+
+    std::istringstream lines(Tool("gpsbabel -i gpx -f zpet.gpx -o unicsv,utc -F -"));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind("No,Latitude,Longitude,Name,Altitude,Date,Time", 0), 0u) << line;
+    const double heights[] = { 291.5, 230.25 };
+    for (const double height : heights) {
+        ASSERT_TRUE(std::getline(lines, line));
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GE(cells.size(), 5u) << line;
+        EXPECT_NEAR(std::stod(cells[4]), height, 0.1) << line; // GPSBabel prints a decimal
+    }
+    // The exact heights, as the file has them.
+    const std::size_t ele = gpx.find("<ele>");
+    ASSERT_NE(ele, std::string::npos);
+    EXPECT_NEAR(std::stod(gpx.substr(ele + 5)), 291.5, 0.02) << gpx;
+
+    ASSERT_EQ(Cli("shp2csv body_jtsk.shp zpet.csv"), 0);
+    EXPECT_NE(ReadText(dir / "zpet.csv").find(",12,31,1989,23,59,59,,18,Default Color,S+N,0,0\r\nW,Brno,"),
+        std::string::npos);
+}
+
 } // namespace
 } // namespace prevod

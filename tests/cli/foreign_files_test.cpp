@@ -182,6 +182,35 @@ TEST_F(ForeignFiles, PointZAndPointMLayersAreReadAsPointsWithTheirHeights)
     ExpectPlaces("vyska.csv", kCutTo8Decimals);
 }
 
+// The same places as a PointZ GeoPackage of ogr2ogr: they went back at the
+// fixed 500 m, 3.7e-7 degree off; now at their z, as from a shapefile. The
+// GPX gets the WGS84 height of the point, the same from both (GDAL keeps the
+// z of 3000 m, taken as above Bessel: about 45 m more above WGS84).
+TEST_F(ForeignFiles, GeoPackagePointZGoesBackAtItsZAsAShapefilesDoes)
+{
+    WriteText(dir / "places.geojson", GeoJson(kPlaces, "3000"));
+    Tool(std::string("ogr2ogr -f GPKG -s_srs EPSG:4326 -t_srs '") + kProjKrovak
+        + "' -dim XYZ -nln vyska vyska.gpkg places.geojson");
+    ASSERT_NE(Tool("ogrinfo -ro -so vyska.gpkg vyska").find("3D Point"), std::string::npos);
+    std::string err;
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.gpkg", &err), 0) << err;
+    ExpectPlaces("vyska.csv", 1e-7);
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.gpkg vyska.gpx", &err), 0) << err;
+
+    Layer("vyska", kProjKrovak, "-dim XYZ", "3000");
+    ASSERT_EQ(Cli("shp2csv --name-field nazev vyska.shp vyska_shp.gpx", &err), 0) << err;
+    const std::string gpx = ReadText(dir / "vyska.gpx");
+    EXPECT_EQ(gpx, ReadText(dir / "vyska_shp.gpx"));
+    for (std::size_t at = 0, n = 0; n < kPlaces.size(); ++n) {
+        at = gpx.find("<ele>", at);
+        ASSERT_NE(at, std::string::npos) << gpx;
+        at += 5;
+        const double ele = std::stod(gpx.substr(at));
+        EXPECT_GT(ele, 3040.0) << gpx;
+        EXPECT_LT(ele, 3050.0) << gpx;
+    }
+}
+
 TEST_F(ForeignFiles, RecordsDeletedByGdalAreSkippedAndTheEndMarkIsOptional)
 {
     // GDAL marks a deleted feature's record in the table and leaves its
@@ -201,6 +230,53 @@ TEST_F(ForeignFiles, RecordsDeletedByGdalAreSkippedAndTheEndMarkIsOptional)
     ASSERT_NE(ReadBytes(dir / "bezkonce.dbf").back(), 0x1A);
     ASSERT_EQ(Cli("shp2csv --name-field nazev bezkonce.shp", &err), 0) << err;
     ExpectPlaces("bezkonce.csv", 3e-7);
+}
+
+// ogr2ogr writes the table in the code page its ENCODING names, and a .cpg
+// that says so; each used to be read as 1250 ("Žižkov věž" became "®iľkov
+// věľ" in the GPX of an ISO 8859-2 layer). A GPX file gets the names in
+// UTF-8, a waypoint file in 1250.
+TEST_F(ForeignFiles, NamesAreReadInTheCodePageTheCpgNames)
+{
+    struct Case {
+        const char* encoding;
+        const char* name; // what the code page holds of Czech
+    };
+    const Case cases[] = {
+        { "ISO-8859-2", "Žižkov věž" },
+        { "CP852", "Žižkov věž" },
+        { "CP1252", "Café Noël" },
+        { "CP1250", "Žižkov věž" },
+        { "UTF-8", "Žižkov věž" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const std::vector<Place> places = { { c.name, 50.0886, 14.4324 } };
+        WriteText(dir / "places.geojson", GeoJson(places));
+        Tool(std::string("ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4326 -t_srs '") + kProjKrovak
+            + "' -lco ENCODING=" + c.encoding + " kod.shp places.geojson");
+        ASSERT_EQ(ReadText(dir / "kod.cpg"), c.encoding);
+        std::string err;
+        ASSERT_EQ(Cli("shp2csv --name-field nazev kod.shp kod.gpx", &err), 0) << err;
+        EXPECT_NE(
+            ReadText(dir / "kod.gpx").find(std::string("<name>") + c.name + "</name>"), std::string::npos)
+            << ReadText(dir / "kod.gpx");
+        ASSERT_EQ(Cli("shp2csv --name-field nazev kod.shp kod.csv", &err), 0) << err;
+        const std::string csv = ReadText(dir / "kod.csv");
+        const std::string expected = std::string(c.encoding) == "UTF-8" ? std::string("\r\nW,Žižkov věž,")
+                                                                        : "\r\nW,"
+                + Tool(std::string("printf '%s' '") + c.name + "' | iconv -f UTF-8 -t CP1250").substr(0, 10)
+                + ",";
+        EXPECT_NE(csv.find(expected), std::string::npos) << csv;
+    }
+
+    // A code page no converter knows is refused by its name, and nothing written.
+    WriteText(dir / "kod.cpg", "X-NEZNAMA\r\n");
+    std::string err;
+    EXPECT_EQ(Cli("shp2csv --name-field nazev kod.shp nic.gpx", &err), 1);
+    EXPECT_NE(err.find("'kod.cpg'"), std::string::npos) << err;
+    EXPECT_NE(err.find("'X-NEZNAMA'"), std::string::npos) << err;
+    EXPECT_FALSE(Exists("nic.gpx"));
 }
 
 // A comma or a line end in a name would shift the columns of its line, or

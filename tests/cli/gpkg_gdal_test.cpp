@@ -93,12 +93,11 @@ TEST_F(GpkgGdal, AListBecomesOnePointLayerWithItsNumbersHeightsAndKeptColumns)
             "cislo;Y;X;H;popis\r\n1001;741234,12;1043210,55;245,30;K\xF8\xED\x9E\r\n"
             "1002;741300,50;1043100,00;250,00;\r\n1003;7413x0,50;1043100,00;250,00;z\r\n"
             "1004;741400,50;1043000,00;251,00;st\xF9l\r\n",
-            ';', "ID[\"EPSG\",4326]]", { "cislo: String", "H: Real", "popis: String" }, true, "Kříž" },
+            ';', "ID[\"EPSG\",4326]]", { "cislo: String", "h: Real", "popis: String" }, true, "Kříž" },
         { "gnss.txt",
             "P1 50.087633679 14.443442230 290.57 a\nP2 50.1 14.5 300.5 b\nP3 50.x 14.5 300 c\n"
             "P4 49.2 16.6 210 d e\n",
-            ' ', "ID[\"EPSG\",5514]]",
-            { "cislo: String", "vyska: Real", "sloupec_5: String", "sloupec_6: String" }, false, "a" },
+            ' ', "ID[\"EPSG\",5514]]", { "cislo: String", "vyska: Real", "sloupec_5: String" }, false, "a" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +129,8 @@ TEST_F(GpkgGdal, AListBecomesOnePointLayerWithItsNumbersHeightsAndKeptColumns)
         for (std::size_t i = 0; i < features.size(); ++i) {
             const Feature& f = features[i];
             EXPECT_EQ(f.values.at("cislo"), text[i][0]);
-            EXPECT_DOUBLE_EQ(Number(f.values.at(wgs ? "H" : "vyska")), Number(text[i][3]));
+            // The field holds the converted height: named as the text renames it.
+            EXPECT_DOUBLE_EQ(Number(f.values.at(wgs ? "h" : "vyska")), Number(text[i][3]));
             if (wgs) { // 9 places in the text
                 EXPECT_NEAR(f.x, Number(text[i][2]), 5.1e-10);
                 EXPECT_NEAR(f.y, Number(text[i][1]), 5.1e-10);
@@ -144,8 +144,9 @@ TEST_F(GpkgGdal, AListBecomesOnePointLayerWithItsNumbersHeightsAndKeptColumns)
             EXPECT_EQ(features[1].values.at("popis"), "");
             EXPECT_EQ(features[2].values.at("popis"), "stůl");
         } else {
-            EXPECT_EQ(features[0].values.at("sloupec_6"), "(null)");
-            EXPECT_EQ(features[2].values.at("sloupec_6"), "e");
+            // The rest of a line of blanks is one text, as the text output keeps it.
+            EXPECT_EQ(features[0].values.count("sloupec_6"), 0u);
+            EXPECT_EQ(features[2].values.at("sloupec_5"), "d e");
         }
     }
 }

@@ -281,6 +281,41 @@ TEST_F(PrevodCliList, ACp1250ListWithCrlfKeepsItsBytesAndGetsItsDegreeSign)
         "ek\r\n");
 }
 
+// Czech Excel saves "CSV (oddělený středníkem)" in code page 1250; iconv
+// makes the same bytes from the UTF-8 text here.
+TEST_F(PrevodCliList, AHeightTitledInCp1250IsConvertedNotLeftBesideTheNewCoordinates)
+{
+    Write("utf8.csv", "Číslo;Y;X;Výška;Kód\r\n1;741234,12;1043210,55;245,30;K1\r\n");
+    const std::string iconv
+        = "cd " + dir_.Path().string() + " && iconv -f UTF-8 -t CP1250 utf8.csv > excel.csv";
+    ASSERT_EQ(std::system(iconv.c_str()), 0);
+    const std::string excel = File("excel.csv");
+    ASSERT_EQ(excel.substr(0, 5), "\xC8\xEDslo");
+    ASSERT_EQ(Cli("list excel.csv").status, 0);
+    EXPECT_EQ(File("excel_wgs.csv"),
+        "\xC8\xEDslo;B;L;h;K\xF3"
+        "d\r\n1;50,087633679;14,443442230;290,57;K1\r\n");
+}
+
+// As spreadsheets save CSV with every cell quoted: told by itself, and with
+// every part given, where the quoted numbers could not be read at all.
+TEST_F(PrevodCliList, AFullyQuotedSpreadsheetListConverts)
+{
+    Write("uvozovky.csv",
+        "\"cislo\";\"B\";\"L\";\"h\";\"popis\"\r\n"
+        "\"1\";\"50,0875231\";\"14,4213456\";\"291,532\";\"Kostel \"\"sv. Jiří\"\"\"\r\n");
+    const std::string expected
+        = "\"cislo\";\"X\";\"Y\";\"H\";\"popis\"\r\n"
+          "\"1\";\"-742802,273\";\"-1043007,407\";\"246,247\";\"Kostel \"\"sv. Jiří\"\"\"\r\n";
+    for (const char* options :
+        { "", "--columns id,lat,lon,h --separator semicolon --decimal-comma --header " }) {
+        SCOPED_TRACE(options);
+        const ListRun run = Cli(std::string("list ") + options + "uvozovky.csv");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(File("uvozovky_jtsk.csv"), expected);
+    }
+}
+
 TEST_F(PrevodCliList, TheOfficialMethodConvertsAsItsPointCommandsDo)
 {
     Write("body.txt", "A 50 15 100.000\nB 48.2080 16.3730 171.000\n");

@@ -5,6 +5,7 @@
 #include "core/base/numtext.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
+#include "core/convert/gpkg_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "core/formats/gpx.h"
 #include "core/geo/transform.h"
@@ -119,6 +120,22 @@ TEST_F(GpxConversion, WaypointsAndTrackBecomeTwoLayersWithUtf8Names)
     EXPECT_EQ(TableRows(dir / "body_jtsk.dbf")[3][0], Utf8NameField("R1"));
 }
 
+TEST_F(GpxConversion, ATimeHoldingOnlyADateNoLongerEndsTheConversion)
+{
+    // As some apps export a point they have no time of day for.
+    const std::string gpx = kGpxStart
+        + "<wpt lat=\"50.1\" lon=\"14.1\"><time>2024-05-01</time><name>A</name></wpt>\n"
+          "<wpt lat=\"50.2\" lon=\"14.2\"><time>2024-05-02T08:30:00Z</time><name>B</name></wpt>\n"
+          "</gpx>\n";
+    ASSERT_EQ(ToLayers("body.gpx", gpx), ConversionResult::Done);
+    const auto rows = TableRows(dir / "body_jtsk.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][3], "1.5.2024   ");
+    EXPECT_EQ(rows[0][4], "         ");
+    EXPECT_EQ(rows[1][3], "2.5.2024   ");
+    EXPECT_EQ(rows[1][4], "8:30:0   ");
+}
+
 TEST_F(GpxConversion, TheContentDecidesNotTheName)
 {
     const std::string gpx = kGpxStart + "<wpt lat=\"50.1\" lon=\"14.1\"><name>G</name></wpt></gpx>\n";
@@ -224,6 +241,45 @@ TEST_F(GpxConversion, LayerBecomesGpxWaypointsWithNamesFromTheTablesCodePage)
     std::filesystem::remove(dir / "body_jtsk.cpg");
     ASSERT_EQ(ToWaypoints("bez.gpx"), ConversionResult::Done);
     EXPECT_NE(ReadText(dir / "bez.gpx").find("<name>" + Cp1250ToUtf8("Říp") + "&amp;&lt;B&gt;</name>"),
+        std::string::npos);
+}
+
+// A layer's heights and times went nowhere: the GPX had names and
+// positions only. The height is the WGS84 height of the point transformed
+// back from the layer's vyska (H above Bessel, to the centimetre); a point
+// without a time gets none. The same from a GeoPackage.
+TEST_F(GpxConversion, TheLayersHeightAndTimeBecomeTheGpxElevationAndTime)
+{
+    const std::string gpx = kGpxStart
+        + "<wpt lat=\"50.38\" lon=\"14.3\"><ele>456.5</ele><time>2024-05-01T08:30:00Z</time>"
+          "<name>Rip</name></wpt>\n<wpt lat=\"49.2\" lon=\"16.6\"><ele>230.25</ele><name>Brno</name></wpt>\n"
+          "<wpt lat=\"49.8\" lon=\"18.2\"><name>Bez</name></wpt>\n</gpx>\n";
+    ASSERT_EQ(ToLayers("body.gpx", gpx), ConversionResult::Done);
+    CsvToGpkgPaths gpkg = CsvToGpkgPathsFor(dir / "body.gpx", dir / "body.gpkg");
+    ASSERT_EQ(CsvToGpkg(gpkg, messages), ConversionResult::Done);
+    const auto check = [](const std::string& text) {
+        SCOPED_TRACE(text);
+        const std::size_t first = text.find("<ele>");
+        const std::size_t second = text.find("<ele>", first + 1);
+        ASSERT_NE(second, std::string::npos);
+        EXPECT_NEAR(std::stod(text.substr(first + 5)), 456.5, 0.01);
+        EXPECT_NEAR(std::stod(text.substr(second + 5)), 230.25, 0.01);
+        EXPECT_NE(
+            text.find("</ele><time>2024-05-01T08:30:00Z</time><name>Rip</name></wpt>"), std::string::npos);
+        EXPECT_NE(text.find("</ele><name>Brno</name></wpt>"), std::string::npos);
+        // Without an altitude, none: not the 0 m the layers hold for it.
+        EXPECT_NE(text.find("\"><name>Bez</name></wpt>"), std::string::npos);
+    };
+    ASSERT_EQ(ToWaypoints("zpet.gpx"), ConversionResult::Done);
+    check(ReadText(dir / "zpet.gpx"));
+    ASSERT_EQ(GpkgToCsv({ dir / "body.gpkg", "body_jtsk", dir / "zpet_gpkg.gpx" }, 0, messages),
+        ConversionResult::Done);
+    check(ReadText(dir / "zpet_gpkg.gpx"));
+
+    // A waypoint file keeps its fixed tail.
+    ASSERT_EQ(ToWaypoints("zpet.csv"), ConversionResult::Done);
+    EXPECT_NE(ReadText(dir / "zpet.csv").find("\r\nW,Rip,50.3"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "zpet.csv").find(",12,31,1989,23,59,59,,18,Default Color,S+N,0,0\r\nW,Brno,"),
         std::string::npos);
 }
 

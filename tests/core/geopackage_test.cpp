@@ -87,17 +87,21 @@ TEST(GeoPackageBlob, PointIsHeaderEnvelopeAndLittleEndianIsoWkb)
 TEST(GeoPackageBlob, EveryFormOfAPointReadsItsXAndY)
 {
     const double x = 14.5, y = 50.25;
+    // The z is the point's height; an M is no height.
     struct Case {
         const char* name;
         Bytes blob;
+        bool hasZ;
     };
     const Case cases[] = {
-        { "no envelope, both little-endian", Blob(true, 0, {}, true, 1, { x, y }) },
-        { "big-endian header and WKB", Blob(false, 1, { x, x, y, y }, false, 1, { x, y }) },
-        { "mixed byte orders", Blob(true, 1, { x, x, y, y }, false, 1, { x, y }) },
-        { "XYZ envelope, point Z", Blob(true, 2, { x, x, y, y, 1, 1 }, true, 1001, { x, y, 1 }) },
-        { "XYM envelope, point M", Blob(true, 3, { x, x, y, y, 2, 2 }, true, 2001, { x, y, 2 }) },
-        { "XYZM envelope, point ZM", Blob(true, 4, { x, x, y, y, 1, 1, 2, 2 }, true, 3001, { x, y, 1, 2 }) },
+        { "no envelope, both little-endian", Blob(true, 0, {}, true, 1, { x, y }), false },
+        { "big-endian header and WKB", Blob(false, 1, { x, x, y, y }, false, 1, { x, y }), false },
+        { "mixed byte orders", Blob(true, 1, { x, x, y, y }, false, 1, { x, y }), false },
+        { "XYZ envelope, point Z", Blob(true, 2, { x, x, y, y, 1, 1 }, true, 1001, { x, y, 312.5 }), true },
+        { "big-endian point Z", Blob(true, 0, {}, false, 1001, { x, y, 312.5 }), true },
+        { "XYM envelope, point M", Blob(true, 3, { x, x, y, y, 2, 2 }, true, 2001, { x, y, 2 }), false },
+        { "XYZM envelope, point ZM",
+            Blob(true, 4, { x, x, y, y, 1, 1, 2, 2 }, true, 3001, { x, y, 312.5, 2 }), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +109,10 @@ TEST(GeoPackageBlob, EveryFormOfAPointReadsItsXAndY)
         EXPECT_FALSE(p.Empty);
         EXPECT_EQ(p.X, x);
         EXPECT_EQ(p.Y, y);
+        EXPECT_EQ(p.HasZ, c.hasZ);
+        if (c.hasZ) {
+            EXPECT_EQ(p.Z, 312.5);
+        }
         EXPECT_EQ(p.SrsId, 5514);
     }
     EXPECT_TRUE(ReadPointBlob(Blob(true, 0, {}, true, 1, { NAN, NAN }, 0x10)).Empty);

@@ -368,7 +368,12 @@ TEST(GpxTimeTexts, ReadsTheDateTimeFormsAndRefusesTheRest)
         { "2024-05-01T24:00:00Z", true, "2.5.2024", "0:0:0" },
         { "1989-12-31T00:00:01Z", true, "31.12.1989", "0:0:1" },
         { "2023-02-29T00:00:00Z", false, "", "" },
-        { "2024-05-01", false, "", "" },
+        { "2024-05-01", true, "1.5.2024", "" },
+        { "2024-05-01Z", true, "1.5.2024", "" },
+        { "2024-05-01+02:00", true, "1.5.2024", "" },
+        { "2024-02-30", false, "", "" },
+        { "2024-05-01+2", false, "", "" },
+        { "2024-05-01T", false, "", "" },
         { "2024-5-1T08:30:00Z", false, "", "" },
         { "2024-05-01T8:30:00Z", false, "", "" },
         { "2024-05-01T08:60:00Z", false, "", "" },
@@ -387,6 +392,27 @@ TEST(GpxTimeTexts, ReadsTheDateTimeFormsAndRefusesTheRest)
             EXPECT_EQ(time, c.time) << c.text;
         }
     }
+}
+
+TEST(GpxTimeOfTexts, ATablesDateAndTimeBecomeAGpxTimeOrNone)
+{
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        { { "1.5.2024", "8:30:0" }, "2024-05-01T08:30:00Z" },
+        { { "31.12.2016", "23:59:60" }, "2016-12-31T23:59:60Z" },
+        { { "01.05.2024", "08:30:05" }, "2024-05-01T08:30:05Z" },
+        // What a waypoint file writes or a receiver gives for no time.
+        { { "31.12.1989", "23:59:59" }, "" },
+        { { "31.12.1989", "0:0:1" }, "" },
+        { { "1.5.2024", "" }, "" },
+        { { "", "8:30:0" }, "" },
+        { { "15.6.99", "9:5:7" }, "" }, // a year of two digits could be any century
+        { { "29.2.2023", "0:0:0" }, "" },
+        { { "1.5.2024", "24:0:0" }, "" },
+        { { "1.5.2024", "8:30" }, "" },
+        { { "1.5.2024x", "8:30:0" }, "" },
+    };
+    for (const auto& [texts, expected] : cases)
+        EXPECT_EQ(GpxTimeOfTexts(texts.first, texts.second), expected) << texts.first << " " << texts.second;
 }
 
 TEST(LooksLikeGpx, TellsAGpxFileByItsRootElement)
@@ -470,6 +496,38 @@ TEST(GpxWriter, WritesWellFormedGpxThatReadsBack)
         { "bellx", 1e-7, 0 },
         { "", 49.12345678, 16.12345678 },
         { "bad\xEF\xBF\xBDz", 1, 2 },
+    };
+    EXPECT_EQ(back.points, expected);
+}
+
+TEST(GpxWriter, ElevationAndTimeComeBeforeTheNameAndReadBack)
+{
+    TempFolder folder;
+    const std::string path = folder / "w.gpx";
+    {
+        GpxWriter writer(path, NameEncoding::Utf8);
+        writer.WriteHeader();
+        writer.Write("Říp", 50.38, 14.3, { 456.5004, "2024-05-01T08:30:00Z" });
+        writer.Write("", 49.2, 16.6, { -12.25, "" });
+        writer.Write("", 49.3, 16.7, { std::nullopt, "2024-05-02T00:00:00Z" });
+        writer.Close();
+    }
+    const std::string text = testing::ReadText(path);
+    EXPECT_NE(text.find("<wpt lat=\"50.38\" lon=\"14.3\"><ele>456.500</ele><time>2024-05-01T08:30:00Z</time>"
+                        "<name>Říp</name></wpt>\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<wpt lat=\"49.2\" lon=\"16.6\"><ele>-12.250</ele></wpt>\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<wpt lat=\"49.3\" lon=\"16.7\"><time>2024-05-02T00:00:00Z</time></wpt>\n"),
+        std::string::npos)
+        << text;
+    const ReadResult back = ReadGpx(path);
+    EXPECT_EQ(back.error, "");
+    const std::vector<Point> expected = {
+        { "Říp", 50.38, 14.3, "1.5.2024", "8:30:0", "456.500", 456.5 },
+        { "", 49.2, 16.6, "", "", "-12.250", -12.25 },
+        { "", 49.3, 16.7, "2.5.2024", "0:0:0" },
     };
     EXPECT_EQ(back.points, expected);
 }

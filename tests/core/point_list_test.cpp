@@ -3,6 +3,7 @@
 // cancelling and the output rule.
 
 #include "core/convert/list_conversion.h"
+#include "core/formats/geopackage.h"
 #include "core/formats/point_list.h"
 
 #include "support/exchange_test_support.h"
@@ -104,6 +105,13 @@ TEST(PointListLayout, SeparatorsDecimalMarksHeadersAndColumnsAreToldFromTheLines
             "\xEF\xBB\xBF"
             "1;741234,12;1043210,55\r\n",
             ListSeparator::Semicolon, DecimalMark::Comma, 0, "id,y,x" },
+        // Czech Excel saves CSV in code page 1250: the titles are read in it.
+        { "a header in code page 1250 names the height",
+            "\xC8\xEDslo;Y;X;V\xFD\x9Aka;K\xF3"
+            "d\r\n1;741234,12;1043210,55;245,30;K1\r\n",
+            ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,y,x,h" },
+        { "a capital title in UTF-8 names the height", "BOD;Y;X;VÝŠKA\n1;741234,12;1043210,55;245\n",
+            ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,y,x,h" },
         { "a bad line among good ones",
             "1 741234.12 1043210.55\n2 74x 1043210.55\n3 741300 1043250\n4 741301 1043251\n",
             ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
@@ -183,6 +191,22 @@ TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
     }
 }
 
+TEST(PointListLayout, TheCodePageIsToldFromTheBytesAndACutCharacterIsNoCp1250)
+{
+    EXPECT_EQ(ListCodePageOf("1 a\n", true), ListCodePage::Ascii);
+    EXPECT_EQ(ListCodePageOf("\xC8\xEDslo\n", true), ListCodePage::Cp1250);
+    EXPECT_EQ(ListCodePageOf("Číslo\n", true), ListCodePage::Utf8);
+    EXPECT_EQ(ListCodePageOf("\xEF\xBB\xBF"
+                             "1 a\n",
+                  true),
+        ListCodePage::Utf8);
+    // A sample that ends inside "č" of UTF-8 is still UTF-8.
+    const std::string cut = "Číslo Y X\n1 741234.12 1043210.55 \xC4";
+    EXPECT_EQ(ListCodePageOf(cut, false), ListCodePage::Utf8);
+    EXPECT_EQ(ListTextInUtf8("V\xFD\x9Aka", ListCodePage::Cp1250), "Výška");
+    EXPECT_EQ(ListTextInUtf8("Výška", ListCodePage::Utf8), "Výška");
+}
+
 TEST(PointListLayout, CellsKeepEveryByteAroundThem)
 {
     struct Case {
@@ -193,7 +217,11 @@ TEST(PointListLayout, CellsKeepEveryByteAroundThem)
     const Case cases[] = {
         { "  1001\t 741234.12  x y\r", ListSeparator::Blanks, { "1001", "741234.12", "x", "y" } },
         { "1; 50,1 ;;kód\r", ListSeparator::Semicolon, { "1", "50,1", "", "kód" } },
-        { "\"P, 1\",50.1,14.5", ListSeparator::Comma, { "\"P, 1\"", "50.1", "14.5" } },
+        { "\"P, 1\",50.1,14.5", ListSeparator::Comma, { "P, 1", "50.1", "14.5" } },
+        { "\"1\";\"50,1\" ; \"a \"\"b\"\"; c\";\"\"\r", ListSeparator::Semicolon,
+            { "1", "50,1", "a \"b\"; c", "" } },
+        // Not closed, or text after the closing quote: the bytes as they stand.
+        { "\"ab\"c;\"d", ListSeparator::Semicolon, { "\"ab\"c", "\"d" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -201,7 +229,7 @@ TEST(PointListLayout, CellsKeepEveryByteAroundThem)
         SplitListLine(c.line, c.separator, cells);
         std::vector<std::string> texts;
         for (const ListCell& cell : cells)
-            texts.emplace_back(std::string_view(c.line).substr(cell.Begin, cell.End - cell.Begin));
+            texts.push_back(ListCellText(c.line, cell));
         EXPECT_EQ(texts, c.cells);
     }
 }
@@ -296,6 +324,39 @@ TEST_F(ListConversion, EveryByteButTheCoordinatesIsKept)
     EXPECT_TRUE(lines[3].ends_with("\tšachta\r\n")) << lines[3];
 }
 
+TEST_F(ListConversion, AFullyQuotedSemicolonListConvertsAndKeepsItsQuotes)
+{
+    // As spreadsheets save CSV with every cell quoted (LibreOffice's "Quote
+    // all text cells", Python's csv.QUOTE_ALL): a quote inside is doubled.
+    const std::string text
+        = "\"\xC8\xEDslo\";\"B\";\"L\";\"V\xFD\x9Aka\";\"Popis\"\r\n"
+          "\"1\";\"50,0875231\";\"14,4213456\";\"291,532\";\"Kostel \"\"sv. Ji\xF8\xED\"\"; v\xEC\x9E\"\r\n";
+    ListRunOptions options;
+    options.Threads = 1;
+    ASSERT_EQ(Convert(text, options).Converted, 1u);
+    EXPECT_EQ(ReadText(out_),
+        "\"\xC8\xEDslo\";\"X\";\"Y\";\"H\";\"Popis\"\r\n"
+        "\"1\";\"-742802,273\";\"-1043007,407\";\"246,247\";\"Kostel \"\"sv. Ji\xF8\xED\"\"; "
+        "v\xEC\x9E\"\r\n");
+
+    // Into a GeoPackage the texts lose their quotes and come in UTF-8.
+    const std::string gpkg = folder_ / "body.gpkg";
+    const ListInspection inspection = InspectList(in_);
+    ASSERT_EQ(ConvertList(in_, gpkg, inspection, options).Converted, 1u);
+    std::vector<std::string> names;
+    for (const ListGeoPackageField& f :
+        ListGeoPackageFields(in_, *inspection.Detection.Layout, inspection.OutputForm()))
+        names.push_back(f.Name);
+    EXPECT_EQ(names, (std::vector<std::string> { "Číslo", "H", "Popis" }));
+    GeoPackageReader reader(gpkg);
+    const std::vector<GeoPackageLayer> layers = reader.Layers();
+    ASSERT_EQ(layers.size(), 1u);
+    const auto features = reader.Features(layers[0], 2);
+    GeoPackageFeature feature;
+    ASSERT_TRUE(features->Next(feature));
+    EXPECT_EQ(feature.Field, "Kostel \"sv. Jiří\"; věž");
+}
+
 TEST_F(ListConversion, AnyNumberOfThreadsWritesTheSameBytes)
 {
     const std::string text = SurveyList(30000, "\r\n");
@@ -354,13 +415,20 @@ TEST_F(ListConversion, GeoPackageFieldsAreNamedByTheHeaderOrByTheirPlace)
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        { "titles", "Bod Y X Výška kód\n1 741234.12 1043210.55 245.30 k\n", { "Bod", "Výška", "kód" } },
+        // The height holds the converted height: named as the text output
+        // renames its title.
+        { "titles", "Bod Y X Výška kód\n1 741234.12 1043210.55 245.30 k\n", { "Bod", "h", "kód" } },
+        // Past the layout's columns a list of blanks has one text, as the
+        // text output keeps it.
         { "no header, a longer line later", "1 741234.12 1043210.55 245.30\n2 741300.50 1043100.00 250 a b\n",
-            { "cislo", "vyska", "sloupec_5", "sloupec_6" } },
-        // Empty, repeated or the writer's own names give way.
+            { "cislo", "vyska", "sloupec_5" } },
+        { "a header over the rest", "c Y X H kód poznámka\n1 741234.12 1043210.55 245.30 k p\n",
+            { "c", "h", "kód poznámka" } },
+        // Empty, repeated or the writer's own names give way; cells of a
+        // separated list are fields of their own.
         { "taken titles", "fid;Y;X;H;h;\n1;741234.12;1043210.55;245.30;a;b\n",
-            { "cislo", "H", "sloupec_5", "sloupec_6" } },
-        { "code page 1250", "c Y X v\xFD\x9Aka\n1 741234.12 1043210.55 245.30\n", { "c", "výška" } },
+            { "cislo", "h", "sloupec_5", "sloupec_6" } },
+        { "code page 1250", "c Y X v\xFD\x9Aka\n1 741234.12 1043210.55 245.30\n", { "c", "h" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,10 +436,37 @@ TEST_F(ListConversion, GeoPackageFieldsAreNamedByTheHeaderOrByTheirPlace)
         const ListInspection inspection = InspectList(in_);
         ASSERT_TRUE(inspection.Detection) << inspection.Detection.Error;
         std::vector<std::string> names;
-        for (const ListGeoPackageField& f : ListGeoPackageFields(in_, *inspection.Detection.Layout))
+        for (const ListGeoPackageField& f :
+            ListGeoPackageFields(in_, *inspection.Detection.Layout, inspection.OutputForm()))
             names.push_back(f.Name);
         EXPECT_EQ(names, c.fields);
     }
+}
+
+TEST_F(ListConversion, TheReadmesFencePostIsOneFieldAndTheHeightIsNamedAsConverted)
+{
+    const std::string gpkg = folder_ / "body.gpkg";
+    // The README's surveyor's list, and the receiver's CSV to S-JTSK.
+    WriteText(in_,
+        "1001 741234.12 1043210.55 245.30 plot\n1002 741300.00 1043250.10 246.12 hranik\n"
+        "0017 741350.45 1043300.00 247.00 fence post\n");
+    ListInspection inspection = InspectList(in_);
+    ASSERT_EQ(ConvertList(in_, gpkg, inspection, {}).Converted, 3u);
+    GeoPackageReader reader(gpkg);
+    GeoPackageLayer layer = reader.Layers().at(0);
+    EXPECT_EQ(reader.FieldNames(layer), (std::vector<std::string> { "cislo", "vyska", "sloupec_5" }));
+    std::vector<std::string> codes;
+    auto features = reader.Features(layer, 2);
+    for (GeoPackageFeature f; features->Next(f);)
+        codes.push_back(f.Field);
+    EXPECT_EQ(codes, (std::vector<std::string> { "plot", "hranik", "fence post" }));
+
+    WriteText(in_, "Name,Latitude,Longitude,Ellipsoidal height,Code\nP1,50.0875231,14.4213456,291.532,BOD\n");
+    inspection = InspectList(in_);
+    ASSERT_EQ(ConvertList(in_, gpkg, inspection, {}).Converted, 1u);
+    GeoPackageReader again(gpkg);
+    layer = again.Layers().at(0);
+    EXPECT_EQ(again.FieldNames(layer), (std::vector<std::string> { "Name", "H", "Code" }));
 }
 
 TEST_F(ListConversion, TheInputNamedAsTheOutputIsRefused)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace prevod {
 namespace {
@@ -102,6 +104,67 @@ TEST(CodePageGuess, ValidityAloneStillTakesEveryCharacter)
     EXPECT_FALSE(IsUtf8WithNonAscii("\xD8\xEDp"));
     EXPECT_FALSE(IsUtf8WithNonAscii("Kostel"));
     EXPECT_FALSE(IsUtf8WithNonAscii("\xC5"));
+}
+
+TEST(CpgCodePage, TheNamesGisSoftwareWritesBecomeIconvNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "UTF-8", "UTF-8" },
+        { "utf8\r\n", "UTF-8" },
+        { "65001", "UTF-8" },
+        { "1250", "CP1250" },
+        { "ANSI 1250", "CP1250" },
+        { "Windows-1250", "CP1250" },
+        { "cp1252", "CP1252" },
+        { "852", "CP852" },
+        { "IBM852", "CP852" },
+        { "88592", "ISO-8859-2" },
+        { "8859-2", "ISO-8859-2" },
+        { "ISO 8859-2", "ISO-8859-2" },
+        { "iso_8859-2", "ISO-8859-2" },
+        { "ISO-8859-15", "ISO-8859-15" },
+        { "latin2", "LATIN2" },
+        { "ANSI", "CP1250" },
+        { "System", "CP1250" },
+        { "OEM", "CP852" },
+        { " \r\n", "" },
+    };
+    for (const auto& [cpg, name] : cases)
+        EXPECT_EQ(CodePageOfCpg(cpg), name) << cpg;
+}
+
+TEST(CpgCodePage, TextsAreConvertedAndWhatCannotBeIsMarked)
+{
+    // "Žižkov věž" in ISO 8859-2, DOS 852 and 1250.
+    const std::pair<const char*, std::string> czech[] = {
+        { "ISO-8859-2", "\xAEi\xBEkov v\xEC\xBE" },
+        { "CP852", "\xA6i\xA7kov v\xD8\xA7" },
+        { "CP1250", "\x8Ei\x9Ekov v\xEC\x9E" },
+    };
+    for (const auto& [codePage, bytes] : czech) {
+        SCOPED_TRACE(codePage);
+        CodePageConverter decode(codePage, "UTF-8");
+        EXPECT_EQ(decode.Convert(bytes), "Žižkov věž");
+        CodePageConverter encode(codePage, "CP1250");
+        EXPECT_EQ(encode.Convert(bytes), czech[2].second);
+    }
+    // A character 1250 lacks, and bytes that are no UTF-8.
+    CodePageConverter toCp1250("UTF-8", "CP1250");
+    EXPECT_EQ(toCp1250.Convert("Noël à Zürich"), "No\xEBl ? Z\xFCrich");
+    EXPECT_EQ(toCp1250.Convert("a\xFF"
+                               "b"),
+        "a?b");
+    CodePageConverter fromUtf8("UTF-8", "UTF-8");
+    EXPECT_EQ(fromUtf8.Convert("a\xC5"), "a\xEF\xBF\xBD");
+
+    EXPECT_THROW(CodePageConverter("X-NEZNAMA", "UTF-8"), std::invalid_argument);
+    EXPECT_THROW(CodePageConverter("UTF-16", "UTF-8"), std::invalid_argument); // no table's text
+}
+
+TEST(LowerLatin, CzechAndSlovakCapitalsBecomeSmall)
+{
+    EXPECT_EQ(LowerLatinUtf8("VÝŠKA ŽLUŤOUČKÝ ĽŔĹÔÄ Ů"), "výška žluťoučký ľŕĺôä ů");
+    EXPECT_EQ(LowerLatinUtf8("İ × ẞ"), "İ × ẞ");
 }
 
 } // namespace

@@ -295,6 +295,23 @@ private slots:
             qPrintable(failures->item(1)->text()));
     }
 
+    // A list Czech Excel saved (code page 1250): the preview shows its text,
+    // and the header's "Výška" makes the column after X the height.
+    void aCp1250ListShowsItsTextAndItsHeight()
+    {
+        WriteFile(Path("excel.csv"),
+            "\xC8\xEDslo;Y;X;V\xFD\x9Aka;K\xF3"
+            "d\r\n"
+            "1;743000,12;1043000,45;245,30;\x9A"
+            "achta\r\n");
+        Open(Path("excel.csv"));
+        QCOMPARE(Headers(), QStringList({ "Číslo bodu", "Y", "X", "H", "ponechat" }));
+        const QTableWidget* table = Find<QTableWidget>(form.get(), "Nahled");
+        QCOMPARE(table->item(1, 0)->text(), QString("Číslo"));
+        QCOMPARE(table->item(1, 3)->text(), QString("Výška"));
+        QCOMPARE(table->item(2, 4)->text(), QString("šachta"));
+    }
+
     // Cancel leaves no output: a file already there stays as it was.
     void cancelLeavesTheEarlierOutputAsItWas()
     {

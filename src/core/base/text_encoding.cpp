@@ -3,8 +3,11 @@
 #include "core/base/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iconv.h>
+#include <stdexcept>
 #include <vector>
 
 namespace prevod {
@@ -259,6 +262,168 @@ std::string Cp1250ToUtf8(std::string_view text)
     out.reserve(text.size() * 2);
     for (const char c : text)
         AppendUtf8(out, Cp1250CodePoint(static_cast<unsigned char>(c)));
+    return out;
+}
+
+namespace {
+
+char32_t LowerLatin(char32_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    // Latin Extended-A pairs each capital with the small letter after it;
+    // the pairs start on an even code point but for U+0139 to U+0148 and
+    // U+0179 to U+017E. U+0130 (İ), U+0138 (ĸ) and U+0149 (ŉ) have no pair.
+    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    const bool evenPairs = (c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177);
+    if ((oddPairs && c % 2 == 1) || (evenPairs && c % 2 == 0))
+        return c + 1;
+    if (c == 0x178) // Ÿ
+        return 0xFF;
+    return c;
+}
+
+} // namespace
+
+std::string LowerLatinUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t c = NextUtf8(text, at);
+        if (c == 0xFFFD && at - start == 1) // not UTF-8: the byte as it stands
+            out.push_back(text[start]);
+        else
+            AppendUtf8(out, LowerLatin(c));
+    }
+    return out;
+}
+
+namespace {
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "8859-2", "ISO 8859-2", "ISO_8859-2", "ISO88592" as "ISO-8859-2"; empty
+// when the name is none of those.
+std::string Iso8859Name(std::string_view name)
+{
+    if (name.starts_with("ISO"))
+        name.remove_prefix(3);
+    while (!name.empty() && (name.front() == ' ' || name.front() == '-' || name.front() == '_'))
+        name.remove_prefix(1);
+    if (!name.starts_with("8859"))
+        return {};
+    name.remove_prefix(4);
+    if (!name.empty() && (name.front() == '-' || name.front() == '_'))
+        name.remove_prefix(1);
+    return AllDigits(name) ? "ISO-8859-" + std::string(name) : std::string();
+}
+
+} // namespace
+
+std::string CodePageOfCpg(std::string_view cpg)
+{
+    if (cpg.starts_with(kUtf8ByteOrderMark))
+        cpg.remove_prefix(kUtf8ByteOrderMark.size());
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!cpg.empty() && blank(cpg.front()))
+        cpg.remove_prefix(1);
+    while (!cpg.empty() && blank(cpg.back()))
+        cpg.remove_suffix(1);
+    std::string name(cpg);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    std::string_view n = name;
+    // The code page of Windows itself, as ArcGIS and QGIS name it without a
+    // number: on the Czech and Slovak Windows the layers come from, 1250,
+    // and 852 in the console (OEM).
+    if (n == "ANSI" || n == "SYSTEM")
+        return "CP1250";
+    if (n == "OEM")
+        return "CP852";
+    if (n.starts_with("ANSI "))
+        n.remove_prefix(5);
+    if (n == "UTF8" || n == "UTF-8" || n == "UTF_8" || n == "65001")
+        return "UTF-8";
+    if (AllDigits(n)) // "88592" is ISO 8859-2; the rest are Windows and DOS code pages
+        return n.starts_with("8859") && n.size() > 4 ? "ISO-8859-" + std::string(n.substr(4))
+                                                     : "CP" + std::string(n);
+    if (std::string iso = Iso8859Name(n); !iso.empty())
+        return iso;
+    for (std::string_view prefix : { "WINDOWS-", "WINDOWS", "WIN", "CP-", "CP", "IBM", "MS" })
+        if (n.starts_with(prefix) && AllDigits(n.substr(prefix.size())))
+            return "CP" + std::string(n.substr(prefix.size()));
+    return std::string(n);
+}
+
+bool IsCp1250Name(std::string_view iconvName)
+{
+    return iconvName == "CP1250";
+}
+
+CodePageConverter::CodePageConverter(const std::string& from, const std::string& to)
+    : descriptor_(nullptr)
+    , fromUtf8_(from == "UTF-8")
+    , toUtf8_(to == "UTF-8")
+{
+    const iconv_t d = iconv_open(to.c_str(), from.c_str());
+    if (d == reinterpret_cast<iconv_t>(-1))
+        throw std::invalid_argument("iconv does not convert " + from + " to " + to);
+    descriptor_ = d;
+    // Every byte below 128 of a table is ASCII: a code page that differs
+    // there (UTF-16, EBCDIC) holds no table's text.
+    constexpr std::string_view kAscii = "AZaz09 ,.;:-_/()'\"";
+    if (Convert(kAscii) != kAscii) {
+        iconv_close(d);
+        descriptor_ = nullptr;
+        throw std::invalid_argument(from + " is no superset of ASCII");
+    }
+}
+
+CodePageConverter::~CodePageConverter()
+{
+    if (descriptor_ != nullptr)
+        iconv_close(static_cast<iconv_t>(descriptor_));
+}
+
+std::string CodePageConverter::Convert(std::string_view text)
+{
+    const auto d = static_cast<iconv_t>(descriptor_);
+    iconv(d, nullptr, nullptr, nullptr, nullptr); // the initial shift state
+    std::string out;
+    char buffer[1024];
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char* to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        const std::size_t done = iconv(d, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        // A byte that does not decode, or a character the target lacks
+        // (EILSEQ), or a character cut at the end (EINVAL): one mark for it.
+        out += toUtf8_ ? "\xEF\xBF\xBD" : "?";
+        std::size_t skip = 1;
+        if (fromUtf8_) {
+            std::size_t at = 0;
+            NextUtf8(std::string_view(in, inLeft), at);
+            skip = at;
+        }
+        in += skip;
+        inLeft -= skip;
+    }
+    // What a stateful code page still holds back.
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    iconv(d, nullptr, nullptr, &to, &toLeft);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
     return out;
 }
 

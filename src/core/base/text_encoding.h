@@ -46,6 +46,46 @@ char32_t NextUtf8(std::string_view text, std::size_t& at);
 // Code page 1250 text as UTF-8.
 std::string Cp1250ToUtf8(std::string_view text);
 
+// UTF-8 text with its capital letters of ASCII, Latin-1 and Latin
+// Extended-A (every capital of Czech and Slovak: Č, Ř, Ž, Ů, Ľ, ...) made
+// small; every other character as it stands.
+std::string LowerLatinUtf8(std::string_view text);
+
+// The code page a layer's .cpg file names, by the name iconv knows it by:
+// "UTF-8", "CP1250", "ISO-8859-2", "CP852", ... GIS software writes a
+// Windows or DOS code page number ("1250", "852"; "65001" is UTF-8), "ANSI
+// 1250", "88592" for ISO 8859-2 (as ArcGIS and GDAL write it), "8859-2",
+// "ISO-8859-2", "UTF-8", "Windows-1250", "CP1250", and "ANSI", "System" or
+// "OEM" for the code page of the Windows they were made on, taken as the
+// Czech and Slovak one (1250, 852 for OEM); any other name is given as it
+// stands, in capitals. The text is trimmed; empty when it holds nothing.
+std::string CodePageOfCpg(std::string_view cpg);
+
+// True for the code page's name of code page 1250 (CodePageOfCpg's "CP1250").
+bool IsCp1250Name(std::string_view iconvName);
+
+// Converts texts from one code page to another through iconv, one text at a
+// time (a converter is for one thread). A byte that does not decode becomes
+// U+FFFD in UTF-8 and '?' in any other code page, as does a character the
+// target code page has no place for; nothing else is lost.
+class CodePageConverter {
+public:
+    // Throws std::invalid_argument when iconv knows either name not, or when
+    // the code page is no superset of ASCII (a table's texts could not be in
+    // it).
+    CodePageConverter(const std::string& from, const std::string& to);
+    ~CodePageConverter();
+    CodePageConverter(const CodePageConverter&) = delete;
+    CodePageConverter& operator=(const CodePageConverter&) = delete;
+
+    std::string Convert(std::string_view text);
+
+private:
+    void* descriptor_;
+    bool fromUtf8_;
+    bool toUtf8_;
+};
+
 // True when the texts are equal but for the case of the ASCII letters, as
 // file suffixes and field names are compared.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -476,30 +477,34 @@ private:
     std::vector<std::string_view> jtskValues_;
 };
 
-NameCoding CodingOfTable(const std::string& table)
+// The code page a table's .cpg names: its file, and the code page by
+// iconv's name (empty without a .cpg, or with an empty one).
+struct TableCodePage {
+    std::string File;
+    std::string Name;
+    std::string Written; // as the .cpg writes it, for a message
+};
+
+TableCodePage CodePageOfTable(const std::string& table)
 {
     const std::size_t dot = table.rfind('.');
     const std::size_t slash = LastSeparator(table);
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return NameCoding::Unknown;
+        return {};
+    TableCodePage codePage;
+    codePage.File = table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg");
     std::string text;
     try {
-        BinaryFile file(
-            table.substr(0, dot) + (table.compare(dot, 4, ".DBF") == 0 ? ".CPG" : ".cpg"), FileMode::Read);
-        char bytes[32];
+        BinaryFile file(codePage.File, FileMode::Read);
+        char bytes[64];
         text.assign(bytes, file.ReadSomeAt(0, bytes, sizeof bytes));
         file.Close();
     } catch (const Error&) {
-        return NameCoding::Unknown;
+        return {};
     }
-    std::string word;
-    for (const char c : text) {
-        if (c != '-' && c != '_' && static_cast<unsigned char>(c) > ' ')
-            word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    if (word.empty())
-        return NameCoding::Unknown;
-    return word == "UTF8" || word == "65001" ? NameCoding::Utf8 : NameCoding::Other;
+    codePage.Name = CodePageOfCpg(text);
+    codePage.Written = Utf8Prefix(Trimmed(text), 40);
+    return codePage;
 }
 
 // The refusal of a layer whose files disagree on its records (layerRecords
@@ -571,13 +576,16 @@ public:
             messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
             return ConversionResult::Refused;
         }
+        if (!ChooseNameCoding())
+            return ConversionResult::Refused;
         tableTouched_ = true;
         if (!OpenTable(table_, paths_.Table, messages_))
             return ConversionResult::TableFailed;
         CheckLayerRecords(paths_.Layer, layer_.RecordCount(), paths_.Table, table_.RecordCount);
         if (!hasProjection && !PointsCanBeJtsk())
             return ConversionResult::Refused;
-        coding_ = CodingOfTable(paths_.Table);
+        if (EndsWithIgnoringCase(paths_.Csv, ".gpx"))
+            FindGpxFields();
         WriteWaypointFile();
         layer_.Close();
         return ConversionResult::Done;
@@ -604,6 +612,49 @@ private:
         } catch (const InOutError& e) {
             throw FileRefusal(e.what());
         }
+    }
+
+    // The table's fields a GPX file takes beside the name, where it has them.
+    void FindGpxFields()
+    {
+        for (std::int32_t i = 0; i < table_.FieldCount; ++i) {
+            const std::string& name = table_.Fields[static_cast<std::size_t>(i)].Name;
+            const char type = table_.Fields[static_cast<std::size_t>(i)].FieldType;
+            if (EqualIgnoringAsciiCase(name, kHeightField) && (type == 'N' || type == 'F'))
+                heightField_ = i;
+            else if (EqualIgnoringAsciiCase(name, kDateField))
+                dateField_ = i;
+            else if (EqualIgnoringAsciiCase(name, kTimeField))
+                timeField_ = i;
+        }
+    }
+
+    // How the names are read, by the .cpg beside the table: UTF-8 and 1250
+    // as they stand; another code page is converted as the names are read,
+    // into UTF-8 for a GPX file and into 1250 for a waypoint file (the
+    // region's GPS software reads it). False, with the message, for a code
+    // page that cannot be converted: named by the .cpg's name.
+    bool ChooseNameCoding()
+    {
+        const TableCodePage codePage = CodePageOfTable(paths_.Table);
+        if (codePage.Name.empty()) {
+            coding_ = NameCoding::Unknown;
+        } else if (codePage.Name == "UTF-8") {
+            coding_ = NameCoding::Utf8;
+        } else if (IsCp1250Name(codePage.Name)) {
+            coding_ = NameCoding::Other;
+        } else {
+            const bool gpx = EndsWithIgnoringCase(paths_.Csv, ".gpx");
+            try {
+                names_.emplace(codePage.Name, gpx ? "UTF-8" : "CP1250");
+            } catch (const std::invalid_argument&) {
+                messages_.ShowMessage("Soubor " + QuotedText(codePage.File) + " uvádí kódovou stránku "
+                    + QuotedText(codePage.Written) + ", kterou program neumí převést");
+                return false;
+            }
+            coding_ = gpx ? NameCoding::Utf8 : NameCoding::Other;
+        }
+        return true;
     }
 
     // The coordinate system the .prj beside the layer names; false, and
@@ -665,17 +716,21 @@ private:
         }
     }
 
-    // A table record's name and its point, as read in record order.
+    // A table record's name and its point, as read in record order; for a
+    // GPX file also its height and time fields.
     struct Record {
         std::string Name; // the field, trimmed
         ShapePoint Point;
         std::int32_t Number = 0; // the table record's, from 1
+        std::optional<double> FieldHeight;
+        std::string Time;
     };
 
     // What a record's point becomes, made apart from the writing.
     struct Converted {
         double Latitude = 0, Longitude = 0;
         std::string Line;
+        std::optional<double> Elevation; // WGS84, for a GPX file
     };
 
     using Block = PointBlock<Record, Converted>;
@@ -702,6 +757,19 @@ private:
                 record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
             else
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
+            if (names_)
+                record.Name = names_->Convert(record.Name);
+            const auto field = [&](std::int32_t k) {
+                return read ? std::string(table_.FieldValueIn(bytes, k)) : table_.GetFieldValue(k);
+            };
+            record.FieldHeight.reset();
+            if (heightField_ >= 0)
+                record.FieldHeight = HeightFieldValue(field(heightField_));
+            record.Time.clear();
+            if (dateField_ >= 0 && timeField_ >= 0) {
+                const std::string date(Trimmed(field(dateField_)));
+                record.Time = GpxTimeOfTexts(date, Trimmed(field(timeField_)));
+            }
             record.Point = layer_.Point(first - 1 + i);
             record.Number = first + i;
             ++block.count;
@@ -712,16 +780,27 @@ private:
     void ConvertRecord(
         struct TransformState& r, const WaypointSink& out, const Record& record, Converted& c) const
     {
+        // The height of the point: its z, or for a GPX file its height
+        // field, else none (the fixed height then).
+        const ShapePoint& p = record.Point;
+        std::optional<double> height;
+        if (p.HasZ)
+            height = p.Z;
+        else if (out.IsGpx())
+            height = record.FieldHeight;
         if (crs_.Kind == CrsKind::Geographic) {
             // Latitude and longitude already: written as they stand.
-            const ShapePoint& p = record.Point;
             CheckPosition(p.Y, p.X);
             c.Latitude = p.Y;
             c.Longitude = p.X;
+            c.Elevation = height;
         } else {
-            ConvertPoint(r, record.Point, crs_.SouthWestAxes, paths_.Method);
+            ConvertPoint(r, p, height, crs_.SouthWestAxes, paths_.Method);
             c.Latitude = r.Latitude;
             c.Longitude = r.Longitude;
+            c.Elevation.reset();
+            if (height)
+                c.Elevation = r.OutputHeight;
         }
         c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
@@ -731,7 +810,8 @@ private:
         ++written_;
         if (record.Name.empty())
             emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(record.Number);
-        out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line);
+        out.WriteMade(
+            record.Name, c.Latitude, c.Longitude, c.Line, { GpxElevation(c.Elevation), record.Time });
         points_ = written_;
         if (progress_ && written_ % kProgressEvery == 0)
             progress_(written_);
@@ -772,10 +852,11 @@ private:
         RunBlocks<Block>(threads_, fill, work, drain);
     }
 
-    // The point's height is its z where the layer has one, else the fixed
-    // height. The surveyors' southing and westing are the program's −Y and −X.
-    static void ConvertPoint(
-        struct TransformState& r, const ShapePoint& p, bool southWest, TransformMethod method)
+    // The point at its height where it has one (its z, a GPX file's height
+    // field), else at the fixed height. The surveyors' southing and westing
+    // are the program's −Y and −X.
+    static void ConvertPoint(struct TransformState& r, const ShapePoint& p, std::optional<double> height,
+        bool southWest, TransformMethod method)
     {
         // A damaged layer's NaN or infinity would pass through every step
         // unnoticed and reach the waypoint file as text.
@@ -783,9 +864,9 @@ private:
             throw MathError(kInvalidOperation);
         const double x = southWest ? -p.Y : p.X;
         const double y = southWest ? -p.X : p.Y;
-        const double height = p.HasZ ? p.Z : kShpToCsvHeight;
-        r.InputHeight = height;
-        JtskToWgs(r, method, x, y, height);
+        const double h = height.value_or(kShpToCsvHeight);
+        r.InputHeight = h;
+        JtskToWgs(r, method, x, y, h);
     }
 
     const int threads_;
@@ -798,6 +879,10 @@ private:
     CrsClass crs_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
+    std::optional<CodePageConverter> names_; // from a code page other than UTF-8 and 1250
+    std::int32_t heightField_ = -1; // the fields a GPX file takes, -1 where there is none
+    std::int32_t dateField_ = -1;
+    std::int32_t timeField_ = -1;
     std::int32_t written_ = 0;
     std::int64_t points_ = 0;
     std::string emptyNames_;

@@ -110,13 +110,17 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
 // stand, any other system is refused (Refused, ForeignCrsMessage). Without a
 // .prj the layer is taken as S-JTSK, and refused when a point cannot be one
 // (NotJtskPointsMessage). Point, PointZ and PointM layers are read; a PointZ
-// point is transformed at its z as the height.
+// point is transformed at its z as the height. A GPX file also gets each
+// point's WGS84 height (from its z, else from a numeric "vyska" field, which
+// it is then transformed at) and its time (from "datum" and "cas",
+// GpxTimeOfTexts) where the layer has them.
 //
 // The names are taken from field `nameField` of the table, one waypoint per
 // table record that is not marked deleted. A waypoint file keeps the first 10 characters of a name; a GPX
 // file (GPX 1.1 waypoints in UTF-8) the whole name, converted from the code
-// page the .cpg beside the table names (UTF-8, else 1250, which is also
-// taken without a .cpg). With the official method the fixed height of the
+// page the .cpg beside the table names (1250 without a .cpg; a waypoint file
+// gets names of another code page than UTF-8 and 1250 in 1250). A code page
+// that cannot be converted is refused (Refused) by its name. With the official method the fixed height of the
 // points is taken as H(Bpv), and a point outside ČÚZK's table ends the run,
 // the waypoints before it staying in the file (with none before it, no file
 // is made). A layer that is not a point layer, whose files disagree on its

@@ -187,8 +187,18 @@ public:
         if (!layer)
             return refusal_;
         southWest_ = LayerCrs(*layer).SouthWestAxes;
-        features_ = reader_.Features(*layer, nameField_);
         WaypointSink out(paths_.Csv, NameCoding::Utf8);
+        // A GPX file also takes the height, date and time fields.
+        std::vector<int> further;
+        if (out.IsGpx()) {
+            const std::vector<std::string> names = reader_.FieldNames(*layer);
+            for (const std::string_view wanted : { kHeightField, kDateField, kTimeField }) {
+                const auto found = std::find_if(names.begin(), names.end(),
+                    [&](const std::string& name) { return EqualIgnoringAsciiCase(name, wanted); });
+                further.push_back(found == names.end() ? -1 : static_cast<int>(found - names.begin()));
+            }
+        }
+        features_ = reader_.Features(*layer, nameField_, further);
         try {
             out.WriteHeader();
             ConvertInOrder(out);
@@ -241,11 +251,14 @@ private:
     struct Record {
         std::int64_t Id = 0;
         double X = 0, Y = 0;
+        std::optional<double> Height; // its z, or for a GPX file its height field
         std::string Name;
+        std::string Time; // for a GPX file
     };
     struct Converted {
         double Latitude = 0, Longitude = 0;
         std::string Line;
+        std::optional<double> Elevation; // WGS84, for a GPX file
     };
     using Block = PointBlock<Record, Converted>;
 
@@ -269,6 +282,18 @@ private:
         while (!name.empty() && blank(name.back()))
             name.remove_suffix(1);
         record.Name.assign(name);
+        // A PointZ point goes at its z, as a shapefile's does.
+        record.Height.reset();
+        record.Time.clear();
+        if (feature_.Point.HasZ)
+            record.Height = feature_.Point.Z;
+        const std::vector<std::optional<std::string>>& further = feature_.Further;
+        if (further.size() == 3) {
+            if (!record.Height && further[0])
+                record.Height = HeightFieldValue(*further[0]);
+            if (further[1] && further[2])
+                record.Time = GpxTimeOfTexts(Trimmed(*further[1]), Trimmed(*further[2]));
+        }
         ++block.count;
         return true;
     }
@@ -285,9 +310,12 @@ private:
         };
         const auto work = [&](struct TransformState& r, Block& block) {
             block.Convert([&](const Record& record, Converted& c) {
-                TransformLayerPoint(r, paths_.Method, record.X, record.Y);
+                TransformLayerPoint(r, paths_.Method, record.X, record.Y, record.Height);
                 c.Latitude = r.Latitude;
                 c.Longitude = r.Longitude;
+                c.Elevation.reset();
+                if (record.Height)
+                    c.Elevation = r.OutputHeight;
                 c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
             });
         };
@@ -296,7 +324,8 @@ private:
                 ++written_;
                 if (record.Name.empty())
                     emptyNames_ += (emptyNames_.empty() ? "" : ",") + std::to_string(written_);
-                out.WriteMade(record.Name, c.Latitude, c.Longitude, c.Line);
+                out.WriteMade(
+                    record.Name, c.Latitude, c.Longitude, c.Line, { GpxElevation(c.Elevation), record.Time });
                 if (progress_ && written_ % kProgressEvery == 0)
                     progress_(written_);
             });

@@ -64,7 +64,9 @@ struct GpkgToCsvPaths {
 
 // The waypoints of the layer's features in the order of their ids, the names
 // from field `nameField` (numbered as GeoPackageReader::FieldNames lists
-// them; the first by default), taken as UTF-8. A layer that is missing, not
+// them; the first by default), taken as UTF-8, a PointZ point at its z as the
+// height (as from a shapefile); a GPX file also gets the heights and times
+// as from a shapefile (ShpToCsv). A layer that is missing, not
 // of points, or not in S-JTSK is refused with a message before the waypoint
 // file is created (Refused for another system, NotPointLayer for one not of
 // points, TableFailed for a missing one). A

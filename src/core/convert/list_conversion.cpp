@@ -23,7 +23,7 @@ namespace prevod {
 namespace {
 
 // What InspectList reads to tell the layout.
-constexpr std::size_t kInspectedBytes = 1 << 16;
+constexpr std::size_t kInspectedBytes = kListSampleBytes;
 
 // Input bytes per block of the conversion: some thousands of lines.
 constexpr std::size_t kBlockBytes = 1 << 18;
@@ -213,10 +213,10 @@ public:
                     point->Texts[i].reset();
                     continue;
                 }
-                const std::string_view cell
-                    = line.substr(cells_[f.Cell].Begin, cells_[f.Cell].End - cells_[f.Cell].Begin);
-                point->Texts[i]
-                    = layout_.CodePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(cell) : std::string(cell);
+                const std::string text = f.Rest
+                    ? std::string(line.substr(cells_[f.Cell].Begin, cells_.back().End - cells_[f.Cell].Begin))
+                    : ListCellText(line, cells_[f.Cell]);
+                point->Texts[i] = ListTextInUtf8(text, layout_.CodePage);
             }
             return;
         }
@@ -514,6 +514,7 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
     inspection.Form = form;
     const std::string start = ReadStart(input, kInspectedBytes);
     inspection.Detection = DetectListLayout(start, overrides);
+    inspection.CodePage = ListCodePageOf(start, start.size() < kInspectedBytes);
 
     std::vector<ListCell> cells;
     std::size_t number = 0;
@@ -535,7 +536,7 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
                 = number == layout->HeaderLine ? ListPreviewLine::Kind::Header : ListPreviewLine::Kind::Point;
             SplitListLine(line, layout->Separator, cells, prefix);
             for (const ListCell& c : cells)
-                preview.Cells.emplace_back(line.substr(c.Begin, c.End - c.Begin));
+                preview.Cells.push_back(ListCellText(line, c));
         }
         inspection.Preview.push_back(std::move(preview));
     }
@@ -653,7 +654,7 @@ ListResult RunList(const std::string& input, const ListLayout& layout, ListOutpu
 ListResult ConvertListToGeoPackage(const std::string& input, const std::string& output,
     const ListLayout& layout, ListOutputForm form, const ListRunOptions& options)
 {
-    const std::vector<ListGeoPackageField> fields = ListGeoPackageFields(input, layout);
+    const std::vector<ListGeoPackageField> fields = ListGeoPackageFields(input, layout, form);
     std::vector<FieldSpec> specs;
     for (const ListGeoPackageField& f : fields)
         specs.push_back({ f.Name.c_str(), f.Height ? FieldKind::Real : FieldKind::Text });
@@ -684,8 +685,15 @@ ListResult ConvertListToGeoPackage(const std::string& input, const std::string& 
 
 } // namespace
 
-std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, const ListLayout& layout)
+std::vector<ListGeoPackageField> ListGeoPackageFields(
+    const std::string& input, const ListLayout& layout, ListOutputForm form)
 {
+    std::size_t rest = 0; // the first cell after the layout's columns
+    for (const ColumnCells& c : CellsOfColumns(layout))
+        rest = c.Cell + static_cast<std::size_t>(c.Cells);
+    const bool restIsOne = layout.Separator == ListSeparator::Blanks;
+    std::string restTitle;
+
     // The header's titles and the cells of the widest of the first lines.
     const std::string start = ReadStart(input, kInspectedBytes);
     std::vector<ListCell> cells;
@@ -704,11 +712,11 @@ std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, 
             continue;
         SplitListLine(line, layout.Separator, cells, prefix);
         if (number == layout.HeaderLine) {
-            for (const ListCell& c : cells) {
-                const std::string_view title = line.substr(c.Begin, c.End - c.Begin);
-                titles.push_back(
-                    layout.CodePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(title) : std::string(title));
-            }
+            for (const ListCell& c : cells)
+                titles.push_back(ListTextInUtf8(ListCellText(line, c), layout.CodePage));
+            if (restIsOne && rest < cells.size())
+                restTitle = ListTextInUtf8(
+                    line.substr(cells[rest].Begin, cells.back().End - cells[rest].Begin), layout.CodePage);
         }
         width = std::max(width, cells.size());
     }
@@ -721,26 +729,28 @@ std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, 
         return std::any_of(fields.begin(), fields.end(),
             [&](const ListGeoPackageField& f) { return SameNameInSqlite(f.Name, name); });
     };
-    const auto add = [&](std::size_t cell, bool height, const std::string& fallback) {
-        std::string name = cell < titles.size() ? titles[cell] : std::string();
-        if (name.empty() || taken(name))
-            name = fallback;
-        for (int n = 2; taken(name); ++n)
-            name = fallback + "_" + std::to_string(n);
-        fields.push_back({ name, height, cell });
-    };
-    std::size_t end = 0;
+    const auto add
+        = [&](std::size_t cell, std::string name, const std::string& fallback, bool height, bool rest) {
+              if (name.empty() || taken(name))
+                  name = fallback;
+              for (int n = 2; taken(name); ++n)
+                  name = fallback + "_" + std::to_string(n);
+              fields.push_back({ name, height, rest, cell });
+          };
+    const auto title = [&](std::size_t cell) { return cell < titles.size() ? titles[cell] : std::string(); };
     for (const ColumnCells& c : CellsOfColumns(layout)) {
-        end = c.Cell + static_cast<std::size_t>(c.Cells);
         if (c.Role == ColumnRole::Number)
-            add(c.Cell, false, "cislo");
-        else if (c.Role == ColumnRole::Height)
-            add(c.Cell, true, "vyska");
+            add(c.Cell, title(c.Cell), "cislo", false, false);
+        else if (c.Role == ColumnRole::Height) // it holds the converted height
+            add(c.Cell, titles.empty() ? std::string() : std::string(TitlesOf(form).Height), "vyska", true,
+                false);
         else if (c.Role == ColumnRole::Other)
-            add(c.Cell, false, "sloupec_" + std::to_string(c.Cell + 1));
+            add(c.Cell, title(c.Cell), "sloupec_" + std::to_string(c.Cell + 1), false, false);
     }
-    for (std::size_t cell = end; cell < width; ++cell)
-        add(cell, false, "sloupec_" + std::to_string(cell + 1));
+    if (restIsOne && rest < width)
+        add(rest, restTitle, "sloupec_" + std::to_string(rest + 1), false, true);
+    for (std::size_t cell = rest; !restIsOne && cell < width; ++cell)
+        add(cell, title(cell), "sloupec_" + std::to_string(cell + 1), false, false);
     return fields;
 }
 

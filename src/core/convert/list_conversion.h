@@ -59,6 +59,9 @@ struct ListInspection {
     ListLayoutOverrides Overrides;
     std::optional<ListOutputForm> Form; // the user's choice, else the default of the kind
     std::vector<ListPreviewLine> Preview;
+    // The code page the list is written in, told with or without a layout:
+    // a dialog shows the preview's bytes by it (ListTextInUtf8).
+    ListCodePage CodePage = ListCodePage::Ascii;
 
     // The form the conversion writes; only with a layout.
     ListOutputForm OutputForm() const { return Form ? *Form : DefaultOutputForm(Detection.Layout->Kind); }
@@ -137,13 +140,19 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
 // (real) and the kept columns (texts, UTF-8; a code page 1250 list's bytes
 // converted) in the order they stand in the list, named by the header's
 // titles, or "cislo", "vyska" and "sloupec_N" (N the column's number) where
-// there is no header or a title is empty or taken. The kept columns beyond
-// the layout's are those the first lines (the header included) hold.
+// there is no header or a title is empty or taken; the height, which holds
+// the converted height, is named as the text output renames its title
+// ("H" or "h" by the form) where there is a header. The kept columns beyond the layout's are those
+// the first lines (the header included) hold; in a list separated by blanks
+// they are one field, the rest of the line as it stands ("fence post"),
+// named by the rest of the header.
 struct ListGeoPackageField {
     std::string Name;
     bool Height = false; // else a text of cell Cell
+    bool Rest = false; // the text from cell Cell to the line's last cell
     std::size_t Cell = 0;
 };
-std::vector<ListGeoPackageField> ListGeoPackageFields(const std::string& input, const ListLayout& layout);
+std::vector<ListGeoPackageField> ListGeoPackageFields(
+    const std::string& input, const ListLayout& layout, ListOutputForm form);
 
 } // namespace prevod

@@ -15,6 +15,7 @@
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -245,7 +246,9 @@ private:
     bool ahead_ = false;
 };
 
-// How a table's names are written, as the .cpg beside it says.
+// How the names reach the waypoint file, as the .cpg beside the table says:
+// no .cpg (guessed by their bytes), UTF-8, or code page 1250 (a table in
+// another code page is converted into one of the two as it is read).
 enum class NameCoding { Unknown, Utf8, Other };
 
 // A table field without leading and trailing spaces and control characters.
@@ -309,15 +312,19 @@ public:
         return isGpx_ ? std::string() : WaypointLine(WaypointName(field, coding_), latitude, longitude);
     }
 
-    // The waypoint, with the line MadeLine made.
-    void WriteMade(
-        std::string_view field, long double latitude, long double longitude, const std::string& line)
+    // The waypoint, with the line MadeLine made; a GPX file also takes the
+    // point's elevation and time where it has them (a waypoint file has its
+    // fixed tail).
+    void WriteMade(std::string_view field, long double latitude, long double longitude,
+        const std::string& line, const GpxWriter::Extras& extras = {})
     {
         if (gpx_)
-            gpx_->Write(field, latitude, longitude);
+            gpx_->Write(field, latitude, longitude, extras);
         else
             csv_->WriteMadeLine(line);
     }
+
+    bool IsGpx() const { return isGpx_; }
 
     void Close()
     {
@@ -365,16 +372,53 @@ inline void TransformWaypoint(struct TransformState& r, TransformMethod method, 
     WgsToJtsk(r, method, w.Longitude, w.Latitude, w.Height);
 }
 
-// Transforms a layer's S-JTSK point to WGS84 through `r`, at the fixed
-// height: Latitude and Longitude.
-inline void TransformLayerPoint(struct TransformState& r, TransformMethod method, double x, double y)
+// Transforms a layer's S-JTSK point to WGS84 through `r`, at its height
+// where it has one, else at the fixed height: Latitude, Longitude and
+// OutputHeight.
+inline void TransformLayerPoint(
+    struct TransformState& r, TransformMethod method, double x, double y, std::optional<double> height = {})
 {
     // A damaged layer's NaN or infinity would pass through every step
     // unnoticed and reach the waypoint file as text.
-    if (!std::isfinite(x) || !std::isfinite(y))
+    if (!std::isfinite(x) || !std::isfinite(y) || (height && !std::isfinite(*height)))
         throw MathError(kInvalidOperation);
-    r.InputHeight = kShpToCsvHeight;
-    JtskToWgs(r, method, x, y, kShpToCsvHeight);
+    const double h = height.value_or(kShpToCsvHeight);
+    r.InputHeight = h;
+    JtskToWgs(r, method, x, y, h);
+}
+
+// The fields of a layer that a GPX file takes beside the name: the height
+// ("vyska", in the layer's own system, as the program's layers hold it) and
+// the date and time ("datum", "cas").
+inline constexpr std::string_view kHeightField = "vyska";
+inline constexpr std::string_view kDateField = "datum";
+inline constexpr std::string_view kTimeField = "cas";
+
+// A height field's text as a number: none where it is empty or no finite
+// number (a dBASE field too narrow for its value holds asterisks).
+inline std::optional<double> HeightFieldValue(std::string_view text)
+{
+    text = Trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The elevation a GPX file gets from a point's WGS84 height. A waypoint
+// without an altitude reaches the layers at 0 m (a waypoint file's "0.0", a
+// GPX point without ele), which comes back within a centimetre of 0 (the
+// layer's vyska holds centimetres): no point of the territory lies at the
+// ellipsoid, so that is no elevation, and none is written.
+inline std::optional<double> GpxElevation(std::optional<double> wgsHeight)
+{
+    constexpr double kUnknownWithin = 0.01;
+    if (wgsHeight && std::fabs(*wgsHeight) < kUnknownWithin)
+        return std::nullopt;
+    return wgsHeight;
 }
 
 // The message about the records (their numbers, separated by commas) whose

@@ -698,6 +698,9 @@ BlobPoint ReadPointBlob(std::span<const std::uint8_t> blob)
         BadBlob("za bodem geometrie jsou další bajty");
     point.X = GetDouble(b + wkb + 5, little);
     point.Y = GetDouble(b + wkb + 13, little);
+    point.HasZ = type == 1001 || type == 3001;
+    if (point.HasZ)
+        point.Z = GetDouble(b + wkb + 21, little);
     point.Empty = (flags & kFlagEmpty) != 0 || (std::isnan(point.X) && std::isnan(point.Y));
     return point;
 }
@@ -1206,28 +1209,44 @@ std::vector<std::string> GeoPackageReader::FieldNames(const GeoPackageLayer& lay
     return names;
 }
 
-std::unique_ptr<GeoPackageFeatureReader> GeoPackageReader::Features(const GeoPackageLayer& layer, int field)
+std::unique_ptr<GeoPackageFeatureReader> GeoPackageReader::Features(
+    const GeoPackageLayer& layer, int field, const std::vector<int>& further)
 {
     try {
         const std::vector<std::string> fields = FieldNames(layer);
-        const bool hasField = field >= 0 && static_cast<std::size_t>(field) < fields.size();
+        const auto isField = [&](int k) { return k >= 0 && static_cast<std::size_t>(k) < fields.size(); };
+        const bool hasField = isField(field);
         const std::string key = KeyColumn(layer);
         std::string sql = "SELECT " + QuotedIdentifier(key) + ", " + QuotedIdentifier(layer.GeometryColumn);
-        if (hasField)
+        int column = 2;
+        if (hasField) {
             sql += ", " + QuotedIdentifier(fields[static_cast<std::size_t>(field)]);
+            ++column;
+        }
+        std::vector<int> columns;
+        for (const int k : further) {
+            if (!isField(k)) {
+                columns.push_back(-1);
+                continue;
+            }
+            sql += ", " + QuotedIdentifier(fields[static_cast<std::size_t>(k)]);
+            columns.push_back(column++);
+        }
         sql += " FROM " + QuotedIdentifier(layer.Name) + " ORDER BY " + QuotedIdentifier(key);
-        return std::make_unique<GeoPackageFeatureReader>(*this, layer, database_->Prepare(sql), hasField);
+        return std::make_unique<GeoPackageFeatureReader>(
+            *this, layer, database_->Prepare(sql), hasField, std::move(columns));
     } catch (const SqliteError& error) {
         Fail(error);
     }
 }
 
-GeoPackageFeatureReader::GeoPackageFeatureReader(
-    GeoPackageReader& reader, const GeoPackageLayer& layer, SqliteStatement statement, bool hasField)
+GeoPackageFeatureReader::GeoPackageFeatureReader(GeoPackageReader& reader, const GeoPackageLayer& layer,
+    SqliteStatement statement, bool hasField, std::vector<int> furtherColumns)
     : reader_(reader)
     , layer_(layer.Name)
     , statement_(std::move(statement))
     , hasField_(hasField)
+    , furtherColumns_(std::move(furtherColumns))
 {
 }
 
@@ -1252,6 +1271,14 @@ bool GeoPackageFeatureReader::Next(GeoPackageFeature& feature)
             feature.Field.assign(statement_.Text(2));
         else
             feature.Field.clear();
+        feature.Further.resize(furtherColumns_.size());
+        for (std::size_t k = 0; k < furtherColumns_.size(); ++k) {
+            const int column = furtherColumns_[k];
+            if (column < 0 || statement_.IsNull(column))
+                feature.Further[k].reset();
+            else
+                feature.Further[k].emplace(statement_.Text(column));
+        }
         return true;
     } catch (const SqliteError& error) {
         reader_.Fail(error);

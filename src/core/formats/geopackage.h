@@ -5,7 +5,7 @@
 // length. SQLite keeps the file; the GeoPackage's own tables, geometry blobs
 // and index nodes are written here.
 //
-// The points are two-dimensional (z = 0, m = 0 in gpkg_geometry_columns), as
+// The points written are two-dimensional (z = 0, m = 0 in gpkg_geometry_columns), as
 // in the point shapefiles: a height travels as a field. The first coordinate
 // of a point is always the longitude or the easting, whatever axis order its
 // coordinate system's definition declares.
@@ -58,11 +58,13 @@ struct BlobPoint {
     bool Empty = false; // an empty point: no coordinates (X and Y are NaN)
     double X = 0.0;
     double Y = 0.0;
+    bool HasZ = false; // a point with Z (PointZ, PointZM)
+    double Z = 0.0;
     std::int32_t SrsId = 0;
 };
 
 // Reads a point blob in either byte order, with any envelope, a point with
-// Z, M or both (their values are passed over). Anything else, a blob cut
+// Z, M or both (the Z kept, the M passed over). Anything else, a blob cut
 // short or with bytes after the point included, throws GeoPackageError with
 // the reason.
 BlobPoint ReadPointBlob(std::span<const std::uint8_t> blob);
@@ -151,11 +153,13 @@ struct GeoPackageLayer {
 };
 
 // A feature as the conversion reads it: its id, its point and one field as
-// text (UTF-8; empty for NULL).
+// text (UTF-8; empty for NULL), and the further fields asked for as texts
+// (none for NULL).
 struct GeoPackageFeature {
     std::int64_t Id = 0;
     BlobPoint Point;
     std::string Field;
+    std::vector<std::optional<std::string>> Further;
 };
 
 class GeoPackageFeatureReader;
@@ -176,8 +180,10 @@ public:
     // geometry.
     std::vector<std::string> FieldNames(const GeoPackageLayer& layer);
     // Reads the layer's features in the order of their ids, with the field
-    // of that number (from FieldNames; -1 for none).
-    std::unique_ptr<GeoPackageFeatureReader> Features(const GeoPackageLayer& layer, int field);
+    // of that number (from FieldNames; -1 for none) and the further fields
+    // of those numbers (a number that is no field gives none).
+    std::unique_ptr<GeoPackageFeatureReader> Features(
+        const GeoPackageLayer& layer, int field, const std::vector<int>& further = {});
 
     const std::string& Path() const { return path_; }
 
@@ -192,8 +198,8 @@ private:
 
 class GeoPackageFeatureReader {
 public:
-    GeoPackageFeatureReader(
-        GeoPackageReader& reader, const GeoPackageLayer& layer, SqliteStatement statement, bool hasField);
+    GeoPackageFeatureReader(GeoPackageReader& reader, const GeoPackageLayer& layer, SqliteStatement statement,
+        bool hasField, std::vector<int> furtherColumns);
     // The next feature; false after the last. A geometry that is no point
     // blob throws GeoPackageError naming the layer and the feature.
     bool Next(GeoPackageFeature& feature);
@@ -203,6 +209,7 @@ private:
     std::string layer_;
     SqliteStatement statement_;
     bool hasField_;
+    std::vector<int> furtherColumns_; // a column of the statement for each further field, -1 for none
 };
 
 } // namespace prevod

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -220,6 +221,31 @@ private:
 
 } // namespace
 
+namespace {
+
+// A date without a time of day (xsd:date, "2024-05-01", a zone allowed after
+// it), as some apps write a point's time: the date as it stands, no time. A
+// zone cannot move a date that has no time, so it is checked and passed over.
+bool DateAlone(std::string_view zone, std::int64_t year, std::int64_t month, std::int64_t day,
+    std::string& date, std::string& time)
+{
+    const auto twoDigits = [](std::string_view t) {
+        return t.size() == 2 && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9';
+    };
+    const bool zoneOk = zone.empty() || zone == "Z" || zone == "z"
+        || ((zone[0] == '+' || zone[0] == '-') && zone.size() == 6 && zone[3] == ':'
+            && twoDigits(zone.substr(1, 2)) && twoDigits(zone.substr(4, 2)) && zone.substr(1, 2) <= "14"
+            && zone.substr(4, 2) <= "59");
+    if (!zoneOk || year < 1 || year > 9999 || month < 1 || month > 12 || day < 1
+        || day > static_cast<std::int64_t>(DaysInMonth(year, static_cast<unsigned>(month))))
+        return false;
+    date = std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
+    time.clear();
+    return true;
+}
+
+} // namespace
+
 bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
 {
     text = TrimXmlSpace(text);
@@ -249,6 +275,8 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
     if (!number(4, year, Digits::AtLeast) || !expect('-') || !number(2, month) || !expect('-')
         || !number(2, day))
         return false;
+    if (i == text.size() || text[i] == 'Z' || text[i] == 'z' || text[i] == '+' || text[i] == '-')
+        return DateAlone(text.substr(i), year, month, day, date, time);
     if (!(expect('T') || expect('t') || expect(' ')))
         return false;
     if (!number(2, hour) || !expect(':') || !number(2, minute) || !expect(':') || !number(2, second))
@@ -301,6 +329,50 @@ bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time)
     date = std::to_string(utcDay) + "." + std::to_string(utcMonth) + "." + std::to_string(utcYear);
     time = std::to_string(ofDay / 60) + ":" + std::to_string(ofDay % 60) + ":" + std::to_string(second);
     return true;
+}
+
+std::string GpxTimeOfTexts(std::string_view date, std::string_view time)
+{
+    // Whole numbers of 1 to `most` digits between the separators.
+    const auto parts = [](std::string_view text, char separator, std::size_t most, std::int64_t(&values)[3]) {
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t end = k < 2 ? text.find(separator) : text.size();
+            if (end == std::string_view::npos)
+                return false;
+            const std::string_view part = text.substr(0, end);
+            const std::size_t width = k == 2 && most == 4 ? 4 : 2;
+            if (part.empty() || part.size() > width
+                || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            values[k] = std::stoll(std::string(part));
+            text.remove_prefix(k < 2 ? end + 1 : end);
+        }
+        return true;
+    };
+    std::int64_t d[3], t[3];
+    if (!parts(date, '.', 4, d) || !parts(time, ':', 2, t))
+        return {};
+    const std::int64_t day = d[0], month = d[1], year = d[2];
+    if (year < 1000 || month < 1 || month > 12 || day < 1
+        || day > static_cast<std::int64_t>(DaysInMonth(year, static_cast<unsigned>(month))) || t[0] > 23
+        || t[1] > 59 || t[2] > 60)
+        return {};
+    if (date == kCsvNoDate && (time == kCsvNoTime || time == "23:59:59"))
+        return {};
+    std::string text;
+    const auto put = [&text](std::int64_t value, std::size_t width, char after) {
+        const std::string digits = std::to_string(value);
+        text.append(width > digits.size() ? width - digits.size() : 0, '0').append(digits);
+        if (after != '\0')
+            text += after;
+    };
+    put(year, 4, '-');
+    put(month, 2, '-');
+    put(day, 2, 'T');
+    put(t[0], 2, ':');
+    put(t[1], 2, ':');
+    put(t[2], 2, 'Z');
+    return text;
 }
 
 bool LooksLikeXml(const std::string& path)
@@ -776,16 +848,31 @@ void GpxWriter::WriteHeader()
                "<gpx version=\"1.1\" creator=\"prevod\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
 }
 
-void GpxWriter::Write(std::string_view name, long double latitude, long double longitude)
+void GpxWriter::Write(
+    std::string_view name, long double latitude, long double longitude, const Extras& extras)
 {
     line_.assign("  <wpt lat=\"");
     AppendCoordinate(line_, latitude);
     line_.append("\" lon=\"");
     AppendCoordinate(line_, longitude);
-    if (name.empty()) {
-        line_.append("\"/>\n");
+    line_.append("\"");
+    const bool elevation = extras.Elevation && std::isfinite(*extras.Elevation);
+    if (name.empty() && !elevation && extras.Time.empty()) {
+        line_.append("/>\n");
     } else {
-        line_.append("\"><name>");
+        line_.append(">");
+        // GPX 1.1 orders a point's elements: ele, time, ..., name.
+        if (elevation) {
+            char text[64];
+            const auto written
+                = std::to_chars(text, text + sizeof text, *extras.Elevation, std::chars_format::fixed, 3);
+            line_.append("<ele>").append(text, written.ptr).append("</ele>");
+        }
+        if (!extras.Time.empty())
+            line_.append("<time>").append(extras.Time).append("</time>");
+    }
+    if (!name.empty()) {
+        line_.append("<name>");
         if (names_ == NameEncoding::Cp1250) {
             for (const char c : name)
                 AppendEscaped(line_, Cp1250CodePoint(static_cast<unsigned char>(c)));
@@ -793,8 +880,10 @@ void GpxWriter::Write(std::string_view name, long double latitude, long double l
             for (std::size_t at = 0; at < name.size();)
                 AppendEscaped(line_, NextUtf8(name, at));
         }
-        line_.append("</name></wpt>\n");
+        line_.append("</name>");
     }
+    if (!name.empty() || elevation || !extras.Time.empty())
+        line_.append("</wpt>\n");
     out_.Write(line_);
 }
 

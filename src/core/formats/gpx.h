@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,17 @@ bool LooksLikeXml(const std::string& path);
 // as the tables hold a waypoint's: the date "day.month.year" and the time
 // "hour:minute:second" in UTC, without leading zeros ("1.5.2024", "8:30:0"),
 // the fraction of a second cut off. A time without a zone is taken as UTC.
-// False when the text is not such a time.
+// A date alone (xsd:date, "2024-05-01", as some apps write it) gives the
+// date as it stands and an empty time. False when the text is neither.
 bool GpxTimeTexts(std::string_view text, std::string& date, std::string& time);
+
+// The other way: a GPX time (xsd:dateTime in UTC, "2024-05-01T08:30:00Z")
+// from the date "day.month.year" (a year of four digits) and the time
+// "hour:minute:second" a table's datum and cas fields hold; empty when
+// either is empty or no such text, and for the date and time a waypoint
+// file gives a waypoint without one (31.12.1989 0:0:1, and the fixed
+// 23:59:59 of the waypoint files the program writes).
+std::string GpxTimeOfTexts(std::string_view date, std::string_view time);
 
 // The texts of a GPX point that the waypoint record has no field for.
 struct GpxPointTexts {
@@ -123,8 +133,14 @@ public:
 
     void WriteHeader();
     // A coordinate that is not finite throws MathError; an empty name writes
-    // no name element.
-    void Write(std::string_view name, long double latitude, long double longitude);
+    // no name element. A point's elevation (metres above the WGS84
+    // ellipsoid, to the millimetre) and time (xsd:dateTime) are written
+    // where it has them.
+    struct Extras {
+        std::optional<double> Elevation;
+        std::string Time;
+    };
+    void Write(std::string_view name, long double latitude, long double longitude, const Extras& extras = {});
     // Ends the gpx element, writes what is pending, closes, and puts the file
     // in place; a failure throws InOutError and leaves an earlier file as it
     // was.

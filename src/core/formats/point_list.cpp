@@ -207,9 +207,11 @@ std::optional<DecimalMark> DetectMark(const std::vector<SampleLine>& lines, List
     return comma ? DecimalMark::Comma : DecimalMark::Point;
 }
 
-bool LooksLikeHeightTitle(std::string_view title)
+// A title read in the list's code page: "Výška" as Czech Excel saves it in
+// code page 1250 is the same title as in UTF-8.
+bool LooksLikeHeightTitle(std::string_view title, ListCodePage codePage)
 {
-    const std::string t = ToLower(title);
+    const std::string t = LowerLatinUtf8(ListTextInUtf8(title, codePage));
     static constexpr std::string_view kExact[]
         = { "h", "v", "z", "hbpv", "h(bpv)", "h (bpv)", "alt", "elev" };
     for (std::string_view word : kExact)
@@ -356,20 +358,34 @@ std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& column
     return std::nullopt;
 }
 
-ListCodePage CodePageOf(std::string_view text)
+// At most this many lines are read to tell the layout.
+constexpr std::size_t kSampleLines = 200;
+
+} // namespace
+
+ListCodePage ListCodePageOf(std::string_view firstLines, bool whole)
 {
-    if (IsUtf8WithNonAscii(text))
+    if (firstLines.starts_with(kUtf8ByteOrderMark))
         return ListCodePage::Utf8;
-    for (char c : text)
+    // The end of a sample may cut a character of UTF-8 in two; its last
+    // line is left out.
+    if (!whole) {
+        const std::size_t feed = firstLines.rfind('\n');
+        if (feed != std::string_view::npos)
+            firstLines = firstLines.substr(0, feed + 1);
+    }
+    if (IsUtf8WithNonAscii(firstLines))
+        return ListCodePage::Utf8;
+    for (char c : firstLines)
         if (static_cast<unsigned char>(c) >= 0x80)
             return ListCodePage::Cp1250;
     return ListCodePage::Ascii;
 }
 
-// At most this many lines are read to tell the layout.
-constexpr std::size_t kSampleLines = 200;
-
-} // namespace
+std::string ListTextInUtf8(std::string_view text, ListCodePage codePage)
+{
+    return codePage == ListCodePage::Cp1250 ? Cp1250ToUtf8(text) : std::string(text);
+}
 
 void SplitListLine(
     std::string_view line, ListSeparator separator, std::vector<ListCell>& cells, std::size_t from)
@@ -400,8 +416,20 @@ void SplitListLine(
             ++start;
         std::size_t j = start;
         if (j < end && line[j] == '"') { // a quoted cell may hold the separator
-            const std::size_t close = line.find('"', j + 1);
-            j = close == std::string_view::npos || close >= end ? end : close + 1;
+            std::size_t close = j + 1;
+            while (close < end && (line[close] != '"' || (close + 1 < end && line[close + 1] == '"')))
+                close += line[close] == '"' ? 2 : 1;
+            std::size_t after = close + 1;
+            while (after < end && IsBlank(line[after]))
+                ++after;
+            if (close < end && (after >= end || line[after] == sep)) {
+                cells.push_back({ start + 1, close, true });
+                if (after >= end)
+                    return;
+                i = after + 1;
+                continue;
+            }
+            j = close >= end ? end : close + 1;
         }
         while (j < end && line[j] != sep)
             ++j;
@@ -413,6 +441,21 @@ void SplitListLine(
             return;
         i = j + 1;
     }
+}
+
+std::string ListCellText(std::string_view line, const ListCell& cell)
+{
+    const std::string_view text = line.substr(cell.Begin, cell.End - cell.Begin);
+    if (!cell.Quoted)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        out.push_back(text[k]);
+        if (text[k] == '"' && k + 1 < text.size() && text[k + 1] == '"')
+            ++k;
+    }
+    return out;
 }
 
 bool IsListPassLine(std::string_view line)
@@ -518,8 +561,7 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
 ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides)
 {
     ListLayout layout;
-    layout.CodePage
-        = firstLines.starts_with(kUtf8ByteOrderMark) ? ListCodePage::Utf8 : CodePageOf(firstLines);
+    layout.CodePage = ListCodePageOf(firstLines, firstLines.size() < kListSampleBytes);
 
     // The lines that may hold points: neither empty nor comments. A last
     // line cut by the end of the sample is left out.
@@ -527,7 +569,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     std::size_t number = 0;
     for (std::size_t start = 0; start < firstLines.size() && content.size() < kSampleLines;) {
         const std::size_t feed = firstLines.find('\n', start);
-        if (feed == std::string_view::npos && number > 0 && firstLines.size() >= (1u << 16))
+        if (feed == std::string_view::npos && number > 0 && firstLines.size() >= kListSampleBytes)
             break;
         const std::size_t end = feed == std::string_view::npos ? firstLines.size() : feed;
         std::string_view line = firstLines.substr(start, end - start);
@@ -666,7 +708,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
             bool height = decimals[after];
             if (header != nullptr && after < header->Cells.size()) {
                 const ListCell& c = header->Cells[after];
-                height = LooksLikeHeightTitle(header->Text.substr(c.Begin, c.End - c.Begin));
+                height = LooksLikeHeightTitle(ListCellText(header->Text, c), layout.CodePage);
             }
             if (height)
                 roleOfCell[after] = ColumnRole::Height;

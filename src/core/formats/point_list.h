@@ -85,9 +85,22 @@ struct ListDetection {
     explicit operator bool() const { return Layout.has_value(); }
 };
 
+// The first lines of a list that the layout is told from: at most this many
+// bytes; a sample that long may end inside a line.
+inline constexpr std::size_t kListSampleBytes = 1 << 16;
+
 // Tells the layout from the first lines of a list (a UTF-8 byte-order mark
 // at the start allowed), as far as the overrides leave it open.
 ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides = {});
+
+// The code page of a list's first lines: UTF-8 with a byte-order mark or when
+// they are valid UTF-8 with a character above U+007F, else code page 1250
+// where a byte is above 127 (as Czech Excel and older software save text),
+// else ASCII. Unless `whole`, the lines are a sample whose last line may be
+// cut, and that line is left out.
+ListCodePage ListCodePageOf(std::string_view firstLines, bool whole);
+// A text of a list (a title, a cell, a line) in UTF-8, read in its code page.
+std::string ListTextInUtf8(std::string_view text, ListCodePage codePage);
 
 // Reads a column list, the roles from the first column on,
 // separated by commas: id (point number), - (kept), lat, lon, lat2/lon2
@@ -96,16 +109,28 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
 // own negative X and Y), h (height); "id,y,x,h". The reason when it cannot.
 std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, std::string& error);
 
-// One cell: bytes [Begin, End) of its line.
+// One cell: bytes [Begin, End) of its line. A quoted cell of a ';' or ','
+// list ("50,0875231", as some spreadsheets save every cell) is the text
+// inside its quotes, where a quote is written twice; the quotes stay in the
+// line around it.
 struct ListCell {
     std::size_t Begin = 0;
     std::size_t End = 0;
+    bool Quoted = false;
 };
 
 // Splits a line (without its line feed; a carriage return at its end and a
-// byte-order mark at `from` are not cells) into cells.
+// byte-order mark at `from` are not cells) into cells. In a ';' or ',' list
+// a cell that begins with a quote is quoted when its closing quote is
+// followed by the separator or the end of the line (blanks between allowed);
+// else it is the bytes up to the next separator after its closing quote, or
+// the rest of the line without one, quotes and all.
 void SplitListLine(
     std::string_view line, ListSeparator separator, std::vector<ListCell>& cells, std::size_t from = 0);
+
+// A cell's text as a field or a title holds it: a quoted cell's doubled
+// quotes made single, any other cell as it stands.
+std::string ListCellText(std::string_view line, const ListCell& cell);
 
 // True for a line that passes through unchanged wherever it stands: empty,
 // blank, or a comment starting with '#'.
