@@ -50,9 +50,17 @@ constexpr std::string_view kUsage
       "            writes  LATITUDE LONGITUDE HEIGHT  (WGS84; height to 0.001 m)\n"
       "\n"
       "Numbers use \".\" as the decimal mark; fields are separated by spaces or tabs.\n"
-      "Empty lines and lines starting with # are copied unchanged. Points outside the\n"
-      "Czech Republic are converted too; a latitude beyond +-90 or a longitude beyond\n"
-      "+-180 degrees is no point and cannot be converted.\n"
+      "Empty lines and lines starting with # are copied unchanged. A latitude beyond\n"
+      "+-90 or a longitude beyond +-180 degrees is no point and cannot be converted.\n"
+      "\n"
+      "The served territory is the Czech Republic and Slovakia (Natural Earth's\n"
+      "borders) with 10 km around them. wgs2jtsk, jtsk2wgs and list refuse a point\n"
+      "whose input or result lies outside as a failed line (exit 1), saying how far\n"
+      "away it lies and which common mistake would put it inside (coordinates\n"
+      "swapped, a sign, the surveyors' Y X for X Y, degrees for metres, S-JTSK/05,\n"
+      "a digit missing) and near which town; csv2shp and shp2csv convert every\n"
+      "point and tell at the end how many lay outside.\n"
+      "  --anywhere  (wgs2jtsk, jtsk2wgs, list) converts points outside as well\n"
       "\n"
       "  --fields  writes instead, per point, every value the transformation stores,\n"
       "            as Name=value pairs (%.17g) separated by single spaces\n"
@@ -170,6 +178,7 @@ struct CommandLine {
     bool Fields = false;
     int Threads = 0; // 0: the number of cores
     bool Official = false;
+    bool Anywhere = false;
     std::optional<std::string> NameField;
     std::optional<std::string> Layer;
     // list
@@ -214,6 +223,8 @@ public:
                 },
                 "1 to 256"));
         app_.add_flag("--official", line.Official, "uses ČÚZK's official transformation");
+        app_.add_flag(
+            "--anywhere", line.Anywhere, "converts points outside the Czech Republic and Slovakia too");
 
         AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
         AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
@@ -381,6 +392,7 @@ int RunList(const CommandLine& line)
         command.Output = line.Operands[1];
     command.Method = MethodOf(line);
     command.Threads = line.Threads;
+    command.Anywhere = line.Anywhere;
     command.ShowLayout = line.ShowLayout;
     using prevod::ListOutputForm;
     if (line.Form == "jtsk")
@@ -419,6 +431,7 @@ int RunPointCommand(const CommandLine& line)
     options.Fields = line.Fields;
     options.Threads = line.Threads;
     options.Method = MethodOf(line);
+    options.Anywhere = line.Anywhere;
     options.Direction = line.Command == "wgs2jtsk" ? PointDirection::WgsToJtsk : PointDirection::JtskToWgs;
     if (line.Operands.size() > 1)
         return UsageError("one FILE at most");

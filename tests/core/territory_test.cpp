@@ -165,7 +165,8 @@ const Mistake kMistakes[] = {
     { "latitude and longitude swapped", PointSystem::Wgs, 14.42, 50.0875,
         "; prohozená zeměpisná šířka a délka? pak by ležel u Prahy" },
     { "a longitude with a wrong sign (50 N 170 W)", PointSystem::Wgs, 50, -170, "" },
-    { "the program's X Y swapped", PointSystem::Jtsk, kY, kX, "; prohozené souřadnice? pak by ležel u Prahy" },
+    { "the program's X Y swapped", PointSystem::Jtsk, kY, kX,
+        "; prohozené souřadnice? pak by ležel u Prahy" },
     { "the surveyors' Y X for the program's X Y", PointSystem::Jtsk, -kX, -kY,
         "; kladné Y X zeměměřičů místo záporných X Y programu? pak by ležel u Prahy" },
     { "the surveyors' X Y positive for the program's", PointSystem::Jtsk, 1043300.00, 741350.45,
@@ -211,8 +212,9 @@ TEST(Territory, TheMessageSaysHowFarAway)
         "bod leží mimo Českou republiku a Slovensko, "
             + std::to_string(static_cast<int>(std::lround(DistanceOutsideKm(50, -170)) / 1000)) + " "
             + std::to_string(std::lround(DistanceOutsideKm(50, -170)) % 1000) + " km od jejich hranic");
-    EXPECT_EQ(DescribeOutside(PointSystem::Jtsk, 742802.273, 1043007.407).find(
-                  "bod leží mimo Českou republiku a Slovensko (X a Y programu jsou v obou zemích záporné)"),
+    EXPECT_EQ(
+        DescribeOutside(PointSystem::Jtsk, 742802.273, 1043007.407)
+            .find("bod leží mimo Českou republiku a Slovensko (X a Y programu jsou v obou zemích záporné)"),
         0u);
 }
 
@@ -225,7 +227,8 @@ TEST(Territory, CheckTerritoryPassesTheCountriesAndRefusesWithTheDiagnosis)
         CheckTerritory(PointSystem::Jtsk, kY, kX);
         ADD_FAILURE() << "a swapped point passed";
     } catch (const OutsideTerritoryError& e) {
-        EXPECT_TRUE(std::string(e.what()).ends_with("prohozené souřadnice? pak by ležel u Prahy")) << e.what();
+        EXPECT_TRUE(std::string(e.what()).ends_with("prohozené souřadnice? pak by ležel u Prahy"))
+            << e.what();
     }
 }
 

@@ -85,9 +85,23 @@ struct ListDetection {
     explicit operator bool() const { return Layout.has_value(); }
 };
 
+// The values a coordinate column can hold, inclusive: those of the served
+// territory in each system, which the caller gives (the point-list
+// conversion passes the territory's, convert/list_conversion.h); the
+// surveyors' positive S-JTSK Y and X, the program's X Y being them negated,
+// S-JTSK/05 them plus 5 000 000 m.
+struct ListValueRange {
+    double Min, Max;
+};
+struct ListValueRanges {
+    ListValueRange Latitude, Longitude, SurveyY, SurveyX;
+};
+
 // Tells the layout from the first lines of a list (a UTF-8 byte-order mark
-// at the start allowed), as far as the overrides leave it open.
-ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides = {});
+// at the start allowed), as far as the overrides leave it open, a column's
+// role by the values `ranges` allow.
+ListDetection DetectListLayout(
+    std::string_view firstLines, const ListValueRanges& ranges, const ListLayoutOverrides& overrides = {});
 
 // Reads a column list, the roles from the first column on,
 // separated by commas: id (point number), - (kept), lat, lon, lat2/lon2

@@ -73,8 +73,7 @@ bool RingContains(const Ring& ring, double lat, double lon)
     bool inside = false;
     for (std::size_t i = 0, j = ring.Count - 1; i < ring.Count; j = i++) {
         const LonLat a = ring.Vertices[i], b = ring.Vertices[j];
-        if ((a.Lat > lat) != (b.Lat > lat)
-            && lon < a.Lon + (lat - a.Lat) * (b.Lon - a.Lon) / (b.Lat - a.Lat))
+        if ((a.Lat > lat) != (b.Lat > lat) && lon < a.Lon + (lat - a.Lat) * (b.Lon - a.Lon) / (b.Lat - a.Lat))
             inside = !inside;
     }
     return inside;
@@ -97,7 +96,8 @@ EdgeDistance DistanceToEdges(Country owner, double lat, double lon)
             continue;
         result.Inside = result.Inside || RingContains(ring, lat, lon);
         for (std::size_t i = 1; i < ring.Count; ++i)
-            result.Km = std::min(result.Km, SegmentDistanceKm(lat, lon, cosLat, ring.Vertices[i - 1], ring.Vertices[i]));
+            result.Km = std::min(
+                result.Km, SegmentDistanceKm(lat, lon, cosLat, ring.Vertices[i - 1], ring.Vertices[i]));
     }
     if (result.Km > kPlaneLimitKm) {
         result.Km = std::numeric_limits<double>::infinity();
@@ -106,7 +106,8 @@ EdgeDistance DistanceToEdges(Country owner, double lat, double lon)
             if (owner != Country::None && ring.Owner != owner)
                 continue;
             for (std::size_t i = 0; i < ring.Count; ++i)
-                result.Km = std::min(result.Km, SphereDistanceKm(lat, lon, ring.Vertices[i].Lat, ring.Vertices[i].Lon));
+                result.Km = std::min(
+                    result.Km, SphereDistanceKm(lat, lon, ring.Vertices[i].Lat, ring.Vertices[i].Lon));
         }
     }
     return result;
@@ -164,7 +165,8 @@ private:
         // Half the diagonal, widest at the cell's southern side, and 50 m for
         // the plane's own error.
         const double cosSouth = std::cos(Radians(lat - kCellDegrees / 2));
-        const double halfDiagonal = 0.5 * kCellDegrees * kKmPerDegree * std::sqrt(1 + cosSouth * cosSouth) + 0.05;
+        const double halfDiagonal
+            = 0.5 * kCellDegrees * kKmPerDegree * std::sqrt(1 + cosSouth * cosSouth) + 0.05;
         const double d = DistanceOutsideKm(lat, lon);
         if (d + halfDiagonal <= kTerritoryMarginKm)
             return Inside;
@@ -291,7 +293,7 @@ bool PointPosition(PointSystem system, double first, double second, double& lati
     // the point of -X, -Y.
     if (!(x < 0 && y < 0))
         return false;
-    struct TransformState record {};
+    struct TransformState record { };
     try {
         JtskToWgs(record, x, y, 0.0);
     } catch (const Error&) {
@@ -356,7 +358,8 @@ std::vector<Correction> Corrections(PointSystem s, double a, double b)
         list.push_back({ std::move(mistake), system, first, second });
     };
     // The readings of metres as any S-JTSK form, the given one first.
-    const auto jtskReadings = [&](const std::string& mistake, double first, double second, PointSystem given) {
+    const auto jtskReadings = [&](const std::string& mistake, double first, double second,
+                                  PointSystem given) {
         const PointSystem other = OtherJtsk(given);
         add(mistake, given, first, second);
         add(mistake + " a prohozené souřadnice", given, second, first);
@@ -373,8 +376,8 @@ std::vector<Correction> Corrections(PointSystem s, double a, double b)
         // form is what the numbers are.
         const PointSystem other = OtherJtsk(s);
         add(std::string(FormName(other)) + " místo " + std::string(FormInsteadOf(s)), other, a, b);
-        add(std::string(FormName(other)) + " v opačném pořadí místo " + std::string(FormInsteadOf(s)), other, b,
-            a);
+        add(std::string(FormName(other)) + " v opačném pořadí místo " + std::string(FormInsteadOf(s)), other,
+            b, a);
     }
     add("opačná znaménka obou souřadnic", s, -a, -b);
     if (IsJtskFamily(s)) {
@@ -409,10 +412,15 @@ std::string KilometresText(double km)
 {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.0f", km);
-    std::string text(digits);
-    for (std::size_t i = text.size(); i > 3; i -= 3)
-        text.insert(i - 3, " ");
-    return text;
+    const std::string_view text(digits);
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    std::string grouped(text.substr(0, sign));
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        if (i > sign && (text.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += text[i];
+    }
+    return grouped;
 }
 
 } // namespace
@@ -429,7 +437,8 @@ std::string DescribeOutside(PointSystem system, double first, double second)
         text += system == PointSystem::Jtsk ? " (X a Y programu jsou v obou zemích záporné)"
                                             : " (Y a X zeměměřičů jsou v obou zemích kladné)";
     for (const Correction& c : Corrections(system, first, second)) {
-        if (PointPosition(c.System, c.First, c.Second, latitude, longitude) && InTerritory(latitude, longitude))
+        if (PointPosition(c.System, c.First, c.Second, latitude, longitude)
+            && InTerritory(latitude, longitude))
             return text + "; " + c.Mistake + "? pak by ležel " + NearTownText(latitude, longitude);
     }
     return text;
@@ -444,7 +453,7 @@ TerritoryRanges RangesIn(PointSystem system)
             r.Min = std::min(r.Min, v);
             r.Max = std::max(r.Max, v);
         };
-        struct TransformState record {};
+        struct TransformState record { };
         for (std::size_t r = 0; r < kRingCount; ++r) {
             for (std::size_t i = 0; i < kRings[r].Count; ++i) {
                 const LonLat v = kRings[r].Vertices[i];
@@ -458,11 +467,12 @@ TerritoryRanges RangesIn(PointSystem system)
         // The margin beyond the extreme vertices, rounded outward: 0.01
         // degree, 1 km (Křovák's scale stays within 1 +- 0.0001 here).
         const auto outward = [](ValueRange r, double margin, double step) {
-            return ValueRange { std::floor((r.Min - margin) / step) * step, std::ceil((r.Max + margin) / step) * step };
+            return ValueRange { std::floor((r.Min - margin) / step) * step,
+                std::ceil((r.Max + margin) / step) * step };
         };
         const double latMargin = kTerritoryMarginKm / kKmPerDegree;
-        const double lonMargin
-            = kTerritoryMarginKm / (kKmPerDegree * std::cos(Radians(std::max(std::fabs(lat.Min), std::fabs(lat.Max)))));
+        const double lonMargin = kTerritoryMarginKm
+            / (kKmPerDegree * std::cos(Radians(std::max(std::fabs(lat.Min), std::fabs(lat.Max)))));
         const double metres = kTerritoryMarginKm * 1000 * 1.001;
         const ValueRange xs = outward(x, metres, 1000), ys = outward(y, metres, 1000);
         return std::array<TerritoryRanges, 3> {
@@ -477,6 +487,16 @@ TerritoryRanges RangesIn(PointSystem system)
 void CheckTerritory(PointSystem system, double first, double second)
 {
     if (!PointInTerritory(system, first, second))
+        throw OutsideTerritoryError(DescribeOutside(system, first, second));
+}
+
+void CheckTransformedTerritory(
+    PointSystem system, double first, double second, double latitude, double longitude)
+{
+    const bool negative = system == PointSystem::Jtsk ? first < 0 && second < 0
+        : system == PointSystem::SurveyJtsk           ? first > 0 && second > 0
+                                                      : true;
+    if (!negative || !InTerritory(latitude, longitude))
         throw OutsideTerritoryError(DescribeOutside(system, first, second));
 }
 

@@ -84,4 +84,10 @@ TerritoryRanges RangesIn(PointSystem system);
 // `system` lies outside.
 void CheckTerritory(PointSystem system, double first, double second);
 
+// The same for a caller that has transformed an S-JTSK point itself: the two
+// numbers as given in `system` and the position they gave, which is not
+// transformed again.
+void CheckTransformedTerritory(
+    PointSystem system, double first, double second, double latitude, double longitude);
+
 } // namespace prevod::geo
