@@ -22,8 +22,9 @@ public:
 
 inline constexpr const char* kOutsideArea = "Tento bod neleží v České republice.";
 
-// Longitude first. With `refusal` set, a point outside the box 48.5..51.7 N,
-// 11.2..19.417 E shows kOutsideArea and returns with TransformState untouched.
+// Longitude first. With `refusal` set, a point outside the served territory
+// (geo/territory.h: the Czech Republic and Slovakia with 10 km) shows
+// kOutsideArea and returns with TransformState untouched.
 void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* refusal = nullptr);
 
 // X and Y in the record's sign convention (both negative in the country), the
