@@ -11,6 +11,8 @@
 //   - Ctrl+C in a result field with nothing selected copies the whole
 //     result line; with a selection, the selection as usual.
 
+#include "core/geo/territory.h"
+
 #include <QObject>
 #include <QString>
 
@@ -57,6 +59,9 @@ std::string WithDecimalComma(std::string text);
 
 // The message of a text that is not one point.
 std::string NotAPointMessage(const std::string& reason);
+// The message of a point outside the served territory, as a sentence: where
+// it lies and what would put it inside (geo::DescribeOutside).
+std::string OutsideTerritoryMessage(geo::PointSystem system, double first, double second);
 // The message of a copy before there is a result.
 inline constexpr const char* kNothingToCopy = "Není co kopírovat: nejprve převeďte bod tlačítkem Start.";
 

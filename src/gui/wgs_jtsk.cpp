@@ -284,6 +284,13 @@ void TWgs_jtsk_Form::PasteClick()
         messages_.ShowMessage(NotAPointMessage(point.Error));
         return;
     }
+    // A point outside the territory changes nothing.
+    const double north = static_cast<double>(point.Value->Position.Latitude);
+    const double east = static_cast<double>(point.Value->Position.Longitude);
+    if (!geo::InTerritory(north, east)) {
+        messages_.ShowMessage(OutsideTerritoryMessage(geo::PointSystem::Wgs, north, east));
+        return;
+    }
     const AngleParts& latitude = point.Value->Latitude;
     const AngleParts& longitude = point.Value->Longitude;
     const bool decimal = latitude.Angle.Form == AngleForm::Degrees;
