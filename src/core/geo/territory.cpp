@@ -398,6 +398,17 @@ std::string_view SecondName(PointSystem s)
     return s == PointSystem::Wgs ? "délky" : s == PointSystem::Jtsk ? "Y" : "X";
 }
 
+// The same as the subject of a phrase.
+std::string_view FirstSubject(PointSystem s)
+{
+    return s == PointSystem::Wgs ? "šířka" : FirstName(s);
+}
+
+std::string_view SecondSubject(PointSystem s)
+{
+    return s == PointSystem::Wgs ? "délka" : SecondName(s);
+}
+
 std::string_view FormName(PointSystem s)
 {
     return s == PointSystem::Jtsk ? "záporné X Y programu" : "kladné Y X zeměměřičů";
@@ -459,10 +470,10 @@ std::vector<Correction> Corrections(PointSystem s, double a, double b)
         else
             jtskReadings(what, first, second, s);
     };
-    tenTimes(std::string(FirstName(s)) + " desetkrát menší (chybí číslice)", a * 10, b);
-    tenTimes(std::string(SecondName(s)) + " desetkrát menší (chybí číslice)", a, b * 10);
-    tenTimes(std::string(FirstName(s)) + " desetkrát větší (číslice navíc)", a / 10, b);
-    tenTimes(std::string(SecondName(s)) + " desetkrát větší (číslice navíc)", a, b / 10);
+    tenTimes(std::string(FirstSubject(s)) + " desetkrát menší (chybí číslice)", a * 10, b);
+    tenTimes(std::string(SecondSubject(s)) + " desetkrát menší (chybí číslice)", a, b * 10);
+    tenTimes(std::string(FirstSubject(s)) + " desetkrát větší (číslice navíc)", a / 10, b);
+    tenTimes(std::string(SecondSubject(s)) + " desetkrát větší (číslice navíc)", a, b / 10);
     return list;
 }
 
