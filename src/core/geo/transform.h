@@ -11,8 +11,9 @@ namespace prevod {
 
 struct TransformState;
 
-// Refusal of a point outside the area box. Only the WGS -> JTSK dialog passes
-// one: the bulk conversion and prevod-cli transform every point silently.
+// Refusal of a point outside the area check (the served territory). Only the
+// WGS -> JTSK dialog passes one: the others check the territory themselves
+// (geo/territory.h), and the bulk conversion transforms every point.
 class AreaRefusal {
 public:
     virtual ~AreaRefusal() = default;
