@@ -57,6 +57,15 @@ public:
         return result == ConversionResult::Done ? kExitOk : kExitFailed;
     }
 
+    // The same, telling the points outside the territory a finished run
+    // converted.
+    int Finish(ConversionResult result, const OutsideTerritory& outside)
+    {
+        if (result == ConversionResult::Done && outside.Count > 0)
+            ShowMessage(OutsideTerritoryText(outside));
+        return Finish(result);
+    }
+
 private:
     void ShowProgress(std::int64_t points)
     {
@@ -198,7 +207,10 @@ int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, Transf
             return RefuseWithoutName(report);
         if (RefuseMissingFolder(geoPackage, report))
             return kExitUsage;
-        return report.Finish(CsvToGpkg(paths, report, report.Progress(), nullptr, threads));
+        OutsideTerritory outside;
+        const ConversionResult result
+            = CsvToGpkg(paths, report, report.Progress(), nullptr, threads, &outside);
+        return report.Finish(result, outside);
     } catch (const std::exception& e) {
         report.ShowMessage(e.what());
         return kExitFailed;
@@ -302,7 +314,10 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
             return RefuseWithoutName(report);
         if (RefuseMissingFolder(paths.WgsLayer, report))
             return kExitUsage;
-        return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
+        OutsideTerritory outside;
+        const ConversionResult result
+            = CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads, &outside);
+        return report.Finish(result, outside);
     } catch (const std::exception&) {
         return ReportFailure(report);
     }

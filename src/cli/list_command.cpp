@@ -78,6 +78,7 @@ int RunListCommand(const ListCommand& command)
         ListRunOptions options;
         options.Method = command.Method;
         options.Threads = command.Threads;
+        options.Anywhere = command.Anywhere;
         ProgressLine progress;
         options.Progress = [&](const ListProgress& p) { progress.Show(p); };
         options.Failure = [&](const ListFailure& failure) {

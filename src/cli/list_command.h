@@ -17,6 +17,7 @@ struct ListCommand {
     bool ShowLayout = false; // print what was told and convert nothing
     TransformMethod Method = TransformMethod::Own;
     int Threads = 0;
+    bool Anywhere = false; // points outside the territory converted too
 };
 
 // The exit status: kExitOk every point line converted (or the layout shown),

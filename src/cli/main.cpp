@@ -38,6 +38,7 @@ constexpr std::string_view kUsage
       "                  INPUT [OUTPUT]\n"
       "       prevod-cli --official [cz|sk] ...  (any of the commands, by the official\n"
       "                    transformation: ČÚZK's in the Czech Republic, GKÚ's in Slovakia)\n"
+      "       prevod-cli --anywhere ...  (wgs2jtsk, jtsk2wgs, list: points outside CZ and SK too)\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -52,9 +53,17 @@ constexpr std::string_view kUsage
       "            writes  LATITUDE LONGITUDE HEIGHT  (WGS84; height to 0.001 m)\n"
       "\n"
       "Numbers use \".\" as the decimal mark; fields are separated by spaces or tabs.\n"
-      "Empty lines and lines starting with # are copied unchanged. Points outside the\n"
-      "Czech Republic are converted too; a latitude beyond +-90 or a longitude beyond\n"
-      "+-180 degrees is no point and cannot be converted.\n"
+      "Empty lines and lines starting with # are copied unchanged. A latitude beyond\n"
+      "+-90 or a longitude beyond +-180 degrees is no point and cannot be converted.\n"
+      "\n"
+      "The served territory is the Czech Republic and Slovakia (Natural Earth's\n"
+      "borders) with 10 km around them. wgs2jtsk, jtsk2wgs and list refuse a point\n"
+      "whose input or result lies outside as a failed line (exit 1), saying how far\n"
+      "away it lies and which common mistake would put it inside (coordinates\n"
+      "swapped, a sign, the surveyors' Y X for X Y, degrees for metres, S-JTSK/05,\n"
+      "a digit missing) and near which town. csv2shp and shp2csv convert every\n"
+      "point; csv2shp tells at the end how many lay outside and the first.\n"
+      "  --anywhere  (wgs2jtsk, jtsk2wgs, list) converts points outside as well\n"
       "\n"
       "  --fields  writes instead, per point, every value the transformation stores,\n"
       "            as Name=value pairs (%.17g) separated by single spaces\n"
@@ -131,8 +140,9 @@ constexpr std::string_view kUsage
       "            change; every other byte of a line (number, codes, separators, line\n"
       "            ends, code page) is kept, and a header's titles are renamed. The\n"
       "            separator, the decimal mark, the header and what each column holds\n"
-      "            are told from the first lines by the value ranges of the Czech and\n"
-      "            Slovak territory: latitude 47-52 and longitude 12-23 in any notation\n"
+      "            are told from the first lines by the values the served territory\n"
+      "            takes in each system (a refusal names them): latitude and longitude\n"
+      "            in any notation\n"
       "            (50.0875, 50°05'15.083\"N, 50 05 15.083, 50,0875), S-JTSK Y and X\n"
       "            positive (the surveyors' order) or the program's own negative X Y.\n"
       "            Where the lines do not tell, it refuses and says why (exit 2).\n"
@@ -182,6 +192,7 @@ struct CommandLine {
     int Threads = 0; // 0: the number of cores
     bool Official = false;
     std::string OfficialChain; // --official's value: "auto" (no value), "cz" or "sk"
+    bool Anywhere = false;
     std::optional<std::string> NameField;
     std::optional<std::string> Layer;
     // list
@@ -231,6 +242,8 @@ public:
         app_.add_flag(
                 "--official{auto}", line.OfficialChain, "uses the official transformation, ČÚZK's or GKÚ's")
             ->check(OneOf({ "auto", "cz", "sk" }, "takes cz or sk"));
+        app_.add_flag(
+            "--anywhere", line.Anywhere, "converts points outside the Czech Republic and Slovakia too");
 
         AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
         AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
@@ -423,6 +436,7 @@ int RunList(const CommandLine& line)
         command.Output = line.Operands[1];
     command.Method = MethodOf(line);
     command.Threads = line.Threads;
+    command.Anywhere = line.Anywhere;
     command.ShowLayout = line.ShowLayout;
     using prevod::ListOutputForm;
     if (line.Form == "jtsk")
@@ -461,6 +475,7 @@ int RunPointCommand(const CommandLine& line)
     options.Fields = line.Fields;
     options.Threads = line.Threads;
     options.Method = MethodOf(line);
+    options.Anywhere = line.Anywhere;
     options.Direction = line.Command == "wgs2jtsk" ? PointDirection::WgsToJtsk : PointDirection::JtskToWgs;
     if (line.Operands.size() > 1)
         return UsageError("one FILE at most");

@@ -10,6 +10,7 @@
 #include "core/base/text_encoding.h"
 #include "core/formats/point_list.h"
 #include "core/geo/official.h"
+#include "core/geo/territory.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -175,6 +176,10 @@ void ConvertLine(
     const Point point = ReadPoint(line);
     const bool official = options.Method == TransformMethod::Official;
     if (options.Direction == PointDirection::WgsToJtsk) {
+        // The territory first: metres given as degrees are no position either,
+        // and it says what they look like.
+        if (!options.Anywhere)
+            geo::CheckTerritory(geo::PointSystem::Wgs, point.first, point.second);
         CheckPosition(point.first, point.second);
         WgsToJtsk(r, options.Method, point.second, point.first, point.height);
         if (options.Fields)
@@ -183,6 +188,9 @@ void ConvertLine(
             AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
         JtskToWgs(r, options.Method, point.first, point.second, point.height);
+        if (!options.Anywhere)
+            geo::CheckTransformedTerritory(
+                geo::PointSystem::Jtsk, point.first, point.second, r.Latitude, r.Longitude);
         if (options.Fields)
             AppendFields(out, r, official ? OfficialFields(out, r, options.Direction) : kJtskToWgsFields);
         else

@@ -21,6 +21,9 @@ struct PointOptions {
     // Any number writes the same bytes, messages and exit status.
     int Threads = 0;
     TransformMethod Method = TransformMethod::Own;
+    // Points outside the Czech Republic and Slovakia (geo/territory.h) are
+    // converted as well, instead of being failed lines.
+    bool Anywhere = false;
 };
 
 // Converts the point lines of `file`, or of the standard input when there is

@@ -182,19 +182,29 @@ void TJtsk_wgs_Form::Button1Click()
 // The program's S-JTSK is EPSG:5514: X = -Y and Y = -X of the surveyors'
 // Y and X, both negative, |X| below |Y| everywhere in the country. Czech
 // surveyors write Y, X positive; typed so, or swapped, they would give a
-// point far away without a word.
+// point far away without a word. Any point outside the served territory
+// (WGS degrees typed as metres, S-JTSK/05, a digit missing) is refused with
+// what the numbers look like.
 bool TJtsk_wgs_Form::InProgramConvention(double x, double y)
 {
-    if (x < 0 && y < 0 && std::fabs(x) < std::fabs(y))
+    const bool convention = x < 0 && y < 0 && std::fabs(x) < std::fabs(y);
+    if (convention && geo::PointInTerritory(geo::PointSystem::Jtsk, x, y))
         return true;
     DecimalSeparator = ',';
     ClearOutputs();
-    const double small = std::min(std::fabs(x), std::fabs(y));
-    const double large = std::max(std::fabs(x), std::fabs(y));
-    messages_.ShowMessage("Program počítá v S-JTSK podle EPSG:5514: X = -Y a Y = -X geodetické Y, X, "
-                          "obě souřadnice záporné a |X| menší než |Y| (vzor X=-600000.00;Y=-1150000.00). "
-                          "Zadané hodnoty by odpovídaly X = "
-        + RealToText(-small) + ", Y = " + RealToText(-large) + ".");
+    std::string text = OutsideTerritoryMessage(geo::PointSystem::Jtsk, x, y);
+    if (!convention) {
+        const double small = std::min(std::fabs(x), std::fabs(y));
+        const double large = std::max(std::fabs(x), std::fabs(y));
+        text += " Program počítá v S-JTSK podle EPSG:5514: X = -Y a Y = -X geodetické Y, X, "
+                "obě souřadnice záporné a |X| menší než |Y| (vzor X=-600000.00;Y=-1150000.00).";
+        // The values the convention would make of them, where those are a
+        // point of the territory (not of degrees typed as metres).
+        if (geo::PointInTerritory(geo::PointSystem::Jtsk, -small, -large))
+            text += " Zadané hodnoty by odpovídaly X = " + RealToText(-small) + ", Y = " + RealToText(-large)
+                + ".";
+    }
+    messages_.ShowMessage(text);
     return false;
 }
 
@@ -285,9 +295,19 @@ void TJtsk_wgs_Form::AdoptMethod()
 // that is not one point changes nothing.
 void TJtsk_wgs_Form::PasteClick()
 {
-    const Reading<JtskPoint> point = ReadJtskPoint(ClipboardText());
+    const std::string text = ClipboardText();
+    const Reading<JtskPoint> point = ReadJtskPoint(text);
     if (!point) {
         messages_.ShowMessage(NotAPointMessage(point.Error));
+        return;
+    }
+    // A point outside the territory changes nothing: said as the numbers
+    // were written, the surveyors' positive Y X where no sign was.
+    const double x = static_cast<double>(point.Value->X.Value), y = static_cast<double>(point.Value->Y.Value);
+    if (!geo::PointInTerritory(geo::PointSystem::Jtsk, x, y)) {
+        const bool positive = text.find('-') == std::string::npos;
+        messages_.ShowMessage(positive ? OutsideTerritoryMessage(geo::PointSystem::SurveyJtsk, -x, -y)
+                                       : OutsideTerritoryMessage(geo::PointSystem::Jtsk, x, y));
         return;
     }
     SetText(EditX, WithDecimalComma(point.Value->X.Text));

@@ -210,4 +210,12 @@ std::string NotAPointMessage(const std::string& reason)
     return WithFullStop("Text ze schránky není jeden bod: " + reason);
 }
 
+std::string OutsideTerritoryMessage(geo::PointSystem system, double first, double second)
+{
+    std::string text = geo::DescribeOutside(system, first, second);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return WithFullStop(text);
+}
+
 } // namespace prevod

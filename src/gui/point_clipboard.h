@@ -15,6 +15,8 @@
 //     its own context menu, whose "Kopírovat" copies the selection or, with
 //     none, the whole value. A double click selects the whole number.
 
+#include "core/geo/territory.h"
+
 #include <QObject>
 #include <QString>
 
@@ -70,6 +72,9 @@ std::string DmsText(std::string degrees, std::string minutes, std::string second
 
 // The message of a text that is not one point.
 std::string NotAPointMessage(const std::string& reason);
+// The message of a point outside the served territory, as a sentence: where
+// it lies and what would put it inside (geo::DescribeOutside).
+std::string OutsideTerritoryMessage(geo::PointSystem system, double first, double second);
 // The message of a copy before there is a result.
 inline constexpr const char* kNothingToCopy = "Není co kopírovat: nejprve převeďte bod tlačítkem Start.";
 

@@ -163,7 +163,8 @@ void TWgs_jtsk_Form::Button1Click()
             [&] { return StoreComputed([&] { return TextToReal(Text(EHq)); }); });
 
     AdoptMethod();
-    // The area box is the own method's; ČÚZK's table bounds the official one.
+    // The area check (the served territory) is the own method's; ČÚZK's table
+    // bounds the official one.
     refused_ = false;
     WgsToJtsk(method_, record.Longitude, record.Latitude, record.InputHeight, this);
     if (refused_)
@@ -329,6 +330,13 @@ void TWgs_jtsk_Form::PasteClick()
     const Reading<GeographicPoint> point = ReadGeographicPoint(ClipboardText());
     if (!point) {
         messages_.ShowMessage(NotAPointMessage(point.Error));
+        return;
+    }
+    // A point outside the territory changes nothing.
+    const double north = static_cast<double>(point.Value->Position.Latitude);
+    const double east = static_cast<double>(point.Value->Position.Longitude);
+    if (!geo::InTerritory(north, east)) {
+        messages_.ShowMessage(OutsideTerritoryMessage(geo::PointSystem::Wgs, north, east));
         return;
     }
     const AngleParts& latitude = point.Value->Latitude;

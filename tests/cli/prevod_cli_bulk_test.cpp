@@ -20,6 +20,11 @@ namespace {
 using namespace prevod::testing;
 namespace fs = std::filesystem;
 
+std::int64_t Lines(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), '\n');
+}
+
 const std::string kThreeWaypoints = kCsvHeader + WaypointLine("Kostel", "50.0755", "14.4378")
     + WaypointLine("Most", "49.1951", "16.6068") + WaypointLine("Vrch", "50.7361", "15.7398");
 
@@ -353,6 +358,34 @@ TEST_F(PrevodCliBulk, EmptyNamesAreReportedAndTheRunStillSucceeds)
         "prevod-cli: V záznamech 2,4 je pole s názvem prázdné. Tyto záznamy nebude možné "
         "importovat do GPS přístroje.\n");
     EXPECT_EQ(CsvPoints(dir / "body_jtsk.csv").size(), 4u);
+}
+
+// The bulk conversion converts every point, also beyond the borders, and
+// tells at its end how many lay outside the served territory and the first
+// of them (Wien and Dresden; a CSV line number counts its header).
+TEST_F(PrevodCliBulk, PointsOutsideTheTerritoryAreConvertedAndCountedAtTheEnd)
+{
+    WriteText(dir / "trasa.csv",
+        kCsvHeader + WaypointLine("Kostel", "50.0755", "14.4378") + WaypointLine("Wien", "48.2082", "16.3738")
+            + WaypointLine("Most", "49.1951", "16.6068") + WaypointLine("Dresden", "51.0504", "13.7373"));
+    const std::string told = "prevod-cli: Mimo Českou republiku a Slovensko leží 2 body, první je 2. bod "
+                             "(řádek "
+        + std::to_string(Lines(kCsvHeader) + 2) + "); převedeny jsou jako ostatní.\n";
+    for (const char* arguments :
+        { "csv2shp trasa.csv", "--threads 1 csv2shp trasa.csv", "csv2shp trasa.csv trasa.gpkg" }) {
+        SCOPED_TRACE(arguments);
+        const CliRun run = Cli(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, told);
+    }
+    const CliRun back = Cli("shp2csv trasa_jtsk.shp");
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(CsvPoints(dir / "trasa_jtsk.csv").size(), 4u);
+
+    WriteText(dir / "jeden.csv", kCsvHeader + WaypointLine("Wien", "48.2082", "16.3738"));
+    EXPECT_EQ(Cli("csv2shp jeden.csv").err,
+        "prevod-cli: Mimo Českou republiku a Slovensko leží 1 bod, je to 1. bod (řádek "
+            + std::to_string(Lines(kCsvHeader) + 1) + "); převeden je jako ostatní.\n");
 }
 
 TEST_F(PrevodCliBulk, UsageErrorsExitWithTwo)

@@ -3,6 +3,7 @@
 // trip S-JTSK -> WGS84 -> S-JTSK, messages and exit statuses.
 
 #include "support/exchange_test_support.h"
+#include "support/territory_points.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,14 @@ std::string SurveyList(int count)
 {
     std::string text;
     char line[128];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "%d %.2f %.2f %.2f Z%d\n", 5000 + i,
-            440000.0 + (i * 7919LL % 460000) + 0.37, 940000.0 + (i * 104729LL % 270000) + 0.81,
-            150.0 + i % 1400 + 0.25, i % 7);
+    for (long long k = 0, i = 0; i < count; ++k) {
+        const double y = 440000.0 + (k * 7919LL % 460000) + 0.37,
+                     x = 940000.0 + (k * 104729LL % 270000) + 0.81;
+        if (!prevod::testing::SurveyPointInTerritory(y, x))
+            continue; // the box's corners beyond the borders
+        std::snprintf(
+            line, sizeof line, "%lld %.2f %.2f %.2f Z%lld\n", 5000 + i, y, x, 150.0 + i % 1400 + 0.25, i % 7);
+        ++i;
         text += line;
     }
     return text;
@@ -195,14 +200,15 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
     EXPECT_TRUE(bad.err.starts_with("prevod-cli: line 2: ")) << bad.err;
     EXPECT_NE(bad.err.find("3 points converted, 1 failed"), std::string::npos);
 
-    Write("both.txt", "1 920000.00 930000.00\n");
+    // A point number that is a Y too.
+    Write("both.txt", "741000 741234.12 1043210.55\n");
     const ListRun untold = Cli("list both.txt");
     EXPECT_EQ(untold.status, 2);
     EXPECT_EQ(untold.err,
-        "prevod-cli: cannot tell the layout of both.txt: columns 2 and 3 could each be S-JTSK Y or S-JTSK X; "
-        "give the columns (--columns)\n");
-    EXPECT_EQ(Cli("list --columns id,x,y both.txt").status, 0);
-    EXPECT_EQ(Cli("list --columns id,y,x --to wgs-dms both.txt").status, 0);
+        "prevod-cli: cannot tell the layout of both.txt: the coordinates could be in columns 1 and 3 (S-JTSK "
+        "Y, S-JTSK X) or in columns 2 and 3 (S-JTSK Y, S-JTSK X); give the columns (--columns)\n");
+    EXPECT_EQ(Cli("list --columns id,y,x both.txt").status, 0);
+    EXPECT_EQ(Cli("list --columns y,id,x --to wgs-dms both.txt").status, 0);
 
     struct Case {
         const char* arguments;
@@ -325,6 +331,64 @@ TEST_F(PrevodCliList, TheOfficialMethodConvertsAsItsPointCommandsDo)
     const std::vector<std::string> w = Words(Cli("--official wgs2jtsk", "50 15 100\n").out);
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(File("body_jtsk.txt"), "A " + w[0] + " " + w[1] + " " + w[2] + "\n");
+}
+
+// A correct list from every corner of both countries converts, in degrees
+// and back from the surveyors' Y X (Košice's Y 262 578, which fixed ranges
+// of Y 400 000-950 000 refused).
+TEST_F(PrevodCliList, ACorrectListFromEveryCornerOfBothCountriesConverts)
+{
+    Write("rohy.csv",
+        "bod,B,L,h\n"
+        "As,50.2239,12.1950,650.0\n"
+        "Sluknov,51.0380,14.4520,340.0\n"
+        "Snezka,50.7360,15.7400,1640.0\n"
+        "Bratislava,48.1486,17.1077,180.0\n"
+        "Sturovo,47.7990,18.7170,150.0\n"
+        "Kosice,48.7164,21.2611,250.0\n"
+        "Ubla,48.9050,22.3750,230.0\n"
+        "NovaSedlica,49.0550,22.5130,400.0\n");
+    const ListRun forward = Cli("list --to jtsk-yx rohy.csv");
+    ASSERT_EQ(forward.status, 0) << forward.err;
+    EXPECT_EQ(forward.err, "prevod-cli: 8 points converted, 0 failed; written to rohy_jtsk.csv\n");
+    const ListRun back = Cli("list rohy_jtsk.csv zpet.csv");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(Lines(File("zpet.csv")).size(), 9u);
+}
+
+// The mistakes in a list: the line is a failed one with the diagnosis, the
+// others convert; --anywhere converts it as before.
+TEST_F(PrevodCliList, APointOutsideTheTerritoryIsAFailedLineNamingTheMistake)
+{
+    struct Case {
+        const char* name;
+        const char* list;
+        const char* arguments;
+        const char* message; // the end of line 2's reason
+    };
+    const Case cases[] = {
+        { "a sign", "1 50.0875 14.42\n2 -50.0875 14.42\n3 50.0876 14.42\n4 50.0877 14.42\n", "",
+            "; opačné znaménko šířky? pak by ležel u Prahy" },
+        { "a digit of the latitude", "1 50.0875 14.42\n2 5.0875 14.42\n3 50.0876 14.42\n4 50.0877 14.42\n",
+            "", "; šířka desetkrát menší (chybí číslice)? pak by ležel u Děčína" },
+        { "a digit of the surveyors' X",
+            "1 741350.45 1043300.00\n2 741350.45 104330.00\n3 741360.45 1043310.00\n4 741370.45 1043320.00\n",
+            "", "; X desetkrát menší (chybí číslice)? pak by ležel u Prahy" },
+        { "Y X given as X Y", "1 741350.45 1043300.00 245.10\n2 741360.45 1043310.00 246.20\n",
+            "--columns id,x,y,h", "; prohozené souřadnice? pak by ležel u Prahy" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("chyby.txt", c.list);
+        const ListRun run = Cli(std::string("list ") + c.arguments + " chyby.txt out.txt");
+        EXPECT_EQ(run.status, 1);
+        const std::string first = Lines(run.err)[0];
+        EXPECT_TRUE(first.starts_with("prevod-cli: line ")) << run.err;
+        EXPECT_NE(first.find(": bod leží mimo Českou republiku a Slovensko"), std::string::npos) << run.err;
+        EXPECT_TRUE(first.ends_with(std::string(c.message) + "\n") || first.ends_with(c.message)) << run.err;
+        const ListRun anywhere = Cli(std::string("list --anywhere ") + c.arguments + " chyby.txt out.txt");
+        EXPECT_EQ(anywhere.status, 0) << anywhere.err;
+    }
 }
 
 } // namespace

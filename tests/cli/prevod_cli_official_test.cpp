@@ -59,12 +59,15 @@ TEST_F(PrevodCliOfficial, CuzkExampleBothWays)
 
 TEST_F(PrevodCliOfficial, PointOutsideTheTableIsALineThatFailed)
 {
-    const CliRun run = Cli("--official wgs2jtsk", "48.2080 16.3730 171\n50 15 100\n");
+    // Košice: in the served territory, beyond ČÚZK's table of the Czech
+    // Republic, when ČÚZK's chain is the one named (by itself it would take
+    // GKÚ's).
+    const CliRun run = Cli("--official=cz wgs2jtsk", "48.7164 21.2611 171\n50 15 100\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
     EXPECT_EQ(run.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
 
-    const CliRun back = Cli("--official jtsk2wgs", "-300000 -1000000\n");
+    const CliRun back = Cli("--official=cz jtsk2wgs", "-262578.661 -1240037.16\n");
     EXPECT_EQ(back.status, 1);
     EXPECT_EQ(back.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
 }

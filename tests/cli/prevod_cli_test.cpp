@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,12 +138,13 @@ TEST_F(PrevodCli, CommentsAndBlankLinesAreCopiedSoLineNumbersStayAligned)
             + "# last, no feed\n");
 }
 
-TEST_F(PrevodCli, PointsOutsideTheCountryAreConvertedSilently)
+TEST_F(PrevodCli, PointsOutsideTheCountryAreConvertedSilentlyWithAnywhere)
 {
-    const CliRun run = Cli("wgs2jtsk", "45 10\n");
+    const CliRun run = Cli("--anywhere wgs2jtsk", "45 10\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out, "");
+    EXPECT_EQ(Cli("jtsk2wgs --anywhere", "-1043007.407 -742802.273\n").status, 0);
 }
 
 TEST_F(PrevodCli, BadLinesAreReportedWithTheirNumberAndTheRestIsConverted)
@@ -170,7 +173,7 @@ TEST_F(PrevodCli, ImpossiblePositionsAreBadLines)
         + "50 180.5\n" // line 4
         + "-90 -180\n" // line 5: the pole is a position
         + kMoravia + "\n"; // line 6
-    const CliRun run = Cli("wgs2jtsk", input);
+    const CliRun run = Cli("--anywhere wgs2jtsk", input); // the pole is no point of the country
     EXPECT_EQ(run.status, 1);
     std::istringstream lines(run.out);
     std::vector<std::string> out;
@@ -345,6 +348,98 @@ TEST_F(PrevodCli, FieldsMatchTheExtendedPrecisionReference)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.expected);
     }
+}
+
+// The common mistakes of a point given to the point commands: each a failed
+// line (exit 1) whose message says how far away the point lies and what
+// would put it inside, near which town; the good lines around it convert.
+TEST_F(PrevodCli, PointsOutsideTheTerritoryAreFailedLinesNamingTheMistake)
+{
+    struct Case {
+        const char* command;
+        const char* line;
+        const char* message; // the whole reason
+    };
+    const Case cases[] = {
+        { "wgs2jtsk", "-50.0875 14.42",
+            "bod leží mimo Českou republiku a Slovensko, 10 886 km od jejich hranic; opačné znaménko šířky? "
+            "pak by "
+            "ležel u Prahy" },
+        { "wgs2jtsk", "5.0875 14.42",
+            "bod leží mimo Českou republiku a Slovensko, 4 757 km od jejich hranic; šířka desetkrát menší "
+            "(chybí "
+            "číslice)? pak by ležel u Děčína" },
+        { "wgs2jtsk", "14.42 50.0875",
+            "bod leží mimo Českou republiku a Slovensko, 4 564 km od jejich hranic; prohozená zeměpisná "
+            "šířka a "
+            "délka? pak by ležel u Prahy" },
+        { "wgs2jtsk", "50 -170", "bod leží mimo Českou republiku a Slovensko, 8 773 km od jejich hranic" },
+        { "wgs2jtsk", "51.0504 13.7373", // Dresden, which the former rectangle took
+            "bod leží mimo Českou republiku a Slovensko, 33 km od jejich hranic" },
+        { "wgs2jtsk", "741350.45 1043300.00",
+            "bod leží mimo Českou republiku a Slovensko (šířka nebo délka není úhel na Zemi); metry S-JTSK "
+            "místo "
+            "stupňů? pak by ležel u Prahy" },
+        { "jtsk2wgs", "-1043007.407 -742802.273",
+            "bod leží mimo Českou republiku a Slovensko, 284 km od jejich hranic; prohozené souřadnice? pak "
+            "by "
+            "ležel u Prahy" },
+        { "jtsk2wgs", "741350.45 1043300.00",
+            "bod leží mimo Českou republiku a Slovensko (X a Y programu jsou v obou zemích záporné); kladné "
+            "Y X "
+            "zeměměřičů místo záporných X Y programu? pak by ležel u Prahy" },
+        { "jtsk2wgs", "1043300.00 741350.45",
+            "bod leží mimo Českou republiku a Slovensko (X a Y programu jsou v obou zemích záporné); kladné "
+            "Y X "
+            "zeměměřičů v opačném pořadí místo záporných X Y programu? pak by ležel u Prahy" },
+        { "jtsk2wgs", "5741350.45 6043300.00",
+            "bod leží mimo Českou republiku a Slovensko (X a Y programu jsou v obou zemích záporné); "
+            "souřadnice "
+            "S-JTSK/05 (o 5 000 000 m větší) a kladné Y X zeměměřičů místo záporných X Y programu? pak by "
+            "ležel "
+            "u Prahy" },
+        { "jtsk2wgs", "14.4212547 50.0875231 300",
+            "bod leží mimo Českou republiku a Slovensko (X a Y programu jsou v obou zemích záporné); stupně "
+            "WGS84 "
+            "(délka první) místo metrů S-JTSK? pak by ležel u Prahy" },
+        { "jtsk2wgs", "-742802.273 -104300.741",
+            "bod leží mimo Českou republiku a Slovensko, 830 km od jejich hranic; Y desetkrát menší (chybí "
+            "číslice)? pak by ležel u Prahy" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const bool forward = std::string(c.command) == "wgs2jtsk";
+        const std::string good = forward ? kPragueArea : "-742802.273 -1043007.407";
+        const CliRun run = Cli(c.command, good + "\n" + c.line + "\n" + good + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("prevod-cli: line 2: ") + c.message + "\n");
+        const CliRun alone = Cli(c.command, good + "\n");
+        EXPECT_EQ(run.out, alone.out + alone.out);
+        // --anywhere converts it as before.
+        const CliRun anywhere = Cli(std::string("--anywhere ") + c.command, std::string(c.line) + "\n");
+        if (std::string(c.line) != "741350.45 1043300.00" || !forward) {
+            EXPECT_EQ(anywhere.status, 0) << anywhere.err;
+            EXPECT_NE(anywhere.out, "");
+        }
+    }
+}
+
+// Points near the ends of both countries convert both ways.
+TEST_F(PrevodCli, TheCornersOfBothCountriesConvertBothWays)
+{
+    const std::string corners = "50.2239 12.1950 650\n" // Aš
+                                "51.0380 14.4520 340\n" // Šluknov
+                                "50.7360 15.7400 1640\n" // Sněžka
+                                "48.1486 17.1077 180\n" // Bratislava
+                                "47.7990 18.7170 150\n" // Štúrovo
+                                "48.7164 21.2611 250\n" // Košice
+                                "48.9050 22.3750 230\n" // Ubľa, by Ukraine
+                                "49.0550 22.5130 400\n"; // Nová Sedlica
+    const CliRun forward = Cli("wgs2jtsk", corners);
+    EXPECT_EQ(forward.status, 0) << forward.err;
+    const CliRun back = Cli("jtsk2wgs", forward.out);
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(std::count(back.out.begin(), back.out.end(), '\n'), 8);
 }
 
 } // namespace

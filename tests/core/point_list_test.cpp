@@ -7,6 +7,7 @@
 #include "core/formats/point_list.h"
 
 #include "support/exchange_test_support.h"
+#include "support/territory_points.h"
 
 #include <gtest/gtest.h>
 
@@ -112,13 +113,20 @@ TEST(PointListLayout, SeparatorsDecimalMarksHeadersAndColumnsAreToldFromTheLines
             ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,y,x,h" },
         { "a capital title in UTF-8 names the height", "BOD;Y;X;VÝŠKA\n1;741234,12;1043210,55;245\n",
             ListSeparator::Semicolon, DecimalMark::Comma, 1, "id,y,x,h" },
+        { "eastern Slovakia: Košice, Y 262 578",
+            "1 262578.66 1240037.16 210.5\n2 262600.12 1240100.00 211.0\n", ListSeparator::Blanks,
+            DecimalMark::Point, 0, "id,y,x,h" },
+        { "the Slovak-Ukrainian border, own X Y", "-180009.37 -1222298.04\n", ListSeparator::Blanks,
+            DecimalMark::Point, 0, "e,n" },
+        { "southern Slovakia: Štúrovo, 47.80 N", "P1,47.7990,18.7170\n", ListSeparator::Comma,
+            DecimalMark::Point, 0, "id,lat,lon" },
         { "a bad line among good ones",
             "1 741234.12 1043210.55\n2 74x 1043210.55\n3 741300 1043250\n4 741301 1043251\n",
             ListSeparator::Blanks, DecimalMark::Point, 0, "id,y,x" },
     };
     for (const DetectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ListDetection detection = DetectListLayout(c.text);
+        const ListDetection detection = DetectListLayout(c.text, TerritoryListRanges());
         ASSERT_TRUE(detection) << detection.Error;
         EXPECT_EQ(detection.Layout->Separator, c.separator);
         EXPECT_EQ(detection.Layout->Mark, c.mark);
@@ -135,8 +143,9 @@ TEST(PointListLayout, ALayoutTheLinesDoNotDecideIsRefusedWithTheReason)
         const char* reason; // a part of the message
     };
     const Case cases[] = {
-        { "both columns could be Y or X", "1 920000.00 930000.00\n",
-            "columns 2 and 3 could each be S-JTSK Y or S-JTSK X" },
+        { "two columns could be the Y", "1 741234.12 741300.00 1043210.55\n", "could be in columns" },
+        { "Y beyond Aš, X beyond Šluknov", "1 920000.00 930000.00\n",
+            "Y 157 000-915 000 or X 927 000-1 342 000" },
         { "a number that is a Y too", "700001 741234.12 1043210.55\n", "could be in columns" },
         { "S-JTSK/05", "1 5741234.12 6043210.55 245\n", "S-JTSK/05" },
         { "no coordinate at all", "a b c\n1 2 3\n", "no column can be a coordinate" },
@@ -146,7 +155,7 @@ TEST(PointListLayout, ALayoutTheLinesDoNotDecideIsRefusedWithTheReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ListDetection detection = DetectListLayout(c.text);
+        const ListDetection detection = DetectListLayout(c.text, TerritoryListRanges());
         ASSERT_FALSE(detection);
         EXPECT_NE(detection.Error.find(c.reason), std::string::npos) << detection.Error;
     }
@@ -158,21 +167,23 @@ TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
     ListLayoutOverrides columns;
     columns.Columns = ReadColumnRoles("id,y,x", error);
     ASSERT_TRUE(columns.Columns) << error;
-    const ListDetection given = DetectListLayout("1 920000.00 930000.00\n", columns);
+    const ListDetection given = DetectListLayout("1 920000.00 930000.00\n", TerritoryListRanges(), columns);
     ASSERT_TRUE(given) << given.Error;
     EXPECT_EQ(SpecOf(*given.Layout), "id,y,x");
     EXPECT_EQ(given.Layout->Kind, ListInputKind::SurveyJtsk);
 
     ListLayoutOverrides noHeader;
     noHeader.Header = false;
-    const ListDetection passed = DetectListLayout("c Y X\n1 741234.12 1043210.55\n", noHeader);
+    const ListDetection passed
+        = DetectListLayout("c Y X\n1 741234.12 1043210.55\n", TerritoryListRanges(), noHeader);
     ASSERT_TRUE(passed);
     EXPECT_EQ(passed.Layout->HeaderLine, 0u);
     EXPECT_EQ(passed.Layout->FirstPointLine, 2u);
 
     ListLayoutOverrides header;
     header.Header = true;
-    const ListDetection forced = DetectListLayout("1 741234.12 1043210.55\n2 741235.12 1043211.55\n", header);
+    const ListDetection forced
+        = DetectListLayout("1 741234.12 1043210.55\n2 741235.12 1043211.55\n", TerritoryListRanges(), header);
     ASSERT_TRUE(forced);
     EXPECT_EQ(forced.Layout->HeaderLine, 1u);
     EXPECT_EQ(forced.Layout->FirstPointLine, 2u);
@@ -180,7 +191,8 @@ TEST(PointListLayout, WhatIsGivenBeatsTheDetection)
     ListLayoutOverrides semicolon;
     semicolon.Separator = ListSeparator::Semicolon;
     semicolon.Mark = DecimalMark::Point;
-    const ListDetection separated = DetectListLayout("1 a;741234.12;1043210.55\n", semicolon);
+    const ListDetection separated
+        = DetectListLayout("1 a;741234.12;1043210.55\n", TerritoryListRanges(), semicolon);
     ASSERT_TRUE(separated) << separated.Error;
     EXPECT_EQ(SpecOf(*separated.Layout), "id,y,x");
 
@@ -255,12 +267,16 @@ std::string SurveyList(int count, const char* lineEnd = "\n")
 {
     std::string text;
     char line[128];
-    for (long long i = 0; i < count; ++i) {
+    // Spread over a box of the country, the points inside the territory.
+    for (long long i = 0, made = 0; made < count; ++i) {
+        const double y = 450000.0 + (i * 7919 % 450000), x = 950000.0 + (i * 104729 % 250000);
+        if (!prevod::testing::SurveyPointInTerritory(y, x))
+            continue;
         std::snprintf(line, sizeof line,
             "%lld %.2f %.2f %.2f k\xF3"
             "d%s",
-            1000 + i, 450000.0 + (i * 7919 % 450000), 950000.0 + (i * 104729 % 250000), 200.0 + i % 900,
-            lineEnd);
+            1000 + made, y, x, 200.0 + made % 900, lineEnd);
+        ++made;
         text += line;
     }
     return text;

@@ -123,7 +123,10 @@ TEST(WgsToJtsk, LatitudeOfFiftyShowsNoWholeMinutesAndAFewSecondsOnBessel)
         TransformState.BesselLatSeconds);
 }
 
-TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
+// The area check is the served territory (the Czech Republic and Slovakia
+// with 10 km), where a rectangle once accepted Bavaria and Dresden and
+// refused Košice, which the command line and the list dialog convert.
+TEST(WgsToJtsk, AreaCheckIsTheTerritoryNotARectangleAndOnlyWithARefusal)
 {
     struct Case {
         const char* name;
@@ -132,18 +135,19 @@ TEST(WgsToJtsk, AreaCheckRefusesOnlyOutsideTheInclusiveBoxAndOnlyWithARefusal)
     };
     const Case cases[] = {
         { "middle of the country", 15.0, 50.0, true },
-        { "south bound", 15.0, 48.5, true },
         { "Brno", 16.608, 49.195, true },
         { "České Budějovice", 14.474, 48.975, true },
-        { "north bound", 15.0, 51.7, true },
-        { "west bound", 11.2, 50.0, true },
-        { "east bound", 19.417, 50.0, true },
-        { "corner", 19.417, 51.7, true },
-        { "just south", 15.0, std::nextafter(48.5, 0.0), false },
-        { "just north", 15.0, std::nextafter(51.7, 90.0), false },
-        { "just west", std::nextafter(11.2, 0.0), 50.0, false },
-        { "just east", std::nextafter(19.417, 90.0), 50.0, false },
+        { "Aš", 12.195, 50.2239, true },
+        { "Šluknov", 14.452, 51.038, true },
+        { "Selb, 3 km into Bavaria", 12.13, 50.17, true },
+        { "Košice", 21.2611, 48.7164, true },
+        { "Bratislava", 17.1077, 48.1486, true },
+        { "Štúrovo", 18.717, 47.799, true },
+        { "Dresden", 13.7373, 51.0504, false },
+        { "Regensburg", 12.1016, 49.0134, false },
+        { "Bavaria at 11.5 E", 11.5, 50.0, false },
         { "Austria at 48.4", 15.0, 48.4, false },
+        { "Wien", 16.3738, 48.2082, false },
         { "arguments swapped", 50.0, 15.0, false },
     };
     for (const Case& c : cases) {

@@ -320,6 +320,73 @@ private slots:
             QVERIFY2(text.isEmpty(), qPrintable(text));
     }
 
+    // Any two numbers were once converted: WGS degrees typed as X and Y
+    // became a point in Estonia. A point outside the served territory is
+    // refused with what the numbers look like, the outputs emptied.
+    void pointOutsideTheTerritoryIsRefusedWithWhatTheNumbersLookLike_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("told"); // a part of the message
+        QTest::newRow("WGS degrees")
+            << "14,4212547"
+            << "50,0875231"
+            << "stupně WGS84 (délka první) místo metrů S-JTSK? pak by ležel u Prahy.";
+        QTest::newRow("S-JTSK/05") << "-5742802,273"
+                                   << "-6043007,407"
+                                   << "souřadnice S-JTSK/05 (o 5 000 000 m větší)? pak by ležel u Prahy.";
+        QTest::newRow("a digit missing")
+            << "-742802,273"
+            << "-104300,741"
+            << "830 km od jejich hranic; Y desetkrát menší (chybí číslice)? pak by "
+               "ležel u Prahy.";
+        QTest::newRow("Germany") << "-600000"
+                                 << "-950000"
+                                 << "Bod leží mimo Českou republiku a Slovensko, ";
+    }
+    void pointOutsideTheTerritoryIsRefusedWithWhatTheNumbersLookLike()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QString, told);
+        TypePoint("-600000,00", "-1150000,00", "");
+        Start();
+        Recorded().Clear();
+        const struct TransformState before = TransformState;
+        TypePoint(x, y, "");
+        Start();
+        QCOMPARE(Recorded().Plain().size(), 1);
+        const QString shown = Recorded().Plain().constFirst();
+        QVERIFY2(shown.startsWith("Bod leží mimo Českou republiku a Slovensko"), qPrintable(shown));
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        QVERIFY2(!shown.contains("Zadané hodnoty by odpovídaly"), qPrintable(shown));
+        for (const QString& text : Outputs())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(TransformState.Latitude, before.Latitude);
+    }
+
+    // The corners of both countries convert: Košice's X is -262 578.
+    void pointsAcrossBothCountriesConvert_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::newRow("Košice") << "-262578,661"
+                                << "-1240037,16";
+        QTest::newRow("by Ukraine") << "-180009,369"
+                                    << "-1222298,036";
+        QTest::newRow("Bratislava") << "-573685,338"
+                                    << "-1280323,05";
+    }
+    void pointsAcrossBothCountriesConvert()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        TypePoint(x, y, "");
+        Start();
+        QCOMPARE(Recorded().Plain(), QStringList());
+        QVERIFY(!Outputs().constFirst().isEmpty() || !Outputs().constLast().isEmpty());
+    }
+
     void startThatDoesNotCompleteEmptiesTheOutputs()
     {
         TypePoint("-600000,00", "-1150000,00", "");

@@ -103,14 +103,9 @@ private slots:
         QTest::newRow("Czech S is north beside V")
             << "S 50°5'15\" V 14°25'16\"" << false
             << QStringList { "50", "5", "15", "14", "25", "16", "", "", "" };
-        QTest::newRow("English S is south")
-            << "S 50.5 E 14.5" << true << QStringList { "", "", "", "", "", "", "-50,5", "14,5", "" };
         QTest::newRow("longitude first")
             << "14.4212547E 50.0875231N 245 m" << true
             << QStringList { "", "", "", "", "", "", "50,0875231", "14,4212547", "245" };
-        QTest::newRow("west, every part signed")
-            << "50°5'15\"N 14°25'16\"W" << false
-            << QStringList { "50", "5", "15", "-14", "-25", "-16", "", "", "" };
     }
 
     void wgsPasteFillsTheRowTheTextIsWrittenIn()
@@ -197,6 +192,70 @@ private slots:
         QVERIFY2(shown.contains(reason), qPrintable(shown));
         QCOMPARE(Texts(wgs.get(), kWgsInputs), before);
         QVERIFY(!DecimalRowChosen());
+    }
+
+    // A pasted point outside the served territory changes nothing and is
+    // told with what would put it inside: an English S (south) or a W with
+    // a Czech point, Dresden beyond the margin.
+    void wgsPasteOfAPointOutsideTheTerritoryChangesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("English S is south")
+            << "S 50.5 E 14.5"
+            << "Bod leží mimo Českou republiku a Slovensko, 10 932 km od jejich hranic; opačné znaménko "
+               "šířky? pak by ležel u Děčína.";
+        QTest::newRow("west")
+            << "50°5'15\"N 14°25'16\"W"
+            << "Bod leží mimo Českou republiku a Slovensko, 1 877 km od jejich hranic; opačné znaménko "
+               "délky? pak by ležel u Prahy.";
+        QTest::newRow("Dresden") << "51.0504N 13.7373E"
+                                 << "Bod leží mimo Českou republiku a Slovensko, 33 km od jejich hranic.";
+    }
+
+    void wgsPasteOfAPointOutsideTheTerritoryChangesNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, told);
+        Type(wgs.get(), "fis", "49");
+        const QStringList before = Texts(wgs.get(), kWgsInputs);
+        SetClipboard(text);
+        Click(wgs.get(), "PasteButton");
+        QCOMPARE(Recorded().Plain(), QStringList { told });
+        QCOMPARE(Texts(wgs.get(), kWgsInputs), before);
+    }
+
+    // WGS degrees pasted into the JTSK->WGS dialog once became metres and a
+    // point in Estonia, without a word.
+    void jtskPasteOfAPointOutsideTheTerritoryChangesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("WGS degrees")
+            << "14.4212547 50.0875231 300"
+            << "Bod leží mimo Českou republiku a Slovensko, 1 143 km od jejich hranic; stupně WGS84 (délka "
+               "první) místo metrů S-JTSK? pak by ležel u Prahy.";
+        QTest::newRow("S-JTSK/05")
+            << "5741350.45 6043300.00"
+            << "Bod leží mimo Českou republiku a Slovensko, 6 164 km od jejich hranic; souřadnice S-JTSK/05 "
+               "(o 5 000 000 m větší)? pak by ležel u Prahy.";
+        QTest::newRow("a digit missing") << "-74280.273 -1043007.407"
+                                         << "Bod leží mimo Českou republiku a Slovensko, 185 km od jejich "
+                                            "hranic; X desetkrát menší (chybí "
+                                            "číslice)? pak by ležel u Prahy.";
+    }
+
+    void jtskPasteOfAPointOutsideTheTerritoryChangesNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, told);
+        Type(jtsk.get(), "EditX", "-600000");
+        Type(jtsk.get(), "EditY", "-1150000");
+        const QStringList before = Texts(jtsk.get(), kJtskInputs);
+        SetClipboard(text);
+        Click(jtsk.get(), "PasteButton");
+        QCOMPARE(Recorded().Plain(), QStringList { told });
+        QCOMPARE(Texts(jtsk.get(), kJtskInputs), before);
     }
 
     // The program's own negative X and Y, whichever convention the text is in.
@@ -481,15 +540,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("shown"); // Lfis Lfim Lfiv Lls Llm Llv L_h
         QTest::addColumn<QString>("copied");
-        QTest::addColumn<QStringList>("pasted"); // fis fimm fiv Ls Lmm Lv EHq
+        QTest::addColumn<QStringList>("pasted"); // fis fimm fiv Ls Lmm Lv EHq; empty: refused
         QTest::newRow("seconds with an exponent")
             << QStringList { "50", "0", "2E-5", "14", "25", "16,517", "245,3" }
             << "50°0'0,00002\" 14°25'16,517\" 245,3"
             << QStringList { "50", "0", "0,00002", "14", "25", "16,517", "245,3" };
+        // The text reads as the point it is, which lies outside the served
+        // territory: the paste refuses it with the diagnosis.
         QTest::newRow("a sign on every part")
             << QStringList { "-4", "-30", "-0,5", "-14", "-25", "-1E-5", "-1E-5" }
-            << "-4°30'0,5\" -14°25'0,00001\" -0,00001"
-            << QStringList { "-4", "-30", "-0,5", "-14", "-25", "-0,00001", "-0,00001" };
+            << "-4°30'0,5\" -14°25'0,00001\" -0,00001" << QStringList {};
         QTest::newRow("seconds rounded up to 60") << QStringList { "50", "59", "60", "14", "25", "60",
             "0" } << "51°0'0\" 14°26'0\" 0" << QStringList { "51", "0", "0", "14", "26", "0", "0" };
     }
@@ -505,6 +565,11 @@ private slots:
         Click(jtsk.get(), "CopyButton");
         QCOMPARE(Clipboard(), copied);
         Click(wgs.get(), "PasteButton");
+        if (pasted.isEmpty()) {
+            QCOMPARE(Recorded().shown.size(), std::size_t(1));
+            QVERIFY2(Recorded().shown[0].text.contains("mimo"), qPrintable(Recorded().shown[0].text));
+            return;
+        }
         QCOMPARE(Recorded().shown.size(), std::size_t(0));
         const char* const inputs[] = { "fis", "fimm", "fiv", "Ls", "Lmm", "Lv", "EHq" };
         for (int i = 0; i < 7; ++i)

@@ -351,14 +351,22 @@ private slots:
                                  << "15" << true;
         QTest::newRow("19,42 E") << "50"
                                  << "19,42" << true;
-        QTest::newRow("southern bound") << "48,5"
-                                        << "15" << false;
-        QTest::newRow("northern bound") << "51,7"
-                                        << "15" << false;
-        QTest::newRow("western bound") << "50"
-                                       << "11,2" << false;
-        QTest::newRow("eastern bound") << "50"
-                                       << "19,417" << false;
+        // The territory, where a rectangle once took Dresden and Bavaria and
+        // refused Košice.
+        QTest::newRow("Dresden") << "51,0504"
+                                 << "13,7373" << true;
+        QTest::newRow("Regensburg") << "49,0134"
+                                    << "12,1016" << true;
+        QTest::newRow("Wien") << "48,2082"
+                              << "16,3738" << true;
+        QTest::newRow("Aš") << "50,2239"
+                            << "12,195" << false;
+        QTest::newRow("Šluknov") << "51,038"
+                                 << "14,452" << false;
+        QTest::newRow("Košice") << "48,7164"
+                                << "21,2611" << false;
+        QTest::newRow("Bratislava") << "48,1486"
+                                    << "17,1077" << false;
     }
 
     void pointOutsideCountryIsRefusedAndOutputsEmptied()
@@ -473,8 +481,10 @@ private slots:
                                << "13,37759";
         QTest::newRow("České Budějovice") << "48,97447"
                                           << "14,47434";
-        QTest::newRow("southern bound") << "48,5"
-                                        << "14";
+        QTest::newRow("Nové Hrady") << "48,789"
+                                    << "14,778";
+        QTest::newRow("Štúrovo") << "47,799"
+                                 << "18,717";
     }
     void southOfTheCountryIsConverted()
     {

@@ -80,6 +80,13 @@ public:
     using Error::Error;
 };
 
+// A point outside the served territory (the Czech Republic and Slovakia with
+// a margin), refused with what it lies near and what would put it inside.
+class OutsideTerritoryError : public Error {
+public:
+    using Error::Error;
+};
+
 // A data file the program ships (a grid of ČÚZK) that is missing or damaged.
 class DataFileError : public Error {
 public:

@@ -253,6 +253,7 @@ public:
     // After a bad waypoint: the points the layers put in place hold; -1 when
     // none were.
     std::int64_t Kept() const { return kept_; }
+    const OutsideTerritory& Outside() const { return outside_; }
 
 private:
     // A table the user may not replace (the read-only attribute, something
@@ -349,7 +350,11 @@ private:
     {
         wgsValues_.clear();
         jtskValues_.clear();
-        block.Write([&](const WaypointSlot& w, const Converted& c) { WriteWaypoint(w.Point, c); },
+        block.Write(
+            [&](const WaypointSlot& w, const Converted& c) {
+                WriteWaypoint(w.Point, c);
+                TallyOutside(outside_, w, recordNumber_);
+            },
             [&] { AppendTableRecords(); });
     }
 
@@ -466,6 +471,7 @@ private:
     std::int64_t points_ = 0;
     std::int64_t agreed_ = 0; // what MakeOutputsAgree left in every file
     std::int64_t kept_ = -1; // none put in place
+    OutsideTerritory outside_; // counted as the points are written
     std::optional<LayerPairAppender> wgsPair_;
     std::optional<LayerPairAppender> jtskPair_;
     BoundingBox wgsBox_;
@@ -891,13 +897,27 @@ private:
 
 } // namespace
 
+std::string OutsideTerritoryText(const OutsideTerritory& outside)
+{
+    if (outside.Count == 0)
+        return {};
+    const std::int64_t n = outside.Count;
+    // Czech counts: 1 bod, 2-4 body, 5 and more bodů; leží for all of them.
+    const char* points = n == 1 ? "bod" : n >= 2 && n <= 4 ? "body" : "bodů";
+    std::string text = "Mimo Českou republiku a Slovensko leží " + std::to_string(n) + " " + points + ", "
+        + (n == 1 ? "je to " : "první je ") + std::to_string(outside.FirstPoint) + ". bod";
+    if (outside.FirstLine > 0)
+        text += " (řádek " + std::to_string(outside.FirstLine) + ")";
+    return text + (n == 1 ? "; převeden je jako ostatní." : "; převedeny jsou jako ostatní.");
+}
+
 LayerNames LayerFiles(const std::string& base)
 {
     return { base + ".shp", base + ".shx", base + ".dbf", base + ".prj", base + ".cpg" };
 }
 
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress, std::int64_t* points, int threads)
+    const ConversionProgress& progress, std::int64_t* points, int threads, OutsideTerritory* outside)
 {
     DecimalSeparator = '.'; // before any worker starts: they only read it
     CsvToShpRun run(paths, DbfWgs, DbfJtsk, messages, progress, threads);
@@ -911,6 +931,8 @@ ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJts
     }
     if (points != nullptr && result == ConversionResult::Done)
         *points = run.Points();
+    if (outside != nullptr && result == ConversionResult::Done)
+        *outside = run.Outside();
     return result;
 }
 

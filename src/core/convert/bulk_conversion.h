@@ -35,6 +35,21 @@ enum class ConversionResult {
              // waypoint in it); the reason was shown, no output written
 };
 
+// The waypoints of a run that lay outside the served territory
+// (geo/territory.h: the Czech Republic and Slovakia with 10 km). The bulk
+// conversions convert them like every other point; a front end tells them
+// at the end.
+struct OutsideTerritory {
+    std::int64_t Count = 0;
+    std::int64_t FirstPoint = 0; // the first one's number from 1; 0 when none
+    std::int64_t FirstLine = 0; // its line in a waypoint CSV file; 0 in GPX
+};
+
+// What a front end tells of them: "Mimo Českou republiku a Slovensko leží 3
+// body, první je 7. bod (řádek 8); převedeny jsou jako ostatní." Empty when
+// there are none.
+std::string OutsideTerritoryText(const OutsideTerritory& outside);
+
 // Called now and then with the number of points converted so far.
 using ConversionProgress = std::function<void(std::int64_t points)>;
 
@@ -92,7 +107,8 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // DataFileError before any file is touched), whose files fail (a full disk)
 // or that is killed leaves the earlier files of both layers as they were.
 //
-// Points outside the country are converted without a word; a latitude or
+// Points outside the country are converted without a word (counted in
+// `outside`); a latitude or
 // longitude that is no position ends the conversion with PositionError. A file whose
 // root element is gpx is read as GPX whatever its name: its waypoints, route
 // points and track points in file order (see GpxReader for the names of
@@ -101,8 +117,11 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages);
 // the points before it. The official method refuses a point outside ČÚZK's
 // table: its OutsideTableError, with the point's number ("3. bod: ..."), ends
 // the run alike.
+// Where given, `outside` receives the waypoints outside the territory of a
+// run that ended (OutsideTerritory).
 ConversionResult CsvToShp(const CsvToShpPaths& paths, cdbf& DbfWgs, cdbf& DbfJtsk, Notifier& messages,
-    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0,
+    OutsideTerritory* outside = nullptr);
 
 // The layer's coordinate system is read from the .prj beside it: S-JTSK
 // (EPSG:5514; 5513's southing and westing turned into the program's X and Y)

@@ -105,6 +105,7 @@ public:
     }
 
     std::int64_t Points() const { return written_; }
+    const OutsideTerritory& Outside() const { return outside_; }
 
 private:
     // What a waypoint becomes, made on a worker.
@@ -149,7 +150,10 @@ private:
             block.Convert([&](WaypointSlot& w, Converted& c) { Convert(r, w, c); });
         };
         const auto drain = [&](Block& block) {
-            block.Write([&](const WaypointSlot& w, const Converted& c) { Write(writer, w.Point, c); });
+            block.Write([&](const WaypointSlot& w, const Converted& c) {
+                Write(writer, w.Point, c);
+                TallyOutside(outside_, w, written_);
+            });
         };
         RunBlocks<Block>(threads_, fill, work, drain);
     }
@@ -162,6 +166,7 @@ private:
     int wgs_ = 0;
     int jtsk_ = 0;
     std::int64_t written_ = 0;
+    OutsideTerritory outside_; // counted as the points are written
 };
 
 // An S-JTSK layer of a GeoPackage into a waypoint file.
@@ -392,13 +397,15 @@ std::string CsvOutputPathForLayer(const std::string& geoPackage, const std::stri
 }
 
 ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& messages,
-    const ConversionProgress& progress, std::int64_t* points, int threads)
+    const ConversionProgress& progress, std::int64_t* points, int threads, OutsideTerritory* outside)
 {
     DecimalSeparator = '.'; // before any worker starts: they only read it
     CsvToGpkgRun run(paths, messages, progress, threads);
     const ConversionResult result = run.Run();
     if (points != nullptr && result == ConversionResult::Done)
         *points = run.Points();
+    if (outside != nullptr && result == ConversionResult::Done)
+        *outside = run.Outside();
     return result;
 }
 

@@ -45,7 +45,8 @@ std::string GeoPackageOutputPath(const OutputName& output);
 // the symbol is no whole number) and vyska, the numbers as the doubles
 // they are.
 ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& messages,
-    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0);
+    const ConversionProgress& progress = {}, std::int64_t* points = nullptr, int threads = 0,
+    OutsideTerritory* outside = nullptr);
 
 // The coordinate system of a layer: by its organization's code where that is
 // EPSG's or ESRI's, else by its WKT definition.

@@ -11,6 +11,7 @@
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/geopackage.h"
 #include "core/geo/official.h"
+#include "core/geo/territory.h"
 #include "core/geo/transform_state.h"
 
 #include <algorithm>
@@ -124,11 +125,12 @@ struct ListPoint {
 class LineConverter {
 public:
     // With `fields`, Convert hands out the line's point instead of its text.
-    LineConverter(const ListLayout& layout, ListOutputForm form, TransformMethod method,
+    LineConverter(const ListLayout& layout, ListOutputForm form, TransformMethod method, bool anywhere,
         const std::vector<ListGeoPackageField>* fields = nullptr)
         : layout_(layout)
         , form_(form)
         , method_(method)
+        , anywhere_(anywhere)
         , columns_(CellsOfColumns(layout))
         , fields_(fields)
     {
@@ -186,6 +188,8 @@ public:
                 throw ConvertError(position.Error);
             const double latitude = StoreDouble(position.Value->Latitude);
             const double longitude = StoreDouble(position.Value->Longitude);
+            if (!anywhere_)
+                geo::CheckTerritory(geo::PointSystem::Wgs, latitude, longitude);
             CheckPosition(latitude, longitude);
             WgsToJtsk(record_, method_, longitude, latitude, height);
             const bool yx = form_ == ListOutputForm::JtskYX;
@@ -197,6 +201,9 @@ public:
             // The surveyors' Y and X are the program's X and Y negated.
             const bool survey = layout_.Kind == ListInputKind::SurveyJtsk;
             JtskToWgs(record_, method_, survey ? -a : a, survey ? -b : b, height);
+            if (!anywhere_)
+                geo::CheckTransformedTerritory(survey ? geo::PointSystem::SurveyJtsk : geo::PointSystem::Jtsk,
+                    a, b, record_.Latitude, record_.Longitude);
             first = record_.Latitude;
             second = record_.Longitude;
         }
@@ -328,6 +335,7 @@ private:
     const ListLayout& layout_;
     ListOutputForm form_;
     TransformMethod method_;
+    bool anywhere_; // points outside the territory converted too
     std::vector<ColumnCells> columns_;
     const std::vector<ListGeoPackageField>* fields_;
     std::optional<ColumnCells> first_, second_, height_;
@@ -496,6 +504,14 @@ std::string KindName(ListInputKind kind, TransformMethod method)
 
 } // namespace
 
+ListValueRanges TerritoryListRanges()
+{
+    const geo::TerritoryRanges wgs = geo::RangesIn(geo::PointSystem::Wgs);
+    const geo::TerritoryRanges survey = geo::RangesIn(geo::PointSystem::SurveyJtsk);
+    return { { wgs.First.Min, wgs.First.Max }, { wgs.Second.Min, wgs.Second.Max },
+        { survey.First.Min, survey.First.Max }, { survey.Second.Min, survey.Second.Max } };
+}
+
 ListOutputForm DefaultOutputForm(ListInputKind kind)
 {
     return kind == ListInputKind::Geographic ? ListOutputForm::Jtsk : ListOutputForm::Wgs;
@@ -513,7 +529,7 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
     inspection.Overrides = overrides;
     inspection.Form = form;
     const std::string start = ReadStart(input, kInspectedBytes);
-    inspection.Detection = DetectListLayout(start, overrides);
+    inspection.Detection = DetectListLayout(start, TerritoryListRanges(), overrides);
     inspection.CodePage = ListCodePageOf(start, start.size() < kInspectedBytes);
 
     std::vector<ListCell> cells;
@@ -633,13 +649,14 @@ ListResult RunList(const std::string& input, const ListLayout& layout, ListOutpu
     };
     const int threads = ThreadsOf(options);
     if (threads == 1) {
-        LineConverter converter(layout, form, options.Method, fields);
+        LineConverter converter(layout, form, options.Method, options.Anywhere, fields);
         RunInSequence<ListBlock>(
             fill, [&](int, ListBlock& block) { ConvertBlock(block, layout, converter, points); }, drain);
     } else {
         std::vector<std::unique_ptr<LineConverter>> converters;
         for (int i = 0; i <= threads; ++i) // + the calling thread
-            converters.push_back(std::make_unique<LineConverter>(layout, form, options.Method, fields));
+            converters.push_back(
+                std::make_unique<LineConverter>(layout, form, options.Method, options.Anywhere, fields));
         RunInOrder<ListBlock>(
             threads, BlocksInFlight(threads), fill,
             [&](int worker, ListBlock& block) {

@@ -27,6 +27,10 @@
 
 namespace prevod {
 
+// The value ranges the layout of a list is told by: the served territory's
+// in each system (geo::RangesIn).
+ListValueRanges TerritoryListRanges();
+
 // What the converted list holds in the coordinate columns.
 enum class ListOutputForm {
     Jtsk, // the program's own S-JTSK "X Y", negative, as wgs2jtsk prints
@@ -96,6 +100,9 @@ struct ListProgress {
 struct ListRunOptions {
     TransformMethod Method = TransformMethod::Own;
     int Threads = 0; // 0 one per core, 1 a single loop; the output is the same
+    // Points outside the Czech Republic and Slovakia (geo/territory.h)
+    // converted as well; by default each is a failed line.
+    bool Anywhere = false;
     // Called on the calling thread, now and then and at the end.
     std::function<void(const ListProgress&)> Progress;
     // Called on the calling thread for each failed line, in line order.

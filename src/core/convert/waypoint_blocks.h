@@ -10,8 +10,10 @@
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
+#include "core/convert/bulk_conversion.h"
 #include "core/formats/gpx.h"
 #include "core/formats/waypoint_csv.h"
+#include "core/geo/territory.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -361,6 +363,18 @@ private:
     std::optional<WaypointWriter> csv_;
     std::optional<GpxWriter> gpx_;
 };
+
+// Counts the waypoint, the `number`th written, where it lies outside the
+// served territory.
+inline void TallyOutside(OutsideTerritory& outside, const WaypointSlot& w, std::int64_t number)
+{
+    if (geo::InTerritory(w.Point.Latitude, w.Point.Longitude))
+        return;
+    if (outside.Count++ == 0) {
+        outside.FirstPoint = number;
+        outside.FirstLine = w.LineNumber;
+    }
+}
 
 // Transforms a waypoint into S-JTSK through `r`: JtskX, JtskY and
 // OutputHeight. A latitude or longitude that is no position throws

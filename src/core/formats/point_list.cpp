@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace prevod {
 
@@ -30,13 +31,8 @@ std::string ToLower(std::string_view text)
     return lower;
 }
 
-// The value ranges of the Czech and Slovak territory that tell the columns
-// apart. S-JTSK/05 adds 5 000 000 m to the surveyors' Y and X.
-constexpr long double kLatitudeMin = 47, kLatitudeMax = 52;
-constexpr long double kLongitudeMin = 12, kLongitudeMax = 23;
-constexpr long double kSurveyYMin = 400000, kSurveyYMax = 950000;
-constexpr long double kSurveyXMin = 900000, kSurveyXMax = 1350000;
-constexpr long double kJtsk05Min = 5400000, kJtsk05Max = 6350000;
+// S-JTSK/05 adds 5 000 000 m to the surveyors' Y and X.
+constexpr long double kJtsk05Offset = 5000000;
 constexpr long double kHeightMin = -1000, kHeightMax = 10000;
 
 // What a column's values can be, as bits.
@@ -63,6 +59,11 @@ bool Within(long double value, long double low, long double high)
     return value >= low && value <= high;
 }
 
+bool Within(long double value, ListValueRange range)
+{
+    return Within(value, range.Min, range.Max);
+}
+
 bool HasDecimalMark(std::string_view text)
 {
     for (std::size_t i = 1; i + 1 < text.size(); ++i)
@@ -80,45 +81,45 @@ bool IsWholeNumber(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
-bool CanBeLatitude(const AngleText& a)
+bool CanBeLatitude(const AngleText& a, const ListValueRanges& ranges)
 {
     const HemisphereMark m = a.Mark;
-    return Within(a.Degrees, kLatitudeMin, kLatitudeMax)
+    return Within(a.Degrees, ranges.Latitude)
         && (m == HemisphereMark::None || m == HemisphereMark::North || m == HemisphereMark::LetterS);
 }
 
-bool CanBeLongitude(const AngleText& a)
+bool CanBeLongitude(const AngleText& a, const ListValueRanges& ranges)
 {
     const HemisphereMark m = a.Mark;
-    return Within(a.Degrees, kLongitudeMin, kLongitudeMax)
+    return Within(a.Degrees, ranges.Longitude)
         && (m == HemisphereMark::None || m == HemisphereMark::East || m == HemisphereMark::CzechV);
 }
 
 // What the cell at `j` (and the cells after it, for angles in parts) can be.
-unsigned FitsOfCell(
-    std::string_view line, const std::vector<ListCell>& cells, std::size_t j, DecimalMark mark)
+unsigned FitsOfCell(std::string_view line, const std::vector<ListCell>& cells, std::size_t j,
+    DecimalMark mark, const ListValueRanges& ranges)
 {
     const auto text
         = [&](std::size_t k) { return line.substr(cells[k].Begin, cells[k].End - cells[k].Begin); };
     unsigned fits = 0;
     const std::string_view cell = text(j);
     if (const Reading<AngleText> angle = ReadAngle(cell, mark)) {
-        if (CanBeLatitude(*angle.Value))
+        if (CanBeLatitude(*angle.Value, ranges))
             fits |= FitLat;
-        if (CanBeLongitude(*angle.Value))
+        if (CanBeLongitude(*angle.Value, ranges))
             fits |= FitLon;
     }
     if (const Reading<long double> metres = ReadMetres(cell, mark)) {
         const long double v = *metres.Value;
-        if (Within(v, kSurveyYMin, kSurveyYMax))
+        if (Within(v, ranges.SurveyY))
             fits |= FitSurveyY;
-        if (Within(v, kSurveyXMin, kSurveyXMax))
+        if (Within(v, ranges.SurveyX))
             fits |= FitSurveyX;
-        if (Within(-v, kSurveyYMin, kSurveyYMax))
+        if (Within(-v, ranges.SurveyY))
             fits |= FitOwnX;
-        if (Within(-v, kSurveyXMin, kSurveyXMax))
+        if (Within(-v, ranges.SurveyX))
             fits |= FitOwnY;
-        if (Within(std::fabs(v), kJtsk05Min, kJtsk05Max))
+        if (Within(std::fabs(v) - kJtsk05Offset, ranges.SurveyY.Min, ranges.SurveyX.Max))
             fits |= FitJtsk05;
         if (Within(v, kHeightMin, kHeightMax))
             fits |= FitHeight;
@@ -136,9 +137,9 @@ unsigned FitsOfCell(
             const bool minutesFit = parts == 3 ? IsWholeNumber(text(j + 1)) : HasDecimalMark(text(j + 1));
             if (!angle || !minutesFit)
                 continue;
-            if (CanBeLatitude(*angle.Value))
+            if (CanBeLatitude(*angle.Value, ranges))
                 fits |= parts == 3 ? FitLat3 : FitLat2;
-            if (CanBeLongitude(*angle.Value))
+            if (CanBeLongitude(*angle.Value, ranges))
                 fits |= parts == 3 ? FitLon3 : FitLon2;
             break;
         }
@@ -296,7 +297,8 @@ std::vector<Pair> PairsOfFits(const std::vector<unsigned>& fits)
 
 // The letters of a pair decide a hemisphere only together (an S with V is
 // sever, with E south): most lines must still lie in the territory.
-bool InTerritoryWithTheirLetters(const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark)
+bool InTerritoryWithTheirLetters(
+    const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark, const ListValueRanges& ranges)
 {
     std::size_t inside = 0;
     std::string joinedA, joinedB;
@@ -311,11 +313,50 @@ bool InTerritoryWithTheirLetters(const std::vector<SampleLine>& lines, const Pai
         if (!a || !b)
             continue;
         const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
-        if (position && Within(position.Value->Latitude, kLatitudeMin, kLatitudeMax)
-            && Within(position.Value->Longitude, kLongitudeMin, kLongitudeMax))
+        if (position && Within(position.Value->Latitude, ranges.Latitude)
+            && Within(position.Value->Longitude, ranges.Longitude))
             ++inside;
     }
     return inside > 0 && inside * 4 >= lines.size() * 3;
+}
+
+// Degrees to two places, metres as whole kilometres with a space between
+// the thousands: "47.67", "157 000".
+std::string DegreesText(double degrees)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", degrees);
+    std::string s(text);
+    while (s.ends_with('0'))
+        s.pop_back();
+    if (s.ends_with('.'))
+        s.pop_back();
+    return s;
+}
+
+std::string MetresText(double metres)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.0f", metres);
+    const std::string_view text(digits);
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    std::string grouped(text.substr(0, sign));
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        if (i > sign && (text.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += text[i];
+    }
+    return grouped;
+}
+
+// "a latitude 47.67-51.13 and a longitude 11.94-22.69, or S-JTSK Y ..."
+std::string RangesText(const ListValueRanges& r, std::string_view conjunction)
+{
+    const auto range
+        = [](std::string (*text)(double), ListValueRange v) { return text(v.Min) + "-" + text(v.Max); };
+    return "a latitude " + range(DegreesText, r.Latitude) + " " + std::string(conjunction) + " a longitude "
+        + range(DegreesText, r.Longitude) + ", or S-JTSK Y " + range(MetresText, r.SurveyY) + " "
+        + std::string(conjunction) + " X " + range(MetresText, r.SurveyX) + " (positive or negative)";
 }
 
 std::string AmbiguityOf(const std::vector<Pair>& pairs)
@@ -558,7 +599,8 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
     return columns;
 }
 
-ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides)
+ListDetection DetectListLayout(
+    std::string_view firstLines, const ListValueRanges& ranges, const ListLayoutOverrides& overrides)
 {
     ListLayout layout;
     layout.CodePage = ListCodePageOf(firstLines, firstLines.size() < kListSampleBytes);
@@ -618,7 +660,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
             return readsAsGiven(line);
         int coordinates = 0; // two at least: a title "Zakázka 15" holds one
         for (std::size_t j = 0; j < line.Cells.size() && coordinates < 2; ++j)
-            if ((FitsOfCell(line.Text, line.Cells, j, layout.Mark) & kCoordinateFits) != 0)
+            if ((FitsOfCell(line.Text, line.Cells, j, layout.Mark, ranges) & kCoordinateFits) != 0)
                 ++coordinates;
         return coordinates >= 2;
     };
@@ -629,10 +671,8 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
         first = 1; // the first line is the header, whatever it holds
     if (first == content.size())
         return { std::nullopt,
-            overrides.Columns
-                ? "no line holds coordinates in the columns given"
-                : "no column can be a coordinate: none holds a latitude 47-52 or a longitude 12-23, "
-                  "or S-JTSK Y 400 000-950 000 or X 900 000-1 350 000 (positive or negative)" };
+            overrides.Columns ? "no line holds coordinates in the columns given"
+                              : "no column can be a coordinate: none holds " + RangesText(ranges, "or") };
     layout.FirstPointLine = content[first].Number;
     const std::vector<SampleLine> points(content.begin() + static_cast<std::ptrdiff_t>(first), content.end());
     const SampleLine* header = first > 0 && overrides.Header.value_or(true) ? &content[first - 1] : nullptr;
@@ -656,7 +696,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
         for (const SampleLine& line : points) {
             for (std::size_t j = 0; j < line.Cells.size(); ++j) {
                 ++present[j];
-                const unsigned f = FitsOfCell(line.Text, line.Cells, j, layout.Mark);
+                const unsigned f = FitsOfCell(line.Text, line.Cells, j, layout.Mark, ranges);
                 for (unsigned bit = 0; bit < kFitCount; ++bit)
                     if ((f & (1u << bit)) != 0)
                         ++counts[j][bit];
@@ -679,15 +719,14 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
                     "the coordinates are in the 5 and 6 millions: S-JTSK/05, which this program does not "
                     "convert; give S-JTSK or WGS84 coordinates" };
             return { std::nullopt,
-                "no two columns hold a latitude 47-52 and a longitude 12-23, or S-JTSK Y 400 000-950 000 and "
-                "X 900 000-1 350 000 (positive or negative)"
-                    + std::string(kGiveColumns) };
+                "no two columns hold " + RangesText(ranges, "and") + std::string(kGiveColumns) };
         }
         if (pairs.size() > 1)
             return { std::nullopt, AmbiguityOf(pairs) + std::string(kGiveColumns) };
         const Pair& pair = pairs.front();
         layout.Kind = pair.Kind;
-        if (pair.Kind == ListInputKind::Geographic && !InTerritoryWithTheirLetters(points, pair, layout.Mark))
+        if (pair.Kind == ListInputKind::Geographic
+            && !InTerritoryWithTheirLetters(points, pair, layout.Mark, ranges))
             return { std::nullopt,
                 "the hemisphere letters put the points outside the Czech and Slovak territory (an S written "
                 "with "

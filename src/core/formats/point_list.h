@@ -89,9 +89,23 @@ struct ListDetection {
 // bytes; a sample that long may end inside a line.
 inline constexpr std::size_t kListSampleBytes = 1 << 16;
 
+// The values a coordinate column can hold, inclusive: those of the served
+// territory in each system, which the caller gives (the point-list
+// conversion passes the territory's, convert/list_conversion.h); the
+// surveyors' positive S-JTSK Y and X, the program's X Y being them negated,
+// S-JTSK/05 them plus 5 000 000 m.
+struct ListValueRange {
+    double Min, Max;
+};
+struct ListValueRanges {
+    ListValueRange Latitude, Longitude, SurveyY, SurveyX;
+};
+
 // Tells the layout from the first lines of a list (a UTF-8 byte-order mark
-// at the start allowed), as far as the overrides leave it open.
-ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOverrides& overrides = {});
+// at the start allowed), as far as the overrides leave it open, a column's
+// role by the values `ranges` allow.
+ListDetection DetectListLayout(
+    std::string_view firstLines, const ListValueRanges& ranges, const ListLayoutOverrides& overrides = {});
 
 // The code page of a list's first lines: UTF-8 with a byte-order mark or when
 // they are valid UTF-8 with a character above U+007F, else code page 1250

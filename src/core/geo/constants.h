@@ -151,15 +151,6 @@ inline constexpr long double kLatitudePolynomial3 = 0.0000001670197873L;
 inline constexpr long double kLatitudePolynomial4 = 0.00000001175089L;
 
 // ---------------------------------------------------------------------------
-// Area box of WgsToJtsk, WGS84 degrees, bounds inclusive. Doubles, the type
-// of the arguments they are compared with, so that an argument typed as 51.7
-// equals its bound (the long double 51.7 lies below the double 51.7).
-inline constexpr double kAreaSouth = 48.5; // the country reaches 48.55 N
-inline constexpr double kAreaNorth = 51.7;
-inline constexpr double kAreaWest = 11.2;
-inline constexpr double kAreaEast = 19.417;
-
-// ---------------------------------------------------------------------------
 // Rounding steps: a value v becomes nearest(v * step) / step, ties to even.
 inline constexpr long double kMillimetresPerMetre = 1000.0L; // 0.001 m
 // Seconds of arc go to 0.00001" through RoundSeconds (core/base/numtext.h).

@@ -11,8 +11,9 @@ namespace prevod {
 
 struct TransformState;
 
-// Refusal of a point outside the area box. Only the WGS -> JTSK dialog passes
-// one: the bulk conversion and prevod-cli transform every point silently.
+// Refusal of a point outside the area check (the served territory). Only the
+// WGS -> JTSK dialog passes one: the others check the territory themselves
+// (geo/territory.h), and the bulk conversion transforms every point.
 class AreaRefusal {
 public:
     virtual ~AreaRefusal() = default;
@@ -22,15 +23,16 @@ public:
 
 inline constexpr const char* kOutsideArea = "Tento bod neleží v České republice.";
 
-// Longitude first. With `refusal` set, a point outside the box 48.5..51.7 N,
-// 11.2..19.417 E shows kOutsideArea and returns with TransformState untouched.
+// Longitude first. With `refusal` set, a point outside the served territory
+// (geo/territory.h: the Czech Republic and Slovakia with 10 km) shows
+// kOutsideArea and returns with TransformState untouched.
 void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* refusal = nullptr);
 
 // X and Y in the record's sign convention (both negative in the country), the
 // height above Bessel. Y = 0 throws "Floating point division by zero".
 void JtskToWgs(double X, double Y, double Height);
 
-// The same into `record`, without the area box.
+// The same into `record`, without the area check.
 void WgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height);
 void JtskToWgs(struct TransformState& record, double X, double Y, double Height);
 // Which transformation a front end runs: the program's own (above, the
@@ -40,14 +42,14 @@ void JtskToWgs(struct TransformState& record, double X, double Y, double Height)
 enum class TransformMethod { Own, Official };
 
 // The chosen method's transformation, writing TransformState as that method
-// does. The official method has no area box: `refusal` is the own method's
+// does. The official method has no area check: `refusal` is the own method's
 // alone, ČÚZK's table decides where the official one works.
 void WgsToJtsk(
     TransformMethod method, double Longitude, double Latitude, double Height, AreaRefusal* refusal = nullptr);
 void JtskToWgs(TransformMethod method, double X, double Y, double Height);
 
 // The chosen method's transformation into `record` (a worker thread's own),
-// without the own method's area box.
+// without the own method's area check.
 void WgsToJtsk(
     struct TransformState& record, TransformMethod method, double Longitude, double Latitude, double Height);
 void JtskToWgs(struct TransformState& record, TransformMethod method, double X, double Y, double Height);

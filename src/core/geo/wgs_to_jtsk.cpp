@@ -4,6 +4,7 @@
 #include "core/geo/ellipsoid.h"
 #include "core/geo/krovak.h"
 #include "core/geo/store.h"
+#include "core/geo/territory.h"
 #include "core/geo/transform_state.h"
 #include "core/geo/xmath.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 using namespace geo;
 
+// The area check is the served territory's, the one the whole program asks.
 bool OutsideArea(double longitude, double latitude)
 {
-    return latitude < kAreaSouth || latitude > kAreaNorth || longitude < kAreaWest || longitude > kAreaEast;
+    return !InTerritory(latitude, longitude);
 }
 
 void StoreWgsGeocentric(struct TransformState& r, const FieldStore& store, double height)
