@@ -222,9 +222,11 @@ struct RequestedChain {
     ~RequestedChain() { SetRequestedOfficialChain(OfficialChain::Automatic); }
 };
 
-// Which chain a point takes on its own: the Czech table's area wins where
-// both cover a point (it reaches some way into western Slovakia), GKÚ's
-// grids take the rest of Slovakia; both directions choose alike.
+// Which chain a point takes on its own: its country's, where the borders
+// tell the country (ČÚZK's table reaches some way into western Slovakia,
+// GKÚ's grids into Moravia); next to the Czech-Slovak border, where they
+// cannot, the Czech table where it covers the point; both directions choose
+// alike.
 TEST(OfficialChainChoice, PointsOfBothCountriesTakeTheChainThatCoversThem)
 {
     struct Case {
@@ -240,7 +242,8 @@ TEST(OfficialChainChoice, PointsOfBothCountriesTakeTheChainThatCoversThem)
         { "Turzovka, Slovak side of the border", 49.40480, 18.62370, 480.0, OfficialChain::Gku },
         { "Velké Karlovice, Czech side of the border", 49.36000, 18.28300, 600.0, OfficialChain::Cuzk },
         { "Brno, in both grids' areas", 49.19500, 16.60800, 237.0, OfficialChain::Cuzk },
-        { "Skalica, Slovak but in the Czech table", 48.84533, 17.22815, 220.0, OfficialChain::Cuzk },
+        { "Skalica, at the border and in the Czech table", 48.84533, 17.22815, 220.0, OfficialChain::Cuzk },
+        { "Senica, Slovak and in the Czech table", 48.67970, 17.36670, 210.0, OfficialChain::Gku },
         { "Praha", 50.08700, 14.42100, 290.0, OfficialChain::Cuzk },
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "core/geo/official_constants.h"
 #include "core/geo/official_steps.h"
 #include "core/geo/store.h"
+#include "core/geo/territory.h"
 #include "core/geo/transform_state.h"
 
 #include <atomic>
@@ -360,9 +361,18 @@ OfficialChain ChooseOfficialChain(double latitude, double longitude, OfficialCha
 {
     if (requested != OfficialChain::Automatic)
         return requested;
+    // The country the point lies in chooses its office's chain, where that
+    // chain's grids cover it; near the Czech-Slovak border, where the
+    // borders data cannot tell, and outside, the grids alone: ČÚZK's table
+    // where it covers the point, else GKÚ's.
+    const geo::Country country = geo::CountryAt(latitude, longitude);
+    const bool slovakGrids = geo::SlovakGridsCover(latitude, longitude);
+    if (country == geo::Country::Slovakia && slovakGrids)
+        return OfficialChain::Gku;
     // GKÚ's rectangles first: outside them, ČÚZK's chain either way, and
     // without computing where its table is.
-    if (!geo::SlovakGridsCover(latitude, longitude) || geo::official::CuzkTableCovers(latitude, longitude))
+    if (!slovakGrids || country == geo::Country::Czechia
+        || geo::official::CuzkTableCovers(latitude, longitude))
         return OfficialChain::Cuzk;
     return OfficialChain::Gku;
 }
