@@ -11,6 +11,7 @@
 #include "cli/point_commands.h"
 #include "cli/reporting.h"
 #include "core/base/file_io.h"
+#include "core/geo/systems.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,6 +30,7 @@ using namespace prevod::cli;
 constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
+      "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM [FILE]\n"
       "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
@@ -48,6 +50,17 @@ constexpr std::string_view kUsage
       "  jtsk2wgs  reads   X Y [HEIGHT]  (S-JTSK in m; height above Bessel, with --official\n"
       "                    H(Bpv); 0 when absent)\n"
       "            writes  LATITUDE LONGITUDE HEIGHT  (WGS84; height to 0.001 m)\n"
+      "\n"
+      "  convert   reads   A B [HEIGHT]  in the axis order of the --from system (the\n"
+      "                    systems below), 0 height when absent\n"
+      "            writes  A B HEIGHT  in the --to system's: metres to 0.001 m, degrees\n"
+      "                    to 9 places (wgs84-dms: 50°05'15.08300\"N); the height\n"
+      "                    ellipsoidal, or of S-JTSK above Bessel, with --official H(Bpv)\n"
+      "            WGS84 and ETRS89 latitude and longitude are the same numbers (each\n"
+      "            method takes the other's as its own); S-JTSK/05 is EPSG's: ETRS89,\n"
+      "            EPSG:5226, Modified Krovak; S-JTSK <-> S-JTSK/05 goes through\n"
+      "            ETRS89 by the own method, ČÚZK's table with --official. --fields:\n"
+      "            the values of the step between S-JTSK and latitude and longitude\n"
       "\n"
       "Numbers use \".\" as the decimal mark; fields are separated by spaces or tabs.\n"
       "Empty lines and lines starting with # are copied unchanged. Points outside the\n"
@@ -172,6 +185,8 @@ struct CommandLine {
     bool Official = false;
     std::optional<std::string> NameField;
     std::optional<std::string> Layer;
+    // convert
+    std::string From, To;
     // list
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
@@ -226,6 +241,7 @@ public:
             ->type_name("FIELD");
         shp2csv->add_option("--layer", line.Layer, "the GeoPackage's layer to read")->type_name("LAYER");
         AddList();
+        AddConvert();
     }
 
     // Reads the command line; the exit status when it ends the run already
@@ -239,6 +255,10 @@ public:
         }
         if (help_) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+            const std::string systems
+                = "\nSystems (convert --from and --to; short name, axes in order, EPSG code):\n"
+                + prevod::geo::SystemsHelp();
+            std::fwrite(systems.data(), 1, systems.size(), stdout);
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
         }
         for (const CLI::App* command : app_.get_subcommands())
@@ -247,7 +267,7 @@ public:
             if (extra != "--") // where the options end: kept among the unknown words
                 return UsageError(Unexpected(extra));
         if (line_.Command.empty())
-            return UsageError("wgs2jtsk, jtsk2wgs, csv2shp, shp2csv or list expected");
+            return UsageError("wgs2jtsk, jtsk2wgs, convert, csv2shp, shp2csv or list expected");
         return std::nullopt;
     }
 
@@ -269,6 +289,36 @@ private:
                                                                                       : refusal;
             },
             "");
+    }
+
+    static CLI::Validator SystemName()
+    {
+        return CLI::Validator(
+            [](std::string& name) {
+                return prevod::geo::FindSystem(name) != nullptr
+                    ? std::string()
+                    : "needs a system: " + SystemNames() + " (or EPSG:CODE)";
+            },
+            "SYSTEM");
+    }
+
+    static std::string SystemNames()
+    {
+        std::string names;
+        for (const prevod::geo::CoordinateSystem& system : prevod::geo::Systems())
+            names += (names.empty() ? "" : ", ") + std::string(system.ShortName);
+        return names;
+    }
+
+    void AddConvert()
+    {
+        CLI::App* convert = AddCommand("convert", "point lines from one system to another", "[FILE]");
+        convert->add_option("--from", line_.From, "the system of the input")
+            ->type_name("SYSTEM")
+            ->check(SystemName());
+        convert->add_option("--to", line_.To, "the system of the output")
+            ->type_name("SYSTEM")
+            ->check(SystemName());
     }
 
     void AddList()
@@ -412,6 +462,40 @@ int RunList(const CommandLine& line)
     return RunListCommand(command);
 }
 
+// convert.
+int RunConvert(const CommandLine& line)
+{
+    using prevod::geo::FindSystem;
+    if (line.From.empty() || line.To.empty())
+        return UsageError("convert needs --from SYSTEM and --to SYSTEM");
+    PointOptions options;
+    options.Direction = PointDirection::Systems;
+    options.From = FindSystem(line.From);
+    options.To = FindSystem(line.To);
+    for (const prevod::geo::CoordinateSystem* system : { options.From, options.To }) {
+        if (system->Refusal != nullptr) {
+            WriteMessage(system->Refusal);
+            return kExitUsage;
+        }
+    }
+    if (line.Fields && !prevod::geo::CrossesMethod(*options.From, *options.To))
+        return UsageError("--fields lists the values of the step between S-JTSK and latitude and longitude, "
+                          "which this conversion does not take");
+    if (line.Fields
+        && (options.From->Kind == prevod::geo::SystemKind::Jtsk05
+            || options.To->Kind == prevod::geo::SystemKind::Jtsk05))
+        return UsageError("--fields is for conversions between S-JTSK and the global systems");
+    options.Fields = line.Fields;
+    options.Threads = line.Threads;
+    options.Method = MethodOf(line);
+    if (line.Operands.size() > 1)
+        return UsageError("one FILE at most");
+    std::optional<std::string> file;
+    if (line.Operands.size() == 1)
+        file = line.Operands[0];
+    return RunPointCommand(file, options);
+}
+
 // wgs2jtsk and jtsk2wgs.
 int RunPointCommand(const CommandLine& line)
 {
@@ -440,5 +524,7 @@ int main(int argc, char** argv)
         return RunBulkCommand(line);
     if (line.Command == "list")
         return RunList(line);
+    if (line.Command == "convert")
+        return RunConvert(line);
     return RunPointCommand(line);
 }

@@ -8,7 +8,9 @@
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
+#include "core/convert/list_conversion.h"
 #include "core/formats/point_list.h"
+#include "core/geo/ellipsoid.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
 
@@ -104,7 +106,6 @@ Fields SplitFields(std::string_view line)
     }
 }
 
-
 // The floating-point flags are clear (ReadPoint clears them once per line).
 double ReadNumber(std::string_view text)
 {
@@ -156,6 +157,51 @@ void AppendResults(std::string& out, double first, double second, double height)
     AppendRealText(out, height);
 }
 
+// A coordinate of `system`'s axis `axis` as convert writes it: metres to
+// 0.001 m as wgs2jtsk prints them, degrees to 9 places (0.1 mm), or degrees,
+// minutes and seconds.
+void AppendCoordinate(std::string& out, const geo::CoordinateSystem& system, int axis, double value)
+{
+    if (axis < 2 && system.Degrees) {
+        if (system.Dms) {
+            AppendDms(out, value, axis == 0, DecimalMark::Point, ListCodePage::Utf8);
+            return;
+        }
+        char text[64];
+        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 9);
+        out.append(text, written.ptr);
+        return;
+    }
+    AppendRealText(out, StoreDouble(geo::RoundToStep(value, geo::kMillimetresPerMetre)));
+}
+
+// The fields of the method's step a conversion ran, for --fields.
+std::span<const TransformStateField> FieldsOf(const PointOptions& options)
+{
+    const bool official = options.Method == TransformMethod::Official;
+    if (options.To->Kind == geo::SystemKind::Jtsk)
+        return official ? kOfficialWgsToJtskFields : kWgsToJtskFields;
+    return official ? kOfficialJtskToWgsFields : kJtskToWgsFields;
+}
+
+void ConvertSystemsLine(
+    const Point& point, const PointOptions& options, struct TransformState& r, std::string& out)
+{
+    const geo::SystemPoint in { point.first, point.second, point.height };
+    // The territory check of a point, its input and its result, belongs
+    // here, where both systems and both points are known.
+    const geo::SystemPoint result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
+    if (options.Fields) {
+        AppendFields(out, r, FieldsOf(options));
+        return;
+    }
+    AppendCoordinate(out, *options.To, 0, result.A);
+    out += ' ';
+    AppendCoordinate(out, *options.To, 1, result.B);
+    out += ' ';
+    AppendCoordinate(out, *options.To, 2, result.C);
+}
+
 // Converts one point line through `r`; throws the error that makes it a bad
 // line.
 void ConvertLine(
@@ -163,7 +209,9 @@ void ConvertLine(
 {
     const Point point = ReadPoint(line);
     const bool official = options.Method == TransformMethod::Official;
-    if (options.Direction == PointDirection::WgsToJtsk) {
+    if (options.Direction == PointDirection::Systems) {
+        ConvertSystemsLine(point, options, r, out);
+    } else if (options.Direction == PointDirection::WgsToJtsk) {
         CheckPosition(point.first, point.second);
         WgsToJtsk(r, options.Method, point.second, point.first, point.height);
         if (options.Fields)
@@ -201,6 +249,9 @@ bool HandleLine(std::string_view line, const PointOptions& options, struct Trans
     } catch (const DataFileError&) {
         throw; // every further line would fail alike
     } catch (const Error& e) {
+        reason = e.what();
+        return false;
+    } catch (const geo::SystemRefusal& e) {
         reason = e.what();
         return false;
     }

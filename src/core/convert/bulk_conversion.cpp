@@ -5,9 +5,9 @@
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
+#include "core/convert/layer_system.h"
 #include "core/convert/waypoint_blocks.h"
 #include "core/formats/class_dbf.h"
-#include "core/formats/crs.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
 #include "core/formats/waypoint_csv.h"
@@ -523,8 +523,8 @@ public:
             return ConversionResult::NotPointLayer;
         }
         const bool hasProjection = ReadProjection();
-        if (crs_.Kind == CrsKind::Other) {
-            messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
+        if (const std::string refusal = LayerRefusal(crs_); !refusal.empty()) {
+            messages_.ShowMessage(refusal);
             return ConversionResult::Refused;
         }
         tableTouched_ = true;
@@ -573,10 +573,10 @@ private:
             text.resize(file.ReadSomeAt(0, text.data(), text.size()));
             file.Close();
         } catch (const InOutError&) {
-            crs_ = { CrsKind::Jtsk, "S-JTSK", false };
+            crs_ = { &geo::SystemOf(geo::SystemId::Jtsk), "S-JTSK" };
             return false;
         }
-        crs_ = ClassifyCrs(text);
+        crs_ = SystemOfLayerWkt(text);
         return true;
     }
 
@@ -664,17 +664,9 @@ private:
     void ConvertRecord(
         struct TransformState& r, const WaypointSink& out, const Record& record, Converted& c) const
     {
-        if (crs_.Kind == CrsKind::Geographic) {
-            // Latitude and longitude already: written as they stand.
-            const ShapePoint& p = record.Point;
-            CheckPosition(p.Y, p.X);
-            c.Latitude = p.Y;
-            c.Longitude = p.X;
-        } else {
-            ConvertPoint(r, record.Point, crs_.SouthWestAxes, paths_.Method);
-            c.Latitude = r.Latitude;
-            c.Longitude = r.Longitude;
-        }
+        const ShapePoint& p = record.Point;
+        LayerPointToWgs(r, *crs_.System, paths_.Method, p.X, p.Y, p.HasZ ? p.Z : kShpToCsvHeight, c.Latitude,
+            c.Longitude);
         c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
 
@@ -724,22 +716,6 @@ private:
         RunBlocks<Block>(threads_, fill, work, drain);
     }
 
-    // The point's height is its z where the layer has one, else the fixed
-    // height. The surveyors' southing and westing are the program's −Y and −X.
-    static void ConvertPoint(
-        struct TransformState& r, const ShapePoint& p, bool southWest, TransformMethod method)
-    {
-        // A damaged layer's NaN or infinity would pass through every step
-        // unnoticed and reach the waypoint file as text.
-        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
-            throw MathError(kInvalidOperation);
-        const double x = southWest ? -p.Y : p.X;
-        const double y = southWest ? -p.X : p.Y;
-        const double height = p.HasZ ? p.Z : kShpToCsvHeight;
-        r.InputHeight = height;
-        JtskToWgs(r, method, x, y, height);
-    }
-
     const int threads_;
     const ShpToCsvPaths& paths_;
     const int nameField_;
@@ -747,7 +723,7 @@ private:
     Notifier& messages_;
     const ConversionProgress& progress_;
     PointLayerReader layer_;
-    CrsClass crs_;
+    LayerSystem crs_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
     std::int32_t written_ = 0;

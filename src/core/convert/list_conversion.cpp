@@ -63,34 +63,6 @@ void AppendTwoDigits(std::string& out, std::int64_t value)
     out += static_cast<char>('0' + value % 10);
 }
 
-// 50°05'15.08300"N: seconds to 5 places as the dialogs round them, carried
-// into the minutes and degrees when they round to 60.
-void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage)
-{
-    const char hemisphere = latitude ? (angle < 0 ? 'S' : 'N') : (angle < 0 ? 'W' : 'E');
-    const DegreeParts parts
-        = SplitDegrees(std::fabs(static_cast<long double>(angle)), SecondsRounding::Unrounded);
-    std::int64_t degrees = parts.Degrees;
-    std::int64_t minutes = parts.Minutes;
-    long double seconds = RoundSeconds(parts.Seconds);
-    if (seconds >= 60) {
-        seconds -= 60;
-        if (++minutes == 60) {
-            minutes = 0;
-            ++degrees;
-        }
-    }
-    out += std::to_string(degrees);
-    out += codePage == ListCodePage::Cp1250 ? "\xB0" : "\xC2\xB0";
-    AppendTwoDigits(out, minutes);
-    out += '\'';
-    if (seconds < 10)
-        out += '0';
-    AppendFixed(out, static_cast<double>(seconds), 5, mark);
-    out += '"';
-    out += hemisphere;
-}
-
 // The titles of the output's coordinates and height.
 struct Titles {
     std::string_view First, Second, Height;
@@ -483,6 +455,32 @@ std::string KindName(ListInputKind kind, TransformMethod method)
 }
 
 } // namespace
+
+void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage)
+{
+    const char hemisphere = latitude ? (angle < 0 ? 'S' : 'N') : (angle < 0 ? 'W' : 'E');
+    const DegreeParts parts
+        = SplitDegrees(std::fabs(static_cast<long double>(angle)), SecondsRounding::Unrounded);
+    std::int64_t degrees = parts.Degrees;
+    std::int64_t minutes = parts.Minutes;
+    long double seconds = RoundSeconds(parts.Seconds);
+    if (seconds >= 60) {
+        seconds -= 60;
+        if (++minutes == 60) {
+            minutes = 0;
+            ++degrees;
+        }
+    }
+    out += std::to_string(degrees);
+    out += codePage == ListCodePage::Cp1250 ? "\xB0" : "\xC2\xB0";
+    AppendTwoDigits(out, minutes);
+    out += '\'';
+    if (seconds < 10)
+        out += '0';
+    AppendFixed(out, static_cast<double>(seconds), 5, mark);
+    out += '"';
+    out += hemisphere;
+}
 
 ListOutputForm DefaultOutputForm(ListInputKind kind)
 {

@@ -35,6 +35,11 @@ enum class ListOutputForm {
     WgsDms, // 50°05'15.08300"N 14°25'10.12345"E
 };
 
+// 50°05'15.08300"N: seconds to 5 places as the dialogs round them, carried
+// into the minutes and degrees when they round to 60; the degree sign in
+// the code page's bytes.
+void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage);
+
 // The output form when the user names none: S-JTSK "X Y" for geographic
 // input, decimal degrees for S-JTSK input.
 ListOutputForm DefaultOutputForm(ListInputKind kind);

@@ -355,18 +355,6 @@ inline void TransformWaypoint(struct TransformState& r, TransformMethod method, 
     WgsToJtsk(r, method, w.Longitude, w.Latitude, w.Height);
 }
 
-// Transforms a layer's S-JTSK point to WGS84 through `r`, at the fixed
-// height: Latitude and Longitude.
-inline void TransformLayerPoint(struct TransformState& r, TransformMethod method, double x, double y)
-{
-    // A damaged layer's NaN or infinity would pass through every step
-    // unnoticed and reach the waypoint file as text.
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw MathError(kInvalidOperation);
-    r.InputHeight = kShpToCsvHeight;
-    JtskToWgs(r, method, x, y, kShpToCsvHeight);
-}
-
 // The message about the records (their numbers, separated by commas) whose
 // name is empty.
 inline std::string EmptyNamesMessage(const std::string& records)
