@@ -63,6 +63,12 @@ int RunListCommand(const ListCommand& command)
             WriteMessage("cannot tell the layout of " + command.Input + ": " + inspection.Detection.Error);
             return kExitUsage;
         }
+        if (command.FromKind && inspection.Detection.Layout->Kind != *command.FromKind) {
+            WriteMessage("the list " + command.Input + " holds "
+                + geo::SystemLabel(geo::SystemOf(SystemOfInput(inspection.Detection.Layout->Kind))) + ", not "
+                + command.FromName + "; --columns tells its columns");
+            return kExitUsage;
+        }
         if (command.ShowLayout) {
             const std::string text = DescribeList(inspection, command.Method);
             std::fwrite(text.data(), 1, text.size(), stdout);

@@ -34,7 +34,7 @@ constexpr std::string_view kUsage
       "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns ROLES] [--separator SEP]\n"
+      "       prevod-cli list [--from SYSTEM] [--to FORM] [--columns ROLES] [--separator SEP]\n"
       "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
       "                  INPUT [OUTPUT]\n"
       "       prevod-cli --official ...  (any of the commands, by ČÚZK's official transformation)\n"
@@ -141,7 +141,10 @@ constexpr std::string_view kUsage
       "            Latitudes and longitudes go to S-JTSK, S-JTSK to WGS84.\n"
       "  --to FORM  jtsk: X Y negative, as wgs2jtsk writes (default for degrees);\n"
       "            jtsk-yx: Y X positive; wgs: decimal degrees to 9 places (default\n"
-      "            for S-JTSK); wgs-dms: 50°05'15.08300\"N\n"
+      "            for S-JTSK); wgs-dms: 50°05'15.08300\"N; or any system below with\n"
+      "            two coordinates (etrs89, jtsk05, tm33, utm34...), in its axis order\n"
+      "  --from SYSTEM  the system the list must be in: wgs84, etrs89 (also -dms),\n"
+      "            jtsk or jtsk-yx; a list told otherwise is refused (exit 2)\n"
       "  --columns ROLES  what each column holds, from the first, comma-separated:\n"
       "            id (point number), - (kept), lat, lon (lat2/lon2: degrees and\n"
       "            minutes in two columns, lat3/lon3: degrees, minutes, seconds in\n"
@@ -191,6 +194,46 @@ struct CommandLine {
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
 };
+
+// A list's output form: today's names, or a system with two coordinates.
+std::optional<prevod::ListOutputForm> ListFormOf(const std::string& name)
+{
+    using prevod::ListOutputForm;
+    if (name == "wgs")
+        return ListOutputForm::Wgs;
+    if (name == "wgs-dms")
+        return ListOutputForm::WgsDms;
+    const prevod::geo::CoordinateSystem* system = prevod::geo::FindSystem(name);
+    if (system == nullptr)
+        return std::nullopt;
+    return prevod::FormOfSystem(system->Id);
+}
+
+std::string ListSystemNames()
+{
+    std::string names;
+    for (const prevod::geo::CoordinateSystem& system : prevod::geo::Systems()) {
+        if (prevod::FormOfSystem(system.Id))
+            names += (names.empty() ? "" : ", ") + std::string(system.ShortName);
+    }
+    return names;
+}
+
+// The kind of list a --from system is.
+std::optional<prevod::ListInputKind> ListKindOf(const std::string& name)
+{
+    using prevod::geo::SystemKind;
+    const prevod::geo::CoordinateSystem* system = prevod::geo::FindSystem(name);
+    if (system == nullptr)
+        return std::nullopt;
+    if (system->Kind == SystemKind::Geographic)
+        return prevod::ListInputKind::Geographic;
+    if (system->Id == prevod::geo::SystemId::Jtsk)
+        return prevod::ListInputKind::OwnJtsk;
+    if (system->Id == prevod::geo::SystemId::JtskYx)
+        return prevod::ListInputKind::SurveyJtsk;
+    return std::nullopt;
+}
 
 // What an option that takes a value says when the value is missing.
 struct ValueOption {
@@ -326,7 +369,24 @@ private:
         CLI::App* list = AddCommand("list", "a point list converted as it stands", "INPUT [OUTPUT]");
         list->add_option("--to", line_.Form, "the output's coordinates")
             ->type_name("FORM")
-            ->check(OneOf({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }, "needs jtsk, jtsk-yx, wgs or wgs-dms"));
+            ->check(CLI::Validator(
+                [](std::string& form) {
+                    return ListFormOf(form)
+                        ? std::string()
+                        : "needs jtsk, jtsk-yx, wgs, wgs-dms or a system of two coordinates: "
+                            + ListSystemNames();
+                },
+                "FORM"));
+        list->add_option("--from", line_.From, "the system of the list's coordinates")
+            ->type_name("SYSTEM")
+            ->check(CLI::Validator(
+                [](std::string& name) {
+                    return ListKindOf(name)
+                        ? std::string()
+                        : "needs wgs84, wgs84-dms, etrs89, etrs89-dms, jtsk or jtsk-yx: a list is "
+                          "read in these (convert takes any system)";
+                },
+                "SYSTEM"));
         list->add_option("--columns", line_.Columns,
                 "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
             ->type_name("ROLES")
@@ -432,15 +492,12 @@ int RunList(const CommandLine& line)
     command.Method = MethodOf(line);
     command.Threads = line.Threads;
     command.ShowLayout = line.ShowLayout;
-    using prevod::ListOutputForm;
-    if (line.Form == "jtsk")
-        command.Form = ListOutputForm::Jtsk;
-    else if (line.Form == "jtsk-yx")
-        command.Form = ListOutputForm::JtskYX;
-    else if (line.Form == "wgs")
-        command.Form = ListOutputForm::Wgs;
-    else if (line.Form == "wgs-dms")
-        command.Form = ListOutputForm::WgsDms;
+    if (!line.Form.empty())
+        command.Form = ListFormOf(line.Form);
+    if (!line.From.empty()) {
+        command.FromKind = ListKindOf(line.From);
+        command.FromName = prevod::geo::SystemLabel(*prevod::geo::FindSystem(line.From));
+    }
     if (!line.Columns.empty()) {
         std::string error;
         command.Overrides.Columns = prevod::ReadColumnRoles(line.Columns, error);

@@ -157,6 +157,37 @@ TEST_F(PrevodCliList, ASurveyorsListRoundTripsWithinAMillimetre)
     }
 }
 
+// Any system of two coordinates is an output form: each line's coordinates
+// are what convert prints for them, every other byte stays, the header's
+// titles become the system's axes, and the name tells the system.
+TEST_F(PrevodCliList, ListsGoToAnySystemAsConvertWritesItsPoints)
+{
+    Write("body.txt",
+        "cislo Y X H kod\n1001 741234.12 1043210.55 245.30 plot\n"
+        "1002 741300.00 1043250.10 246.12 hranik\n");
+    for (const char* system : { "tm33", "utm34", "etrs89-dms", "jtsk05-yx" }) {
+        SCOPED_TRACE(system);
+        const ListRun run = Cli(std::string("list --to ") + system + " body.txt");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ListRun convert = Cli(std::string("convert --from jtsk-yx --to ") + system,
+            "741234.12 1043210.55 245.30\n741300.00 1043250.10 246.12\n");
+        const std::vector<std::string> lines = Lines(File(std::string("body_") + system + ".txt"));
+        const std::vector<std::string> points = Lines(convert.out);
+        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(lines[1], "1001 " + points[0] + " plot");
+        EXPECT_EQ(lines[2], "1002 " + points[1] + " hranik");
+    }
+    EXPECT_EQ(Lines(File("body_tm33.txt"))[0], "cislo N E h kod");
+    // The list's own system given: refused when the lines are another's.
+    const ListRun wrong = Cli("list --from wgs84 body.txt");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("holds jtsk-yx (EPSG:5513), not wgs84 (EPSG:4326)"), std::string::npos)
+        << wrong.err;
+    EXPECT_EQ(Cli("list --from jtsk-yx --to wgs body.txt out.txt").status, 0);
+    EXPECT_EQ(Cli("list --to xyz body.txt").status, 2); // three coordinates do not fit two columns
+}
+
 TEST_F(PrevodCliList, ShowLayoutSaysWhatWasToldAndConvertsNothing)
 {
     Write("gnss.csv",

@@ -9,6 +9,8 @@
 #include "core/base/text_encoding.h"
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/geopackage.h"
+#include "core/geo/ellipsoid.h"
+#include "core/geo/systems.h"
 #include "core/geo/transform_state.h"
 
 #include <algorithm>
@@ -26,9 +28,43 @@ constexpr std::size_t kInspectedBytes = 1 << 16;
 // Input bytes per block of the conversion: some thousands of lines.
 constexpr std::size_t kBlockBytes = 1 << 18;
 
+struct FormSystem {
+    ListOutputForm Form;
+    geo::SystemId System;
+};
+constexpr FormSystem kFormSystems[] = {
+    { ListOutputForm::Jtsk, geo::SystemId::Jtsk },
+    { ListOutputForm::JtskYX, geo::SystemId::JtskYx },
+    { ListOutputForm::Wgs, geo::SystemId::Wgs84 },
+    { ListOutputForm::WgsDms, geo::SystemId::Wgs84Dms },
+    { ListOutputForm::Etrs89, geo::SystemId::Etrs89 },
+    { ListOutputForm::Etrs89Dms, geo::SystemId::Etrs89Dms },
+    { ListOutputForm::Jtsk05, geo::SystemId::Jtsk05 },
+    { ListOutputForm::Jtsk05YX, geo::SystemId::Jtsk05Yx },
+    { ListOutputForm::Tm33, geo::SystemId::Tm33 },
+    { ListOutputForm::Tm33En, geo::SystemId::Tm33En },
+    { ListOutputForm::Tm34, geo::SystemId::Tm34 },
+    { ListOutputForm::Tm34En, geo::SystemId::Tm34En },
+    { ListOutputForm::Utm33, geo::SystemId::Utm33 },
+    { ListOutputForm::Utm34, geo::SystemId::Utm34 },
+};
+
+const geo::CoordinateSystem& OutputSystem(ListOutputForm form)
+{
+    return geo::SystemOf(SystemOfForm(form));
+}
+
 bool IsGeographic(ListOutputForm form)
 {
-    return form == ListOutputForm::Wgs || form == ListOutputForm::WgsDms;
+    return OutputSystem(form).Degrees;
+}
+
+// The four forms the list had before the other systems: their own steps,
+// whose bytes stay as they were.
+bool IsClassicForm(ListOutputForm form)
+{
+    return form == ListOutputForm::Jtsk || form == ListOutputForm::JtskYX || form == ListOutputForm::Wgs
+        || form == ListOutputForm::WgsDms;
 }
 
 std::string ReadStart(const std::string& path, std::size_t bytes)
@@ -68,18 +104,11 @@ struct Titles {
     std::string_view First, Second, Height;
 };
 
+// X Y H, Y X H, B L h, N E h...: the system's own axis names.
 Titles TitlesOf(ListOutputForm form)
 {
-    switch (form) {
-    case ListOutputForm::Jtsk:
-        return { "X", "Y", "H" };
-    case ListOutputForm::JtskYX:
-        return { "Y", "X", "H" };
-    case ListOutputForm::Wgs:
-    case ListOutputForm::WgsDms:
-        return { "B", "L", "h" };
-    }
-    return {};
+    const geo::CoordinateSystem& system = OutputSystem(form);
+    return { system.Axes[0].Name, system.Axes[1].Name, system.Axes[2].Name };
 }
 
 // A converted line as numbers and texts: the point in the layer's system (x
@@ -138,7 +167,10 @@ public:
         ClearFloatingPointFlags();
         const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
         double first = 0, second = 0;
-        if (layout_.Kind == ListInputKind::Geographic) {
+        outputHeight_ = 0;
+        if (!IsClassicForm(form_)) {
+            ConvertToSystem(line, height, first, second);
+        } else if (layout_.Kind == ListInputKind::Geographic) {
             const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
             if (!a)
                 throw ConvertError(a.Error);
@@ -164,12 +196,14 @@ public:
             first = record_.Latitude;
             second = record_.Longitude;
         }
+        if (IsClassicForm(form_))
+            outputHeight_ = record_.OutputHeight;
 
         if (point != nullptr) {
             const bool geographic = IsGeographic(form_);
             point->X = geographic ? record_.Longitude : record_.JtskX;
             point->Y = geographic ? record_.Latitude : record_.JtskY;
-            point->Height = record_.OutputHeight;
+            point->Height = outputHeight_;
             point->Texts.resize(fields_->size());
             for (std::size_t i = 0; i < fields_->size(); ++i) {
                 const ListGeoPackageField& f = (*fields_)[i];
@@ -190,7 +224,7 @@ public:
         AppendCoordinate(firstText_, first, true);
         AppendCoordinate(secondText_, second, false);
         if (height_)
-            AppendMetres(heightText_, record_.OutputHeight, layout_.Mark);
+            AppendMetres(heightText_, outputHeight_, layout_.Mark);
         Replace(line, firstText_, secondText_, heightText_, out);
     }
 
@@ -203,6 +237,33 @@ public:
     }
 
 private:
+    // The line's point in the list's system, converted to the form's one.
+    void ConvertToSystem(std::string_view line, double height, double& first, double& second)
+    {
+        geo::SystemPoint in { 0, 0, height };
+        if (layout_.Kind == ListInputKind::Geographic) {
+            const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
+            if (!a)
+                throw ConvertError(a.Error);
+            const Reading<AngleText> b = Angle(Text(line, *second_, joinedSecond_));
+            if (!b)
+                throw ConvertError(b.Error);
+            const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+            if (!position)
+                throw ConvertError(position.Error);
+            in.A = StoreDouble(position.Value->Latitude);
+            in.B = StoreDouble(position.Value->Longitude);
+        } else {
+            in.A = ReadMetresCell(line, *first_);
+            in.B = ReadMetresCell(line, *second_);
+        }
+        const geo::SystemPoint out = geo::ConvertPoint(
+            geo::SystemOf(SystemOfInput(layout_.Kind)), OutputSystem(form_), method_, in, record_);
+        first = out.A;
+        second = out.B;
+        outputHeight_ = StoreDouble(geo::RoundToStep(out.C, geo::kMillimetresPerMetre));
+    }
+
     std::string_view Text(std::string_view line, const ColumnCells& c, std::string& joined) const
     {
         return SpanText(line, cells_, c.Cell, c.Cells, joined);
@@ -251,6 +312,17 @@ private:
 
     void AppendCoordinate(std::string& out, double value, bool first) const
     {
+        if (!IsClassicForm(form_)) {
+            const geo::CoordinateSystem& system = OutputSystem(form_);
+            if (system.Dms)
+                AppendDms(out, value, first, layout_.Mark, layout_.CodePage);
+            else if (system.Degrees)
+                AppendFixed(out, value, 9, layout_.Mark);
+            else
+                AppendMetres(
+                    out, StoreDouble(geo::RoundToStep(value, geo::kMillimetresPerMetre)), layout_.Mark);
+            return;
+        }
         switch (form_) {
         case ListOutputForm::Jtsk:
         case ListOutputForm::JtskYX:
@@ -261,6 +333,8 @@ private:
             break;
         case ListOutputForm::WgsDms:
             AppendDms(out, value, first, layout_.Mark, layout_.CodePage);
+            break;
+        default:
             break;
         }
     }
@@ -299,6 +373,7 @@ private:
     std::vector<ListCell> cells_;
     std::vector<CellReplacement> replacements_;
     std::string joinedFirst_, joinedSecond_;
+    double outputHeight_ = 0;
     std::string firstText_, secondText_, heightText_;
     struct TransformState record_ { };
 };
@@ -436,8 +511,12 @@ std::string Describe(ListOutputForm form, TransformMethod method)
         return "latitude and longitude in decimal degrees (9 places); ellipsoidal h";
     case ListOutputForm::WgsDms:
         return "latitude and longitude in degrees, minutes and seconds; ellipsoidal h";
+    default:
+        break;
     }
-    return "";
+    const geo::CoordinateSystem& system = OutputSystem(form);
+    return system.Title + std::string(", EPSG:") + std::to_string(system.Epsg)
+        + (system.Kind == geo::SystemKind::Jtsk05 ? "; " + height : std::string("; ellipsoidal h"));
 }
 
 std::string KindName(ListInputKind kind, TransformMethod method)
@@ -482,6 +561,37 @@ void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, 
     out += hemisphere;
 }
 
+geo::SystemId SystemOfForm(ListOutputForm form)
+{
+    for (const FormSystem& f : kFormSystems) {
+        if (f.Form == form)
+            return f.System;
+    }
+    return geo::SystemId::Jtsk;
+}
+
+std::optional<ListOutputForm> FormOfSystem(geo::SystemId system)
+{
+    for (const FormSystem& f : kFormSystems) {
+        if (f.System == system)
+            return f.Form;
+    }
+    return std::nullopt;
+}
+
+geo::SystemId SystemOfInput(ListInputKind kind)
+{
+    switch (kind) {
+    case ListInputKind::Geographic:
+        return geo::SystemId::Wgs84;
+    case ListInputKind::SurveyJtsk:
+        return geo::SystemId::JtskYx;
+    case ListInputKind::OwnJtsk:
+        break;
+    }
+    return geo::SystemId::Jtsk;
+}
+
 ListOutputForm DefaultOutputForm(ListInputKind kind)
 {
     return kind == ListInputKind::Geographic ? ListOutputForm::Jtsk : ListOutputForm::Wgs;
@@ -489,6 +599,8 @@ ListOutputForm DefaultOutputForm(ListInputKind kind)
 
 bool FormFitsInput(ListOutputForm form, ListInputKind kind)
 {
+    if (!IsClassicForm(form))
+        return SystemOfForm(form) != SystemOfInput(kind);
     return IsGeographic(form) != (kind == ListInputKind::Geographic);
 }
 
@@ -566,7 +678,8 @@ std::string DescribeList(const ListInspection& inspection, TransformMethod metho
 
 std::string ProposedListOutput(const std::string& input, ListOutputForm form)
 {
-    const std::string tag = IsGeographic(form) ? "_wgs" : "_jtsk";
+    const std::string tag = IsClassicForm(form) ? (IsGeographic(form) ? "_wgs" : "_jtsk")
+                                                : "_" + std::string(OutputSystem(form).ShortName);
     const std::size_t slash = input.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = input.rfind('.');
@@ -739,8 +852,13 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
     const ListLayout& layout = *inspection.Detection.Layout;
     const ListOutputForm form = inspection.OutputForm();
     DecimalSeparator = '.'; // before any worker starts: they only read it
-    if (IsGeoPackagePath(output))
+    if (IsGeoPackagePath(output)) {
+        if (!IsClassicForm(form))
+            throw ListRefusal(
+                "a point list goes into a GeoPackage in S-JTSK or WGS84 (--to jtsk, jtsk-yx, wgs "
+                "or wgs-dms)");
         return ConvertListToGeoPackage(input, output, layout, form, options);
+    }
 
     OutputFile target(output);
     BufferedWriter writer(target.TakeFile(), 0);
