@@ -21,6 +21,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 #include <array>
 
@@ -99,6 +102,25 @@ const FormItem kJtskForms[] = { { "X Y záporné (EPSG:5514)", ListOutputForm::J
     { "Y X kladné (geodetické)", ListOutputForm::JtskYX } };
 const FormItem kWgsForms[]
     = { { "stupně desetinně", ListOutputForm::Wgs }, { "° ′ ″", ListOutputForm::WgsDms } };
+
+// The output forms a list of the kind is offered: its two of S-JTSK or
+// WGS84 first, as before, then every further system of two coordinates.
+std::vector<std::pair<QString, ListOutputForm>> FormsOf(ListInputKind kind)
+{
+    const FormItem* classic = kind == ListInputKind::Geographic ? kJtskForms : kWgsForms;
+    std::vector<std::pair<QString, ListOutputForm>> forms;
+    for (int k = 0; k < 2; ++k)
+        forms.emplace_back(QString::fromUtf8(classic[k].name), classic[k].form);
+    for (const geo::CoordinateSystem& system : geo::Systems()) {
+        const std::optional<ListOutputForm> form = FormOfSystem(system.Id);
+        if (!form || *form == ListOutputForm::Jtsk || *form == ListOutputForm::JtskYX
+            || *form == ListOutputForm::Wgs || *form == ListOutputForm::WgsDms || !FormFitsInput(*form, kind))
+            continue;
+        forms.emplace_back(
+            QString::fromUtf8(system.Title) + QStringLiteral(" (EPSG:%1)").arg(system.Epsg), *form);
+    }
+    return forms;
+}
 
 QString FormKey(ListInputKind kind)
 {
@@ -422,12 +444,12 @@ void TListForm::ShowInspection()
             static_cast<int>(std::find(std::begin(kSystemKinds), std::end(kSystemKinds), layout.Kind)
                 - std::begin(kSystemKinds)));
         // The output forms of this input, the remembered one chosen.
-        const bool toJtsk = layout.Kind == ListInputKind::Geographic;
-        const FormItem* forms = toJtsk ? kJtskForms : kWgsForms;
+        const std::vector<std::pair<QString, ListOutputForm>> forms = FormsOf(layout.Kind);
         Forma->clear();
-        for (int k = 0; k < 2; ++k)
-            Forma->addItem(QString::fromUtf8(forms[k].name));
-        Forma->setCurrentIndex(std::clamp(UserSettings().value(FormKey(layout.Kind), 0).toInt(), 0, 1));
+        for (const auto& [name, form] : forms)
+            Forma->addItem(name);
+        Forma->setCurrentIndex(std::clamp(
+            UserSettings().value(FormKey(layout.Kind), 0).toInt(), 0, static_cast<int>(forms.size()) - 1));
     } else {
         Rozpoznani->setText(
             QStringLiteral("Rozložení seznamu nelze určit: %1. Zvolte role sloupců v tabulce.")
@@ -584,9 +606,10 @@ std::optional<ListOutputForm> TListForm::ChosenForm() const
 {
     if (!inspection_ || !inspection_->Detection || Forma->currentIndex() < 0)
         return std::nullopt;
-    const bool toJtsk = inspection_->Detection.Layout->Kind == ListInputKind::Geographic;
-    const FormItem* forms = toJtsk ? kJtskForms : kWgsForms;
-    return forms[std::min(Forma->currentIndex(), 1)].form;
+    const std::vector<std::pair<QString, ListOutputForm>> forms
+        = FormsOf(inspection_->Detection.Layout->Kind);
+    return forms[std::min<std::size_t>(static_cast<std::size_t>(Forma->currentIndex()), forms.size() - 1)]
+        .second;
 }
 
 void TListForm::FormChanged()

@@ -226,6 +226,28 @@ private slots:
         QCOMPARE(ReadFile(Path("velky_wgs.txt")), QByteArray("earlier\n"));
         QVERIFY(StartEnabled());
     }
+
+    // Beside S-JTSK's and WGS84's forms, every system of two coordinates is
+    // an output form: the name proposed and the numbers as convert writes them.
+    void offersTheOtherSystemsAsOutputForms()
+    {
+        WriteFile(
+            Path("body.txt"), "1001 741234.12 1043210.55 245.30 plot\n1002 741300.00 1043250.10 246.12 x\n");
+        Open(Path("body.txt"));
+        auto* forms = Find<QComboBox>(form.get(), "Forma");
+        const int tm33 = forms->findText("ETRS89-TM33 N, E (EPSG:3045)");
+        QVERIFY(tm33 >= 2);
+        QVERIFY(forms->findText("S-JTSK/05 Y, X (westing and southing, positive) (EPSG:5515)") >= 2);
+        QCOMPARE(
+            forms->findText("S-JTSK Y, X (the surveyors', westing and southing, positive) (EPSG:5513)"), -1);
+        forms->setCurrentIndex(tm33);
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("body_tm33.txt"));
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        QCOMPARE(ReadFile(Path("body_tm33.txt")).split('\n').first(),
+            QByteArray("1001 5548522.614 460185.793 290.57 plot"));
+        forms->setCurrentIndex(0); // the remembered form back as the other cases expect it
+    }
 };
 
 PREVOD_GUI_TEST_MAIN(ListFormTest)
