@@ -9,8 +9,9 @@
 #   etrs89 -> tm33   (cs2cs EPSG:4937 EPSG:3045: the same axes, N E h out)
 #   jtsk -> etrs89   (cs2cs with the own method's seven parameters, as
 #                     bench/cli_vs_cs2cs.sh takes S-JTSK)
-# by prevod-cli on every core (the default), prevod-cli --threads 1 and
-# cs2cs, then cs2cs's wall time over prevod-cli's and its CPU time over
+# by prevod-cli on every core (the default), on 2 threads (the machines the
+# README's other figures come from have 2 cores), on 1, and cs2cs, then
+# cs2cs's wall time over each prevod-cli's and its CPU time over
 # prevod-cli --threads 1's. Run it on a quiet machine: the load is printed
 # at the start and the end.
 set -euo pipefail
@@ -43,12 +44,16 @@ for n in "${counts[@]}"; do
             cs2cs=(cs2cs -f %.9f $krovak +to $etrs89 "$input")
         fi
         t_all=$(measure "$cli" convert --from "$from" --to "$to" "$input")
+        t_two=$(measure "$cli" --threads 2 convert --from "$from" --to "$to" "$input")
         t_one=$(measure "$cli" --threads 1 convert --from "$from" --to "$to" "$input")
         t_proj=$(measure "${cs2cs[@]}")
         rate_row "convert --from $from --to $to" "$t_all" "$n" points
+        rate_row "  the same, --threads 2" "$t_two" "$n" points
         rate_row "  the same, --threads 1" "$t_one" "$n" points
         rate_row "cs2cs" "$t_proj" "$n" points
-        echo "  cs2cs / prevod-cli: wall $(ratio "$(field "$t_proj" 1)" "$(field "$t_all" 1)")x," \
+        echo "  cs2cs / prevod-cli: wall $(ratio "$(field "$t_proj" 1)" "$(field "$t_all" 1)")x" \
+            "($(ratio "$(field "$t_proj" 1)" "$(field "$t_two" 1)")x on 2 threads," \
+            "$(ratio "$(field "$t_proj" 1)" "$(field "$t_one" 1)")x on 1)," \
             "cpu $(ratio "$(field "$t_proj" 2)" "$(field "$t_one" 2)")x with --threads 1"
     done
 done

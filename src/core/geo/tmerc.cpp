@@ -15,12 +15,6 @@ long double Sinh(long double x)
     return (ex - 1.0L / ex) / 2.0L;
 }
 
-long double Cosh(long double x)
-{
-    const long double ex = xmath::Exp(x);
-    return (ex + 1.0L / ex) / 2.0L;
-}
-
 long double Asinh(long double x)
 {
     const long double y = std::fabs(x);
@@ -102,7 +96,8 @@ void TransverseMercator::Series(
     // sin and cos of 2 zeta, zeta = xi + i eta.
     long double s = 0, co = 1;
     xmath::SinCos(2.0L * xi, s, co);
-    const long double sh = Sinh(2.0L * eta), ch = Cosh(2.0L * eta);
+    const long double ex = xmath::Exp(2.0L * eta);
+    const long double sh = (ex - 1.0L / ex) / 2.0L, ch = (ex + 1.0L / ex) / 2.0L; // sinh, cosh of 2 eta
     const long double sinRe = s * ch, sinIm = co * sh; // sin 2 zeta
     const long double cosRe = co * ch, cosIm = -s * sh; // cos 2 zeta
     // b_k = c_k + 2 cos(2 zeta) b_{k+1} - b_{k+2}; the sum is b_1 sin(2 zeta).
