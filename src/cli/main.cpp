@@ -144,7 +144,10 @@ constexpr std::string_view kUsage
       "            for S-JTSK); wgs-dms: 50°05'15.08300\"N; or any system below with\n"
       "            two coordinates (etrs89, jtsk05, tm33, utm34...), in its axis order\n"
       "  --from SYSTEM  the system the list must be in: wgs84, etrs89 (also -dms),\n"
-      "            jtsk or jtsk-yx; a list told otherwise is refused (exit 2)\n"
+      "            jtsk or jtsk-yx, which the lines tell, a list told otherwise\n"
+      "            refused (exit 2); or another of two coordinates (tm33, jtsk05,\n"
+      "            utm34...), whose columns --columns gives as a and b in the\n"
+      "            system's axis order: --from tm33 --columns id,a,b,h\n"
       "  --columns ROLES  what each column holds, from the first, comma-separated:\n"
       "            id (point number), - (kept), lat, lon (lat2/lon2: degrees and\n"
       "            minutes in two columns, lat3/lon3: degrees, minutes, seconds in\n"
@@ -232,6 +235,9 @@ std::optional<prevod::ListInputKind> ListKindOf(const std::string& name)
         return prevod::ListInputKind::OwnJtsk;
     if (system->Id == prevod::geo::SystemId::JtskYx)
         return prevod::ListInputKind::SurveyJtsk;
+    // The others the lines never tell: their columns are given as a and b.
+    if (prevod::FormOfSystem(system->Id))
+        return prevod::ListInputKind::NamedSystem;
     return std::nullopt;
 }
 
@@ -381,14 +387,12 @@ private:
             ->type_name("SYSTEM")
             ->check(CLI::Validator(
                 [](std::string& name) {
-                    return ListKindOf(name)
-                        ? std::string()
-                        : "needs wgs84, wgs84-dms, etrs89, etrs89-dms, jtsk or jtsk-yx: a list is "
-                          "read in these (convert takes any system)";
+                    return ListKindOf(name) ? std::string()
+                                            : "needs a system of two coordinates: " + ListSystemNames();
                 },
                 "SYSTEM"));
         list->add_option("--columns", line_.Columns,
-                "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
+                "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h,a,b")
             ->type_name("ROLES")
             ->check(CLI::Validator(
                 [](std::string& roles) {
@@ -495,8 +499,11 @@ int RunList(const CommandLine& line)
     if (!line.Form.empty())
         command.Form = ListFormOf(line.Form);
     if (!line.From.empty()) {
+        const prevod::geo::CoordinateSystem& from = *prevod::geo::FindSystem(line.From);
         command.FromKind = ListKindOf(line.From);
-        command.FromName = prevod::geo::SystemLabel(*prevod::geo::FindSystem(line.From));
+        command.FromName = prevod::geo::SystemLabel(from);
+        if (command.FromKind == prevod::ListInputKind::NamedSystem)
+            command.Overrides.System = from.ShortName;
     }
     if (!line.Columns.empty()) {
         std::string error;

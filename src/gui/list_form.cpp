@@ -51,6 +51,7 @@ std::array<RoleItem, 5> RoleItems(ListInputKind kind)
         return { { { "Číslo bodu", ColumnRole::Number }, { "Y", ColumnRole::SurveyY },
             { "X", ColumnRole::SurveyX }, { "H", ColumnRole::Height }, { "ponechat", ColumnRole::Other } } };
     case ListInputKind::OwnJtsk:
+    case ListInputKind::NamedSystem: // prevod-cli's alone: the dialog offers the lists the lines tell
         break;
     }
     return { { { "Číslo bodu", ColumnRole::Number }, { "X", ColumnRole::OwnX }, { "Y", ColumnRole::OwnY },
@@ -68,6 +69,7 @@ std::array<ColumnRole, 2> CoordinateRoles(ListInputKind kind)
     case ListInputKind::SurveyJtsk:
         return { ColumnRole::SurveyY, ColumnRole::SurveyX };
     case ListInputKind::OwnJtsk:
+    case ListInputKind::NamedSystem:
         break;
     }
     return { ColumnRole::OwnX, ColumnRole::OwnY };

@@ -186,6 +186,24 @@ TEST_F(PrevodCliList, ListsGoToAnySystemAsConvertWritesItsPoints)
         << wrong.err;
     EXPECT_EQ(Cli("list --from jtsk-yx --to wgs body.txt out.txt").status, 0);
     EXPECT_EQ(Cli("list --to xyz body.txt").status, 2); // three coordinates do not fit two columns
+
+    // A list in a system the lines cannot tell: its columns given as a and
+    // b, in the system's axis order; back to the surveyors' Y X within the
+    // millimetre the outputs are rounded to.
+    ASSERT_EQ(Cli("list --to tm33 body.txt tm.txt").status, 0);
+    const ListRun back = Cli("list --from tm33 --columns id,a,b,h --to jtsk-yx tm.txt back.txt");
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> lines = Lines(File("back.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "cislo Y X H kod");
+    const std::vector<std::string> words = Words(lines[1]);
+    ASSERT_EQ(words.size(), 5u);
+    EXPECT_NEAR(std::stod(words[1]), 741234.12, 0.0015);
+    EXPECT_NEAR(std::stod(words[2]), 1043210.55, 0.0015);
+    EXPECT_NEAR(std::stod(words[3]), 245.30, 0.0015);
+    const ListRun untold = Cli("list --from tm33 tm.txt");
+    EXPECT_EQ(untold.status, 2);
+    EXPECT_NE(untold.err.find("--columns gives as a and b"), std::string::npos) << untold.err;
 }
 
 TEST_F(PrevodCliList, ShowLayoutSaysWhatWasToldAndConvertsNothing)

@@ -137,11 +137,13 @@ public:
             case ColumnRole::Latitude:
             case ColumnRole::SurveyY:
             case ColumnRole::OwnX:
+            case ColumnRole::FirstOfSystem:
                 first_ = c;
                 break;
             case ColumnRole::Longitude:
             case ColumnRole::SurveyX:
             case ColumnRole::OwnY:
+            case ColumnRole::SecondOfSystem:
                 second_ = c;
                 break;
             case ColumnRole::Height:
@@ -168,7 +170,7 @@ public:
         const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
         double first = 0, second = 0;
         outputHeight_ = 0;
-        if (!IsClassicForm(form_)) {
+        if (!IsClassicForm(form_) || layout_.Kind == ListInputKind::NamedSystem) {
             ConvertToSystem(line, height, first, second);
         } else if (layout_.Kind == ListInputKind::Geographic) {
             const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
@@ -196,7 +198,7 @@ public:
             first = record_.Latitude;
             second = record_.Longitude;
         }
-        if (IsClassicForm(form_))
+        if (IsClassicForm(form_) && layout_.Kind != ListInputKind::NamedSystem)
             outputHeight_ = record_.OutputHeight;
 
         if (point != nullptr) {
@@ -258,7 +260,7 @@ private:
             in.B = ReadMetresCell(line, *second_);
         }
         const geo::SystemPoint out = geo::ConvertPoint(
-            geo::SystemOf(SystemOfInput(layout_.Kind)), OutputSystem(form_), method_, in, record_);
+            geo::SystemOf(SystemOfInput(layout_)), OutputSystem(form_), method_, in, record_);
         first = out.A;
         second = out.B;
         outputHeight_ = StoreDouble(geo::RoundToStep(out.C, geo::kMillimetresPerMetre));
@@ -529,6 +531,8 @@ std::string KindName(ListInputKind kind, TransformMethod method)
         return "S-JTSK Y X, positive (the surveyors' order)";
     case ListInputKind::OwnJtsk:
         return "S-JTSK X Y, negative (east-north, EPSG:5514)";
+    case ListInputKind::NamedSystem:
+        break;
     }
     return "";
 }
@@ -579,14 +583,18 @@ std::optional<ListOutputForm> FormOfSystem(geo::SystemId system)
     return std::nullopt;
 }
 
-geo::SystemId SystemOfInput(ListInputKind kind)
+geo::SystemId SystemOfInput(const ListLayout& layout)
 {
-    switch (kind) {
+    switch (layout.Kind) {
     case ListInputKind::Geographic:
         return geo::SystemId::Wgs84;
     case ListInputKind::SurveyJtsk:
         return geo::SystemId::JtskYx;
     case ListInputKind::OwnJtsk:
+        break;
+    case ListInputKind::NamedSystem:
+        if (const geo::CoordinateSystem* system = geo::FindSystem(layout.System))
+            return system->Id;
         break;
     }
     return geo::SystemId::Jtsk;
@@ -599,8 +607,13 @@ ListOutputForm DefaultOutputForm(ListInputKind kind)
 
 bool FormFitsInput(ListOutputForm form, ListInputKind kind)
 {
-    if (!IsClassicForm(form))
-        return SystemOfForm(form) != SystemOfInput(kind);
+    if (kind == ListInputKind::NamedSystem)
+        return true;
+    if (!IsClassicForm(form)) {
+        ListLayout layout;
+        layout.Kind = kind;
+        return SystemOfForm(form) != SystemOfInput(layout);
+    }
     return IsGeographic(form) != (kind == ListInputKind::Geographic);
 }
 
@@ -671,7 +684,11 @@ std::string DescribeList(const ListInspection& inspection, TransformMethod metho
         text += "\n";
     }
     text += "further columns: kept as they are\n";
-    text += "input: " + KindName(layout.Kind, method) + "\n";
+    text += "input: "
+        + (layout.Kind == ListInputKind::NamedSystem
+                ? std::string(geo::SystemOf(SystemOfInput(layout)).Title) + ", columns a and b"
+                : KindName(layout.Kind, method))
+        + "\n";
     text += "output: " + Describe(inspection.OutputForm(), method) + "\n";
     return text;
 }

@@ -53,8 +53,9 @@ enum class ListOutputForm {
 // and for a refused one).
 geo::SystemId SystemOfForm(ListOutputForm form);
 std::optional<ListOutputForm> FormOfSystem(geo::SystemId system);
-// The system the list's coordinates are in: WGS84, S-JTSK Y X or X Y.
-geo::SystemId SystemOfInput(ListInputKind kind);
+// The system the list's coordinates are in: WGS84, S-JTSK Y X or X Y, or
+// the one named (FindSystem of ListLayout::System, S-JTSK's when none).
+geo::SystemId SystemOfInput(const ListLayout& layout);
 
 // 50°05'15.08300"N: seconds to 5 places as the dialogs round them, carried
 // into the minutes and degrees when they round to 60; the degree sign in
