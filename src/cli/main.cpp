@@ -100,18 +100,21 @@ constexpr std::string_view kUsage
       "            and out/body_jtsk.*, \"out/\" writes out/NAME_wgs.* ... An input\n"
       "            whose root element is <gpx> is read as GPX, whatever its name:\n"
       "            waypoints, route and track points, the names in UTF-8\n"
-      "  shp2csv   writes the points of an S-JTSK point layer as WGS84 waypoints to\n"
+      "  shp2csv   writes the points of a point layer as WGS84 waypoints to\n"
       "            OUTPUT.csv, by default NAME.csv beside the input, the point names\n"
       "            taken from a field of the layer's table NAME.dbf beside the input;\n"
+      "            the layer in any of the systems below, as its .prj says (S-JTSK\n"
+      "            when it has none)\n"
       "            an OUTPUT ending with .gpx is written as GPX 1.1 waypoints in UTF-8\n"
       "            An OUTPUT ending with .gpkg (any case) is a GeoPackage: both layers,\n"
       "            named OUTPUT_wgs (EPSG:4326) and OUTPUT_jtsk (EPSG:5514) after its\n"
       "            file name, go into it, replacing layers of those names and keeping\n"
       "            every other layer; a file that is not a GeoPackage is refused\n"
-      "  shp2csv INPUT.gpkg  reads an S-JTSK point layer of a GeoPackage (EPSG:5514,\n"
-      "            5513, ESRI:102067): the one --layer names, or the only one there\n"
-      "            is; with several, lists them and exits with 2. The waypoint file\n"
-      "            is LAYER.csv beside the GeoPackage by default\n"
+      "  shp2csv INPUT.gpkg  reads a point layer of a GeoPackage: the one --layer\n"
+      "            names, or the only one in S-JTSK (EPSG:5514, 5513, ESRI:102067),\n"
+      "            else the only one in another of the systems below; with several,\n"
+      "            lists them and exits with 2. The waypoint file is LAYER.csv\n"
+      "            beside the GeoPackage by default\n"
       "  --layer LAYER  the GeoPackage's layer to read (any case)\n"
       "  --name-field FIELD  the field with the point names: its name (any case) or\n"
       "            its number from 0; the first field when absent\n"
@@ -282,8 +285,7 @@ public:
         AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
         AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
         AddCommand("csv2shp", "a waypoint CSV or GPX file to two point layers", "INPUT [OUTPUT_PREFIX]");
-        CLI::App* shp2csv
-            = AddCommand("shp2csv", "an S-JTSK point layer to WGS84 waypoints", "INPUT [OUTPUT]");
+        CLI::App* shp2csv = AddCommand("shp2csv", "a point layer to WGS84 waypoints", "INPUT [OUTPUT]");
         shp2csv
             ->add_option(
                 "--name-field", line.NameField, "the field with the point names: its name or number from 0")
