@@ -118,7 +118,9 @@ void TransverseMercator::Forward(
     long double sinPhi = 0, cosPhi = 1, sinL = 0, cosL = 1;
     xmath::SinCos(latitude * kDegree, sinPhi, cosPhi);
     xmath::SinCos((longitude - d_.CentralMeridian) * kDegree, sinL, cosL);
-    const long double tauPrime = ConformalTan(sinPhi / cosPhi);
+    // At a pole the cosine of the rounded pi/2 may come out a hair below
+    // zero, which would turn the pole into the other one.
+    const long double tauPrime = ConformalTan(sinPhi / std::fabs(cosPhi));
     long double xi = xmath::Atan2(tauPrime, cosL);
     long double eta = Asinh(sinL / sqrtl(tauPrime * tauPrime + cosL * cosL));
     Series(alpha_, 1.0L, xi, eta);
