@@ -4,6 +4,7 @@
 #include "cli/reporting.h"
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
+#include "core/base/notation.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
@@ -132,6 +133,65 @@ Point ReadPoint(std::string_view line)
     return point;
 }
 
+// Digits with a sign and a decimal point at most: what TextToReal reads
+// as the notation reader would.
+bool IsPlainNumber(std::string_view text)
+{
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    return i == text.size();
+}
+
+// A latitude and longitude in any notation the notation reader takes, each
+// written without spaces ("50°05'15.08316\"N 14°25'16.84416\"E", as convert
+// writes wgs84-dms); plain decimal degrees read as wgs2jtsk reads them.
+Point ReadGeographicPoint(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const Fields fields = SplitFields(line);
+    ClearFloatingPointFlags();
+    if (fields.count < 2 || fields.count > 3) {
+        throw Error("2 or 3 numbers expected, found "
+            + (fields.count > 3 ? std::string("more") : std::to_string(fields.count)));
+    }
+    Point point { 0, 0, 0 };
+    if (fields.count == 3)
+        point.height = ReadNumber(fields.text[2]);
+    // Most lines hold plain decimal degrees: read straight away.
+    if (IsPlainNumber(fields.text[0]) && IsPlainNumber(fields.text[1])) {
+        point.first = ReadNumber(fields.text[0]);
+        point.second = ReadNumber(fields.text[1]);
+        return point;
+    }
+    const Reading<AngleText> a = ReadAngle(fields.text[0], DecimalMark::Point);
+    const Reading<AngleText> b = ReadAngle(fields.text[1], DecimalMark::Point);
+    const bool plain = a && b && a.Value->Form == AngleForm::Degrees && b.Value->Form == AngleForm::Degrees
+        && a.Value->Mark == HemisphereMark::None && b.Value->Mark == HemisphereMark::None;
+    if (plain || !a || !b) {
+        point.first = ReadNumber(fields.text[0]);
+        point.second = ReadNumber(fields.text[1]);
+    } else {
+        const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+        if (!position)
+            throw Error(position.Error);
+        point.first = StoreDouble(position.Value->Latitude);
+        point.second = StoreDouble(position.Value->Longitude);
+    }
+    return point;
+}
+
 void AppendFields(
     std::string& out, const struct TransformState& r, std::span<const TransformStateField> fields)
 {
@@ -207,7 +267,8 @@ void ConvertSystemsLine(
 void ConvertLine(
     std::string_view line, const PointOptions& options, struct TransformState& r, std::string& out)
 {
-    const Point point = ReadPoint(line);
+    const bool geographic = options.Direction == PointDirection::Systems && options.From->Degrees;
+    const Point point = geographic ? ReadGeographicPoint(line) : ReadPoint(line);
     const bool official = options.Method == TransformMethod::Official;
     if (options.Direction == PointDirection::Systems) {
         ConvertSystemsLine(point, options, r, out);

@@ -101,6 +101,21 @@ TEST_F(PrevodCliConvert, ConvertsBetweenTheSystemsInTheirAxisOrder)
     }
 }
 
+// What convert writes in degrees, minutes and seconds it reads back: the
+// notation reader's forms, each angle written without spaces.
+TEST_F(PrevodCliConvert, DegreesMinutesAndSecondsItWritesReadBack)
+{
+    const std::string points = "50.0875231 14.4213456 291.532\n48.7164 21.2611 206\n";
+    const CliRun dms = Cli("convert --from etrs89 --to etrs89-dms", points);
+    ASSERT_EQ(dms.status, 0) << dms.err;
+    EXPECT_EQ(
+        dms.out, "50°05'15.08316\"N 14°25'16.84416\"E 291.532\n48°42'59.04000\"N 21°15'39.96000\"E 206\n");
+    const CliRun back = Cli("convert --from etrs89-dms --to etrs89", dms.out);
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out, "50.087523100 14.421345600 291.532\n48.716400000 21.261100000 206\n");
+    EXPECT_EQ(Cli("convert --from wgs84 --to wgs84", "14.4E 50.1N\n").out, "50.100000000 14.400000000 0\n");
+}
+
 TEST_F(PrevodCliConvert, LinesAreCopiedFailedAndThreadedAsWgs2jtskDoes)
 {
     std::string input = "# header\n";
