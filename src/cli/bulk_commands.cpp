@@ -228,8 +228,16 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                 }
             }
             if (chosen.empty() && !layerName) {
+                // A layer in a system the program knows and refuses (JTSK03)
+                // says why, rather than seeming a system of no one's.
+                std::string refused;
+                for (const GeoPackageLayer& candidate : layers) {
+                    const LayerSystem system = LayerCrs(candidate);
+                    if (system.System != nullptr && system.System->Refusal != nullptr)
+                        refused += "; vrstva " + QuotedText(candidate.Name) + ": " + system.System->Refusal;
+                }
                 report.ShowMessage("V GeoPackage " + QuotedText(input)
-                    + " není žádná bodová vrstva v systému, který program převádí"
+                    + " není žádná bodová vrstva v systému, který program převádí" + refused
                     + (layers.empty() ? std::string() : "; jeho vrstvy:" + LayerLines(layers)));
                 return kExitFailed;
             }
