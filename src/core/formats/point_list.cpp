@@ -646,8 +646,8 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
                 = std::count_if(fits.begin(), fits.end(), [](unsigned f) { return (f & FitJtsk05) != 0; });
             if (jtsk05 >= 2)
                 return { std::nullopt,
-                    "the coordinates are in the 5 and 6 millions: S-JTSK/05, which the lines cannot tell "
-                    "from S-JTSK; give its system and columns (--from jtsk05-yx --columns id,a,b)" };
+                    "the coordinates are in the 5 and 6 millions: S-JTSK/05, whose axes the lines do not "
+                    "tell; give its system and columns (--from jtsk05-yx --columns id,a,b)" };
             return { std::nullopt,
                 "no two columns hold a latitude 47-52 and a longitude 12-23, or S-JTSK Y 400 000-950 000 and "
                 "X 900 000-1 350 000 (positive or negative)"
