@@ -92,7 +92,8 @@ struct AreaOfUse {
 struct CoordinateSystem {
     SystemId Id;
     const char* ShortName; // what --from and --to take: "tm33"
-    const char* Title; // "ETRS89 / TM33 (N, E)"
+    const char* Title; // "ETRS89-TM33 N, E", as --help lists it
+    const char* Caption; // the dialogs' Czech name: "S-JTSK/05 Y X kladné"
     int Epsg; // the horizontal (or geocentric) system, 0 for none
     int Epsg3d; // the same with the ellipsoidal height, 0 for none
     SystemKind Kind;
