@@ -2,6 +2,7 @@
 // their numbers checked against what wgs2jtsk and jtsk2wgs print, the round
 // trip S-JTSK -> WGS84 -> S-JTSK, messages and exit statuses.
 
+#include "core/formats/geopackage.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,18 @@ TEST_F(PrevodCliList, ListsGoToAnySystemAsConvertWritesItsPoints)
     EXPECT_NEAR(std::stod(words[1]), 741234.12, 0.0015);
     EXPECT_NEAR(std::stod(words[2]), 1043210.55, 0.0015);
     EXPECT_NEAR(std::stod(words[3]), 245.30, 0.0015);
+    // Into a GeoPackage, the same points as the text gives (no method step
+    // runs between TM33 and WGS84 that could have left them).
+    ASSERT_EQ(Cli("list --from tm33 --columns id,a,b,h --to wgs tm.txt wgs.txt").status, 0);
+    ASSERT_EQ(Cli("list --from tm33 --columns id,a,b,h --to wgs tm.txt tm.gpkg").status, 0);
+    const std::vector<std::string> wgs = Words(Lines(File("wgs.txt"))[1]);
+    prevod::GeoPackageReader reader((dir_.Path() / "tm.gpkg").string());
+    const std::vector<prevod::GeoPackageLayer> layers = reader.Layers();
+    ASSERT_EQ(layers.size(), 1u);
+    prevod::GeoPackageFeature feature;
+    ASSERT_TRUE(reader.Features(layers[0], 0)->Next(feature));
+    EXPECT_NEAR(feature.Point.X, std::stod(wgs[2]), 1e-9);
+    EXPECT_NEAR(feature.Point.Y, std::stod(wgs[1]), 1e-9);
     const ListRun untold = Cli("list --from tm33 tm.txt");
     EXPECT_EQ(untold.status, 2);
     EXPECT_NE(untold.err.find("--columns gives as a and b"), std::string::npos) << untold.err;

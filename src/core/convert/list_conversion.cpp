@@ -203,8 +203,16 @@ public:
 
         if (point != nullptr) {
             const bool geographic = IsGeographic(form_);
-            point->X = geographic ? record_.Longitude : record_.JtskX;
-            point->Y = geographic ? record_.Latitude : record_.JtskY;
+            if (layout_.Kind == ListInputKind::NamedSystem) {
+                // The layer's x is the longitude or the program's X, from
+                // the form's own numbers: no method step need have run.
+                const bool yx = form_ == ListOutputForm::JtskYX;
+                point->X = geographic ? second : yx ? -first : first;
+                point->Y = geographic ? first : yx ? -second : second;
+            } else {
+                point->X = geographic ? record_.Longitude : record_.JtskX;
+                point->Y = geographic ? record_.Latitude : record_.JtskY;
+            }
             point->Height = outputHeight_;
             point->Texts.resize(fields_->size());
             for (std::size_t i = 0; i < fields_->size(); ++i) {
