@@ -243,15 +243,31 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                               : IsJtskPointLayer(candidate))
                     chosen.push_back(candidate);
             }
+            // Without an S-JTSK layer, the point layers of the other systems.
             if (chosen.empty() && !layerName) {
-                report.ShowMessage("V GeoPackage " + QuotedText(input) + " není žádná bodová vrstva v S-JTSK"
+                for (const GeoPackageLayer& candidate : layers) {
+                    if (IsConvertiblePointLayer(candidate))
+                        chosen.push_back(candidate);
+                }
+            }
+            if (chosen.empty() && !layerName) {
+                // A layer in a system the program knows and refuses (JTSK03)
+                // says why, rather than seeming a system of no one's.
+                std::string refused;
+                for (const GeoPackageLayer& candidate : layers) {
+                    const LayerSystem system = LayerCrs(candidate);
+                    if (system.System != nullptr && system.System->Refusal != nullptr)
+                        refused += "; vrstva " + QuotedText(candidate.Name) + ": " + system.System->Refusal;
+                }
+                report.ShowMessage("V GeoPackage " + QuotedText(input)
+                    + " není žádná bodová vrstva v systému, který program převádí" + refused
                     + (layers.empty() ? std::string() : "; jeho vrstvy:" + LayerLines(layers)));
                 return kExitFailed;
             }
             if (chosen.size() > 1)
-                throw UsageFailure("V GeoPackage " + QuotedText(input)
-                    + " je více bodových vrstev v S-JTSK; vyberte jednu volbou --layer:"
-                    + LayerLines(chosen));
+                throw UsageFailure("V GeoPackage " + QuotedText(input) + " je více bodových vrstev"
+                    + (IsJtskPointLayer(chosen.front()) ? " v S-JTSK" : "")
+                    + "; vyberte jednu volbou --layer:" + LayerLines(chosen));
             // A missing layer is refused by the conversion, with its message.
             layer = chosen.empty() ? *layerName : chosen.front().Name;
             if (nameField && !chosen.empty()) {

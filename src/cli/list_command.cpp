@@ -51,6 +51,11 @@ int RunListCommand(const ListCommand& command)
         WriteMessage("list reads a file, not the standard input");
         return kExitUsage;
     }
+    if (command.FromKind == ListInputKind::NamedSystem && !command.Overrides.Columns) {
+        WriteMessage("a list in " + command.FromName
+            + " is read from the columns that --columns gives as a and b (--columns id,a,b,h)");
+        return kExitUsage;
+    }
     ListInspection inspection;
     try {
         inspection = InspectList(command.Input, command.Overrides, command.Form, 0);
@@ -62,6 +67,18 @@ int RunListCommand(const ListCommand& command)
     try {
         if (!inspection.Detection) {
             WriteMessage("cannot tell the layout of " + command.Input + ": " + inspection.Detection.Error);
+            return kExitUsage;
+        }
+        if (command.FromKind == ListInputKind::NamedSystem
+            && inspection.Detection.Layout->Kind != ListInputKind::NamedSystem) {
+            WriteMessage("a list in " + command.FromName
+                + " is read from the columns that --columns gives as a and b (--columns id,a,b,h)");
+            return kExitUsage;
+        }
+        if (command.FromKind && inspection.Detection.Layout->Kind != *command.FromKind) {
+            WriteMessage("the list " + command.Input + " holds "
+                + geo::SystemLabel(geo::SystemOf(SystemOfInput(*inspection.Detection.Layout))) + ", not "
+                + command.FromName + "; --columns tells its columns");
             return kExitUsage;
         }
         if (command.ShowLayout) {

@@ -14,6 +14,10 @@ struct ListCommand {
     std::optional<std::string> Output; // beside the input, "_jtsk" or "_wgs" before its suffix, when absent
     ListLayoutOverrides Overrides;
     std::optional<ListOutputForm> Form;
+    // --from: the system the list's coordinates must be in (the list tells
+    // WGS84/ETRS89 degrees, S-JTSK Y X and X Y apart itself).
+    std::optional<ListInputKind> FromKind;
+    std::string FromName;
     bool ShowLayout = false; // print what was told and convert nothing
     TransformMethod Method = TransformMethod::Own;
     int Threads = 0;

@@ -12,6 +12,7 @@
 #include "cli/reporting.h"
 #include "core/base/file_io.h"
 #include "core/geo/official.h"
+#include "core/geo/systems.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,15 +31,16 @@ using namespace prevod::cli;
 constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
+      "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM [FILE]\n"
       "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
       "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns ROLES] [--separator SEP]\n"
+      "       prevod-cli list [--from SYSTEM] [--to FORM] [--columns ROLES] [--separator SEP]\n"
       "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
       "                  INPUT [OUTPUT]\n"
       "       prevod-cli --official [cz|sk] ...  (any of the commands, by the official\n"
       "                    transformation: ČÚZK's in the Czech Republic, GKÚ's in Slovakia)\n"
-      "       prevod-cli --anywhere ...  (wgs2jtsk, jtsk2wgs, list: points outside CZ and SK too)\n"
+      "       prevod-cli --anywhere ...  (wgs2jtsk, jtsk2wgs, convert, list: points outside CZ and SK too)\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -52,6 +54,17 @@ constexpr std::string_view kUsage
       "                    H(Bpv); 0 when absent)\n"
       "            writes  LATITUDE LONGITUDE HEIGHT  (WGS84; height to 0.001 m)\n"
       "\n"
+      "  convert   reads   A B [HEIGHT]  in the axis order of the --from system (the\n"
+      "                    systems below), 0 height when absent\n"
+      "            writes  A B HEIGHT  in the --to system's: metres to 0.001 m, degrees\n"
+      "                    to 9 places (wgs84-dms: 50°05'15.08300\"N); the height\n"
+      "                    ellipsoidal, or of S-JTSK above Bessel, with --official H(Bpv)\n"
+      "            WGS84 and ETRS89 latitude and longitude are the same numbers (each\n"
+      "            method takes the other's as its own); S-JTSK/05 is EPSG's: ETRS89,\n"
+      "            EPSG:5226, Modified Krovak; S-JTSK <-> S-JTSK/05 goes through\n"
+      "            ETRS89 by the own method, ČÚZK's table with --official. --fields:\n"
+      "            the values of the step between S-JTSK and latitude and longitude\n"
+      "\n"
       "Numbers use \".\" as the decimal mark; fields are separated by spaces or tabs.\n"
       "Empty lines and lines starting with # are copied unchanged. A latitude beyond\n"
       "+-90 or a longitude beyond +-180 degrees is no point and cannot be converted.\n"
@@ -63,7 +76,7 @@ constexpr std::string_view kUsage
       "swapped, a sign, the surveyors' Y X for X Y, degrees for metres, S-JTSK/05,\n"
       "a digit missing) and near which town. csv2shp and shp2csv convert every\n"
       "point; csv2shp tells at the end how many lay outside and the first.\n"
-      "  --anywhere  (wgs2jtsk, jtsk2wgs, list) converts points outside as well\n"
+      "  --anywhere  (wgs2jtsk, jtsk2wgs, convert, list) converts points outside as well\n"
       "\n"
       "  --fields  writes instead, per point, every value the transformation stores,\n"
       "            as Name=value pairs (%.17g) separated by single spaces\n"
@@ -109,16 +122,19 @@ constexpr std::string_view kUsage
       "            named OUTPUT_wgs (EPSG:4326) and OUTPUT_jtsk (EPSG:5514) after its\n"
       "            file name, go into it, replacing layers of those names and keeping\n"
       "            every other layer; a file that is not a GeoPackage is refused\n"
-      "  shp2csv   writes the points of an S-JTSK point layer as WGS84 waypoints to\n"
+      "  shp2csv   writes the points of a point layer as WGS84 waypoints to\n"
       "            OUTPUT.csv, by default NAME.csv beside the input, the point names\n"
       "            taken from a field of the layer's table NAME.dbf beside the input;\n"
-      "            an OUTPUT ending with .gpx is written as GPX 1.1 waypoints in UTF-8.\n"
-      "            An OUTPUT named as a layer's file or a GeoPackage (.shp, .shx, .dbf,\n"
-      "            .prj, .cpg, .gpkg) is refused, as is one of the input's own files\n"
-      "  shp2csv INPUT.gpkg  reads an S-JTSK point layer of a GeoPackage (EPSG:5514,\n"
-      "            5513, ESRI:102067): the one --layer names, or the only one there\n"
-      "            is; with several, lists them and exits with 2. The waypoint file\n"
-      "            is LAYER.csv beside the GeoPackage by default\n"
+      "            the layer in any of the systems below, as its .prj says (S-JTSK\n"
+      "            when it has none); an OUTPUT ending with .gpx is written as GPX 1.1\n"
+      "            waypoints in UTF-8. An OUTPUT named as a layer's file or a\n"
+      "            GeoPackage (.shp, .shx, .dbf, .prj, .cpg, .gpkg) is refused, as is\n"
+      "            one of the input's own files\n"
+      "  shp2csv INPUT.gpkg  reads a point layer of a GeoPackage: the one --layer\n"
+      "            names, or the only one in S-JTSK (EPSG:5514, 5513, ESRI:102067),\n"
+      "            else the only one in another of the systems below; with several,\n"
+      "            lists them and exits with 2. The waypoint file is LAYER.csv\n"
+      "            beside the GeoPackage by default\n"
       "  --layer LAYER  the GeoPackage's layer to read (any case)\n"
       "  --name-field FIELD  the field with the point names: its name (any case) or\n"
       "            its number from 0; the first field when absent\n"
@@ -149,12 +165,19 @@ constexpr std::string_view kUsage
       "            Latitudes and longitudes go to S-JTSK, S-JTSK to WGS84.\n"
       "  --to FORM  jtsk: X Y negative, as wgs2jtsk writes (default for degrees);\n"
       "            jtsk-yx: Y X positive; wgs: decimal degrees to 9 places (default\n"
-      "            for S-JTSK); wgs-dms: 50°05'15.08300\"N\n"
+      "            for S-JTSK); wgs-dms: 50°05'15.08300\"N; or any system below with\n"
+      "            two coordinates (etrs89, jtsk05, tm33, utm34...), in its axis order\n"
+      "  --from SYSTEM  the system the list must be in: wgs84, etrs89 (also -dms),\n"
+      "            jtsk or jtsk-yx, which the lines tell, a list told otherwise\n"
+      "            refused (exit 2); or another of two coordinates (tm33, jtsk05,\n"
+      "            utm34...), whose columns --columns gives as a and b in the\n"
+      "            system's axis order: --from tm33 --columns id,a,b,h\n"
       "  --columns ROLES  what each column holds, from the first, comma-separated:\n"
       "            id (point number), - (kept), lat, lon (lat2/lon2: degrees and\n"
       "            minutes in two columns, lat3/lon3: degrees, minutes, seconds in\n"
       "            three), y, x (S-JTSK positive), e, n (S-JTSK negative X and Y, as\n"
-      "            wgs2jtsk writes), h (height); e.g. id,y,x,h\n"
+      "            wgs2jtsk writes), h (height), a, b (the --from system's first and\n"
+      "            second coordinate); e.g. id,y,x,h\n"
       "  --separator SEP  space (runs of spaces and tabs), semicolon or comma\n"
       "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
       "  --header, --no-header  whether the line before the first point is a header\n"
@@ -195,10 +218,55 @@ struct CommandLine {
     bool Anywhere = false;
     std::optional<std::string> NameField;
     std::optional<std::string> Layer;
+    // convert
+    std::string From, To;
     // list
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
 };
+
+// A list's output form: today's names, or a system with two coordinates.
+std::optional<prevod::ListOutputForm> ListFormOf(const std::string& name)
+{
+    using prevod::ListOutputForm;
+    if (name == "wgs")
+        return ListOutputForm::Wgs;
+    if (name == "wgs-dms")
+        return ListOutputForm::WgsDms;
+    const prevod::geo::CoordinateSystem* system = prevod::geo::FindSystem(name);
+    if (system == nullptr)
+        return std::nullopt;
+    return prevod::FormOfSystem(system->Id);
+}
+
+std::string ListSystemNames()
+{
+    std::string names;
+    for (const prevod::geo::CoordinateSystem& system : prevod::geo::Systems()) {
+        if (prevod::FormOfSystem(system.Id))
+            names += (names.empty() ? "" : ", ") + std::string(system.ShortName);
+    }
+    return names;
+}
+
+// The kind of list a --from system is.
+std::optional<prevod::ListInputKind> ListKindOf(const std::string& name)
+{
+    using prevod::geo::SystemKind;
+    const prevod::geo::CoordinateSystem* system = prevod::geo::FindSystem(name);
+    if (system == nullptr)
+        return std::nullopt;
+    if (system->Kind == SystemKind::Geographic)
+        return prevod::ListInputKind::Geographic;
+    if (system->Id == prevod::geo::SystemId::Jtsk)
+        return prevod::ListInputKind::OwnJtsk;
+    if (system->Id == prevod::geo::SystemId::JtskYx)
+        return prevod::ListInputKind::SurveyJtsk;
+    // The others the lines never tell: their columns are given as a and b.
+    if (prevod::FormOfSystem(system->Id))
+        return prevod::ListInputKind::NamedSystem;
+    return std::nullopt;
+}
 
 // What an option that takes a value says when the value is missing.
 struct ValueOption {
@@ -248,14 +316,14 @@ public:
         AddCommand("wgs2jtsk", "LATITUDE LONGITUDE [HEIGHT] lines to X Y H", "[FILE]");
         AddCommand("jtsk2wgs", "X Y [HEIGHT] lines to LATITUDE LONGITUDE HEIGHT", "[FILE]");
         AddCommand("csv2shp", "a waypoint CSV or GPX file to two point layers", "INPUT [OUTPUT_PREFIX]");
-        CLI::App* shp2csv
-            = AddCommand("shp2csv", "an S-JTSK point layer to WGS84 waypoints", "INPUT [OUTPUT]");
+        CLI::App* shp2csv = AddCommand("shp2csv", "a point layer to WGS84 waypoints", "INPUT [OUTPUT]");
         shp2csv
             ->add_option(
                 "--name-field", line.NameField, "the field with the point names: its name or number from 0")
             ->type_name("FIELD");
         shp2csv->add_option("--layer", line.Layer, "the GeoPackage's layer to read")->type_name("LAYER");
         AddList();
+        AddConvert();
     }
 
     // Reads the command line; the exit status when it ends the run already
@@ -269,6 +337,10 @@ public:
         }
         if (help_) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+            const std::string systems
+                = "\nSystems (convert --from and --to; short name, axes in order, EPSG code):\n"
+                + prevod::geo::SystemsHelp();
+            std::fwrite(systems.data(), 1, systems.size(), stdout);
             return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
         }
         for (const CLI::App* command : app_.get_subcommands())
@@ -277,7 +349,7 @@ public:
             if (extra != "--") // where the options end: kept among the unknown words
                 return UsageError(Unexpected(extra));
         if (line_.Command.empty())
-            return UsageError("wgs2jtsk, jtsk2wgs, csv2shp, shp2csv or list expected");
+            return UsageError("wgs2jtsk, jtsk2wgs, convert, csv2shp, shp2csv or list expected");
         line_.Official = !line_.OfficialChain.empty();
         return std::nullopt;
     }
@@ -302,14 +374,59 @@ private:
             "");
     }
 
+    static CLI::Validator SystemName()
+    {
+        return CLI::Validator(
+            [](std::string& name) {
+                return prevod::geo::FindSystem(name) != nullptr
+                    ? std::string()
+                    : "needs a system: " + SystemNames() + " (or EPSG:CODE)";
+            },
+            "SYSTEM");
+    }
+
+    static std::string SystemNames()
+    {
+        std::string names;
+        for (const prevod::geo::CoordinateSystem& system : prevod::geo::Systems())
+            names += (names.empty() ? "" : ", ") + std::string(system.ShortName);
+        return names;
+    }
+
+    void AddConvert()
+    {
+        CLI::App* convert = AddCommand("convert", "point lines from one system to another", "[FILE]");
+        convert->add_option("--from", line_.From, "the system of the input")
+            ->type_name("SYSTEM")
+            ->check(SystemName());
+        convert->add_option("--to", line_.To, "the system of the output")
+            ->type_name("SYSTEM")
+            ->check(SystemName());
+    }
+
     void AddList()
     {
         CLI::App* list = AddCommand("list", "a point list converted as it stands", "INPUT [OUTPUT]");
         list->add_option("--to", line_.Form, "the output's coordinates")
             ->type_name("FORM")
-            ->check(OneOf({ "jtsk", "jtsk-yx", "wgs", "wgs-dms" }, "needs jtsk, jtsk-yx, wgs or wgs-dms"));
+            ->check(CLI::Validator(
+                [](std::string& form) {
+                    return ListFormOf(form)
+                        ? std::string()
+                        : "needs jtsk, jtsk-yx, wgs, wgs-dms or a system of two coordinates: "
+                            + ListSystemNames();
+                },
+                "FORM"));
+        list->add_option("--from", line_.From, "the system of the list's coordinates")
+            ->type_name("SYSTEM")
+            ->check(CLI::Validator(
+                [](std::string& name) {
+                    return ListKindOf(name) ? std::string()
+                                            : "needs a system of two coordinates: " + ListSystemNames();
+                },
+                "SYSTEM"));
         list->add_option("--columns", line_.Columns,
-                "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h")
+                "what each column holds: id,-,lat,lon,lat2,lon2,lat3,lon3,y,x,e,n,h,a,b")
             ->type_name("ROLES")
             ->check(CLI::Validator(
                 [](std::string& roles) {
@@ -438,15 +555,15 @@ int RunList(const CommandLine& line)
     command.Threads = line.Threads;
     command.Anywhere = line.Anywhere;
     command.ShowLayout = line.ShowLayout;
-    using prevod::ListOutputForm;
-    if (line.Form == "jtsk")
-        command.Form = ListOutputForm::Jtsk;
-    else if (line.Form == "jtsk-yx")
-        command.Form = ListOutputForm::JtskYX;
-    else if (line.Form == "wgs")
-        command.Form = ListOutputForm::Wgs;
-    else if (line.Form == "wgs-dms")
-        command.Form = ListOutputForm::WgsDms;
+    if (!line.Form.empty())
+        command.Form = ListFormOf(line.Form);
+    if (!line.From.empty()) {
+        const prevod::geo::CoordinateSystem& from = *prevod::geo::FindSystem(line.From);
+        command.FromKind = ListKindOf(line.From);
+        command.FromName = prevod::geo::SystemLabel(from);
+        if (command.FromKind == prevod::ListInputKind::NamedSystem)
+            command.Overrides.System = from.ShortName;
+    }
     if (!line.Columns.empty()) {
         std::string error;
         command.Overrides.Columns = prevod::ReadColumnRoles(line.Columns, error);
@@ -466,6 +583,41 @@ int RunList(const CommandLine& line)
     if (line.NoHeader)
         command.Overrides.Header = false;
     return RunListCommand(command);
+}
+
+// convert.
+int RunConvert(const CommandLine& line)
+{
+    using prevod::geo::FindSystem;
+    if (line.From.empty() || line.To.empty())
+        return UsageError("convert needs --from SYSTEM and --to SYSTEM");
+    PointOptions options;
+    options.Direction = PointDirection::Systems;
+    options.Anywhere = line.Anywhere;
+    options.From = FindSystem(line.From);
+    options.To = FindSystem(line.To);
+    for (const prevod::geo::CoordinateSystem* system : { options.From, options.To }) {
+        if (system->Refusal != nullptr) {
+            WriteMessage(system->Refusal);
+            return kExitUsage;
+        }
+    }
+    if (line.Fields && !prevod::geo::CrossesMethod(*options.From, *options.To))
+        return UsageError("--fields lists the values of the step between S-JTSK and latitude and longitude, "
+                          "which this conversion does not take");
+    if (line.Fields
+        && (options.From->Kind == prevod::geo::SystemKind::Jtsk05
+            || options.To->Kind == prevod::geo::SystemKind::Jtsk05))
+        return UsageError("--fields is for conversions between S-JTSK and the global systems");
+    options.Fields = line.Fields;
+    options.Threads = line.Threads;
+    options.Method = MethodOf(line);
+    if (line.Operands.size() > 1)
+        return UsageError("one FILE at most");
+    std::optional<std::string> file;
+    if (line.Operands.size() == 1)
+        file = line.Operands[0];
+    return RunPointCommand(file, options);
 }
 
 // wgs2jtsk and jtsk2wgs.
@@ -499,5 +651,7 @@ int main(int argc, char** argv)
         return RunBulkCommand(line);
     if (line.Command == "list")
         return RunList(line);
+    if (line.Command == "convert")
+        return RunConvert(line);
     return RunPointCommand(line);
 }

@@ -4,11 +4,14 @@
 #include "cli/reporting.h"
 #include "core/base/errors.h"
 #include "core/base/file_io.h"
+#include "core/base/notation.h"
 #include "core/base/numtext.h"
 #include "core/base/ordered_blocks.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
+#include "core/convert/list_conversion.h"
 #include "core/formats/point_list.h"
+#include "core/geo/ellipsoid.h"
 #include "core/geo/official.h"
 #include "core/geo/territory.h"
 #include "core/geo/transform.h"
@@ -130,6 +133,65 @@ Point ReadPoint(std::string_view line)
     return point;
 }
 
+// Digits with a sign and a decimal point at most: what TextToReal reads
+// as the notation reader would.
+bool IsPlainNumber(std::string_view text)
+{
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    return i == text.size();
+}
+
+// A latitude and longitude in any notation the notation reader takes, each
+// written without spaces ("50°05'15.08316\"N 14°25'16.84416\"E", as convert
+// writes wgs84-dms); plain decimal degrees read as wgs2jtsk reads them.
+Point ReadGeographicPoint(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const Fields fields = SplitFields(line);
+    ClearFloatingPointFlags();
+    if (fields.count < 2 || fields.count > 3) {
+        throw Error("2 or 3 numbers expected, found "
+            + (fields.count > 3 ? std::string("more") : std::to_string(fields.count)));
+    }
+    Point point { 0, 0, 0 };
+    if (fields.count == 3)
+        point.height = ReadNumber(fields.text[2]);
+    // Most lines hold plain decimal degrees: read straight away.
+    if (IsPlainNumber(fields.text[0]) && IsPlainNumber(fields.text[1])) {
+        point.first = ReadNumber(fields.text[0]);
+        point.second = ReadNumber(fields.text[1]);
+        return point;
+    }
+    const Reading<AngleText> a = ReadAngle(fields.text[0], DecimalMark::Point);
+    const Reading<AngleText> b = ReadAngle(fields.text[1], DecimalMark::Point);
+    const bool plain = a && b && a.Value->Form == AngleForm::Degrees && b.Value->Form == AngleForm::Degrees
+        && a.Value->Mark == HemisphereMark::None && b.Value->Mark == HemisphereMark::None;
+    if (plain || !a || !b) {
+        point.first = ReadNumber(fields.text[0]);
+        point.second = ReadNumber(fields.text[1]);
+    } else {
+        const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+        if (!position)
+            throw Error(position.Error);
+        point.first = StoreDouble(position.Value->Latitude);
+        point.second = StoreDouble(position.Value->Longitude);
+    }
+    return point;
+}
+
 void AppendFields(
     std::string& out, const struct TransformState& r, std::span<const TransformStateField> fields)
 {
@@ -168,14 +230,107 @@ std::span<const TransformStateField> OfficialFields(
     return direction == PointDirection::WgsToJtsk ? kGkuWgsToJtskFields : kGkuJtskToWgsFields;
 }
 
+// The territory check of a converted point: its position in WGS84 degrees
+// from whichever side has it, or from the input converted on purpose. The
+// systems the program's diagnosis knows (degrees, the program's X Y, the
+// surveyors' Y X) say which mistake would put the point inside.
+void CheckSystemsTerritory(const geo::CoordinateSystem& from, const geo::CoordinateSystem& to,
+    const geo::SystemPoint& in, const geo::SystemPoint& result)
+{
+    using geo::SystemId;
+    const auto geographic = [](const geo::CoordinateSystem& s) { return s.Kind == geo::SystemKind::Geographic; };
+    double latitude = 0, longitude = 0;
+    if (geographic(from)) {
+        latitude = in.A, longitude = in.B;
+    } else if (geographic(to)) {
+        latitude = result.A, longitude = result.B;
+    } else {
+        struct TransformState scratch { };
+        const geo::SystemPoint wgs
+            = geo::ConvertPoint(from, geo::SystemOf(SystemId::Wgs84), TransformMethod::Own, in, scratch);
+        latitude = wgs.A, longitude = wgs.B;
+    }
+    if (geo::InTerritory(latitude, longitude))
+        return;
+    switch (from.Id) {
+    case SystemId::Wgs84:
+    case SystemId::Wgs84Dms:
+    case SystemId::Etrs89:
+    case SystemId::Etrs89Dms:
+        throw OutsideTerritoryError(geo::DescribeOutside(geo::PointSystem::Wgs, in.A, in.B));
+    case SystemId::Jtsk:
+        throw OutsideTerritoryError(geo::DescribeOutside(geo::PointSystem::Jtsk, in.A, in.B));
+    case SystemId::JtskYx:
+        throw OutsideTerritoryError(geo::DescribeOutside(geo::PointSystem::SurveyJtsk, in.A, in.B));
+    default:
+        break;
+    }
+    const double km = geo::DistanceOutsideKm(latitude, longitude);
+    throw OutsideTerritoryError("bod leží mimo Českou republiku a Slovensko, "
+        + (std::isfinite(km) ? std::to_string(static_cast<long long>(std::lround(km))) + " km od jejich hranic"
+                             : std::string("a není to poloha na Zemi"))
+        + " (" + from.Title + ")");
+}
+
+// A coordinate of `system`'s axis `axis` as convert writes it: metres to
+// 0.001 m as wgs2jtsk prints them, degrees to 9 places (0.1 mm), or degrees,
+// minutes and seconds.
+void AppendCoordinate(std::string& out, const geo::CoordinateSystem& system, int axis, double value)
+{
+    if (axis < 2 && system.Degrees) {
+        if (system.Dms) {
+            AppendDms(out, value, axis == 0, DecimalMark::Point, ListCodePage::Utf8);
+            return;
+        }
+        char text[64];
+        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 9);
+        out.append(text, written.ptr);
+        return;
+    }
+    AppendRealText(out, StoreDouble(geo::RoundToStep(value, geo::kMillimetresPerMetre)));
+}
+
+// The fields of the method's step a conversion ran, for --fields.
+std::span<const TransformStateField> FieldsOf(const PointOptions& options)
+{
+    const bool official = options.Method == TransformMethod::Official;
+    if (options.To->Kind == geo::SystemKind::Jtsk)
+        return official ? kOfficialWgsToJtskFields : kWgsToJtskFields;
+    return official ? kOfficialJtskToWgsFields : kJtskToWgsFields;
+}
+
+void ConvertSystemsLine(
+    const Point& point, const PointOptions& options, struct TransformState& r, std::string& out)
+{
+    const geo::SystemPoint in { point.first, point.second, point.height };
+    const geo::SystemPoint result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
+    if (!options.Anywhere)
+        CheckSystemsTerritory(*options.From, *options.To, in, result);
+    if (options.Fields) {
+        const PointDirection direction
+            = options.To->Kind == geo::SystemKind::Jtsk ? PointDirection::WgsToJtsk : PointDirection::JtskToWgs;
+        AppendFields(out, r,
+            options.Method == TransformMethod::Official ? OfficialFields(out, r, direction) : FieldsOf(options));
+        return;
+    }
+    AppendCoordinate(out, *options.To, 0, result.A);
+    out += ' ';
+    AppendCoordinate(out, *options.To, 1, result.B);
+    out += ' ';
+    AppendCoordinate(out, *options.To, 2, result.C);
+}
+
 // Converts one point line through `r`; throws the error that makes it a bad
 // line.
 void ConvertLine(
     std::string_view line, const PointOptions& options, struct TransformState& r, std::string& out)
 {
-    const Point point = ReadPoint(line);
+    const bool geographic = options.Direction == PointDirection::Systems && options.From->Degrees;
+    const Point point = geographic ? ReadGeographicPoint(line) : ReadPoint(line);
     const bool official = options.Method == TransformMethod::Official;
-    if (options.Direction == PointDirection::WgsToJtsk) {
+    if (options.Direction == PointDirection::Systems) {
+        ConvertSystemsLine(point, options, r, out);
+    } else if (options.Direction == PointDirection::WgsToJtsk) {
         // The territory first: metres given as degrees are no position either,
         // and it says what they look like.
         if (!options.Anywhere)
@@ -220,6 +375,9 @@ bool HandleLine(std::string_view line, const PointOptions& options, struct Trans
     } catch (const DataFileError&) {
         throw; // every further line would fail alike
     } catch (const Error& e) {
+        reason = e.what();
+        return false;
+    } catch (const geo::SystemRefusal& e) {
         reason = e.what();
         return false;
     }

@@ -5,6 +5,7 @@
 // one thread, blocks of lines are converted on worker threads and written in
 // input order.
 
+#include "core/geo/systems.h"
 #include "core/geo/transform.h"
 
 #include <optional>
@@ -12,7 +13,8 @@
 
 namespace prevod::cli {
 
-enum class PointDirection { WgsToJtsk, JtskToWgs };
+// wgs2jtsk, jtsk2wgs, or convert between any two systems (From, To).
+enum class PointDirection { WgsToJtsk, JtskToWgs, Systems };
 
 struct PointOptions {
     PointDirection Direction = PointDirection::WgsToJtsk;
@@ -24,6 +26,9 @@ struct PointOptions {
     // Points outside the Czech Republic and Slovakia (geo/territory.h) are
     // converted as well, instead of being failed lines.
     bool Anywhere = false;
+    // convert: the systems the lines are in and go to.
+    const geo::CoordinateSystem* From = nullptr;
+    const geo::CoordinateSystem* To = nullptr;
 };
 
 // Converts the point lines of `file`, or of the standard input when there is

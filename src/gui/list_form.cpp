@@ -26,6 +26,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 #include <array>
 
@@ -52,6 +55,10 @@ std::array<RoleItem, 5> RoleItems(ListInputKind kind)
     case ListInputKind::SurveyJtsk:
         return { { { "Číslo bodu", ColumnRole::Number }, { "Y", ColumnRole::SurveyY },
             { "X", ColumnRole::SurveyX }, { "H", ColumnRole::Height }, { "ponechat", ColumnRole::Other } } };
+    case ListInputKind::NamedSystem: // a system chosen in "Vstup:", its coordinates in its axis order
+        return { { { "Číslo bodu", ColumnRole::Number }, { "1. souřadnice", ColumnRole::FirstOfSystem },
+            { "2. souřadnice", ColumnRole::SecondOfSystem }, { "výška", ColumnRole::Height },
+            { "ponechat", ColumnRole::Other } } };
     case ListInputKind::OwnJtsk:
         break;
     }
@@ -69,11 +76,16 @@ std::array<ColumnRole, 2> CoordinateRoles(ListInputKind kind)
         return { ColumnRole::Latitude, ColumnRole::Longitude };
     case ListInputKind::SurveyJtsk:
         return { ColumnRole::SurveyY, ColumnRole::SurveyX };
+    case ListInputKind::NamedSystem:
+        return { ColumnRole::FirstOfSystem, ColumnRole::SecondOfSystem };
     case ListInputKind::OwnJtsk:
         break;
     }
     return { ColumnRole::OwnX, ColumnRole::OwnY };
 }
+
+constexpr ListInputKind kAllKinds[] = { ListInputKind::Geographic, ListInputKind::SurveyJtsk,
+    ListInputKind::OwnJtsk, ListInputKind::NamedSystem };
 
 QString RoleText(ColumnRole role, ListInputKind kind)
 {
@@ -82,8 +94,7 @@ QString RoleText(ColumnRole role, ListInputKind kind)
             return QString::fromUtf8(item.name);
     }
     // A role of another system, before the table follows a change.
-    for (ListInputKind other :
-        { ListInputKind::Geographic, ListInputKind::SurveyJtsk, ListInputKind::OwnJtsk }) {
+    for (ListInputKind other : kAllKinds) {
         for (const RoleItem& item : RoleItems(other)) {
             if (item.role == role)
                 return QString::fromUtf8(item.name);
@@ -96,6 +107,36 @@ const char* const kSystems[] = { "WGS84/ETRS89 B L", "S-JTSK Y X kladné", "S-JT
 const ListInputKind kSystemKinds[]
     = { ListInputKind::Geographic, ListInputKind::SurveyJtsk, ListInputKind::OwnJtsk };
 
+// The further systems "Vstup:" offers after the three the lines tell, whose
+// columns the user chooses in the table.
+std::vector<const geo::CoordinateSystem*> NamedSystems()
+{
+    std::vector<const geo::CoordinateSystem*> systems;
+    for (const geo::CoordinateSystem& system : geo::Systems()) {
+        if (FormOfSystem(system.Id) && system.Kind != geo::SystemKind::Geographic
+            && system.Kind != geo::SystemKind::Jtsk)
+            systems.push_back(&system);
+    }
+    return systems;
+}
+
+ListInputKind KindAt(int index)
+{
+    return index < 3 ? kSystemKinds[std::max(index, 0)] : ListInputKind::NamedSystem;
+}
+
+// The index in "Vstup:" of a layout's system.
+int SystemIndexOf(const ListLayout& layout)
+{
+    if (layout.Kind == ListInputKind::NamedSystem) {
+        const std::vector<const geo::CoordinateSystem*> named = NamedSystems();
+        const auto at = std::find(named.begin(), named.end(), geo::FindSystem(layout.System));
+        return 3 + static_cast<int>(at - named.begin());
+    }
+    return static_cast<int>(
+        std::find(std::begin(kSystemKinds), std::end(kSystemKinds), layout.Kind) - std::begin(kSystemKinds));
+}
+
 struct FormItem {
     const char* name;
     ListOutputForm form;
@@ -105,8 +146,34 @@ const FormItem kJtskForms[] = { { "X Y záporné (EPSG:5514)", ListOutputForm::J
 const FormItem kWgsForms[]
     = { { "stupně desetinně", ListOutputForm::Wgs }, { "° ′ ″", ListOutputForm::WgsDms } };
 
+// The output forms a list of the kind is offered: its two of S-JTSK or
+// WGS84 first, as before, then every further system of two coordinates.
+std::vector<std::pair<QString, ListOutputForm>> FormsOf(ListInputKind kind)
+{
+    std::vector<std::pair<QString, ListOutputForm>> forms;
+    const auto add = [&](const FormItem(&items)[2]) {
+        for (const FormItem& item : items)
+            forms.emplace_back(QString::fromUtf8(item.name), item.form);
+    };
+    if (kind != ListInputKind::SurveyJtsk && kind != ListInputKind::OwnJtsk)
+        add(kJtskForms);
+    if (kind != ListInputKind::Geographic)
+        add(kWgsForms);
+    for (const geo::CoordinateSystem& system : geo::Systems()) {
+        const std::optional<ListOutputForm> form = FormOfSystem(system.Id);
+        if (!form || *form == ListOutputForm::Jtsk || *form == ListOutputForm::JtskYX
+            || *form == ListOutputForm::Wgs || *form == ListOutputForm::WgsDms || !FormFitsInput(*form, kind))
+            continue;
+        forms.emplace_back(
+            QString::fromUtf8(system.Caption) + QStringLiteral(" (EPSG:%1)").arg(system.Epsg), *form);
+    }
+    return forms;
+}
+
 QString FormKey(ListInputKind kind)
 {
+    if (kind == ListInputKind::NamedSystem)
+        return QStringLiteral("seznam/formaJina");
     return kind == ListInputKind::Geographic ? QStringLiteral("seznam/formaJtsk")
                                              : QStringLiteral("seznam/formaWgs");
 }
@@ -130,9 +197,9 @@ QString LayoutSummary(const ListLayout& layout)
     const QString header = layout.HeaderLine == 0
         ? QStringLiteral("bez hlavičky")
         : QStringLiteral("hlavička na řádku %1").arg(layout.HeaderLine);
-    const int system = static_cast<int>(
-        std::find(std::begin(kSystemKinds), std::end(kSystemKinds), layout.Kind) - std::begin(kSystemKinds));
-    const QString kind = system < 3 ? QString::fromUtf8(kSystems[system]) : QString();
+    const int system = SystemIndexOf(layout);
+    const QString kind = system < 3 ? QString::fromUtf8(kSystems[system])
+                                    : QString::fromUtf8(geo::SystemOf(SystemOfInput(layout)).Caption);
     return QStringLiteral("Rozpoznáno: oddělovač %1, %2, %3, %4.").arg(separator, mark, header, kind);
 }
 
@@ -148,8 +215,7 @@ bool CompleteColumns(const std::vector<ListColumn>& columns)
         return false;
     int systems = 0;
     bool whole = true;
-    for (ListInputKind kind :
-        { ListInputKind::Geographic, ListInputKind::SurveyJtsk, ListInputKind::OwnJtsk }) {
+    for (ListInputKind kind : kAllKinds) {
         const auto roles = CoordinateRoles(kind);
         const auto first = count(roles[0]);
         const auto second = count(roles[1]);
@@ -237,6 +303,9 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     DesetinnaZnacka = AddCombo(this, "DesetinnaZnacka", { "automaticky", "tečka", "čárka" });
     Hlavicka = AddCombo(this, "Hlavicka", { "automaticky", "ano", "ne" });
     Soustava = AddCombo(this, "Soustava", { kSystems[0], kSystems[1], kSystems[2] });
+    for (const geo::CoordinateSystem* system : NamedSystems())
+        Soustava->addItem(
+            QString::fromUtf8(system->Caption) + QStringLiteral(" (EPSG:%1)").arg(system->Epsg));
     // Two pairs to a row, so that the dialog fits a small screen at a large
     // scale (1024 x 768 at 200 %: 512 x 384 of the form's pixels).
     auto* layoutRow = new QGridLayout;
@@ -457,6 +526,8 @@ ListLayoutOverrides TListForm::Overrides() const
     if (Hlavicka->currentIndex() > 0)
         overrides.Header = Hlavicka->currentIndex() == 1;
     overrides.Columns = columns_;
+    if (Soustava->currentIndex() >= 3)
+        overrides.System = NamedSystems()[static_cast<std::size_t>(Soustava->currentIndex() - 3)]->ShortName;
     return overrides;
 }
 
@@ -464,7 +535,7 @@ ListInputKind TListForm::ShownKind() const
 {
     if (inspection_ && inspection_->Detection)
         return inspection_->Detection.Layout->Kind;
-    return kSystemKinds[std::max(Soustava->currentIndex(), 0)];
+    return KindAt(Soustava->currentIndex());
 }
 
 // Reads the list's first lines again with every choice made so far.
@@ -503,16 +574,14 @@ void TListForm::ShowInspection()
     } else if (inspection_->Detection) {
         const ListLayout& layout = *inspection_->Detection.Layout;
         Rozpoznani->setText(LayoutSummary(layout));
-        Soustava->setCurrentIndex(
-            static_cast<int>(std::find(std::begin(kSystemKinds), std::end(kSystemKinds), layout.Kind)
-                - std::begin(kSystemKinds)));
+        Soustava->setCurrentIndex(SystemIndexOf(layout));
         // The output forms of this input, the remembered one chosen.
-        const bool toJtsk = layout.Kind == ListInputKind::Geographic;
-        const FormItem* forms = toJtsk ? kJtskForms : kWgsForms;
+        const std::vector<std::pair<QString, ListOutputForm>> forms = FormsOf(layout.Kind);
         Forma->clear();
-        for (int k = 0; k < 2; ++k)
-            Forma->addItem(QString::fromUtf8(forms[k].name));
-        Forma->setCurrentIndex(std::clamp(UserSettings().value(FormKey(layout.Kind), 0).toInt(), 0, 1));
+        for (const auto& [name, form] : forms)
+            Forma->addItem(name);
+        Forma->setCurrentIndex(std::clamp(
+            UserSettings().value(FormKey(layout.Kind), 0).toInt(), 0, static_cast<int>(forms.size()) - 1));
     } else {
         Rozpoznani->setText(
             QStringLiteral("Rozložení seznamu nelze určit: %1. Zvolte role sloupců v tabulce.")
@@ -650,7 +719,7 @@ void TListForm::SystemChanged()
 {
     if (filling_)
         return;
-    const ListInputKind to = kSystemKinds[std::max(Soustava->currentIndex(), 0)];
+    const ListInputKind to = KindAt(Soustava->currentIndex());
     std::vector<ListColumn> columns;
     if (inspection_ && inspection_->Detection)
         columns = inspection_->Detection.Layout->Columns;
@@ -661,8 +730,7 @@ void TListForm::SystemChanged()
         return;
     }
     for (ListColumn& column : columns) {
-        for (ListInputKind from :
-            { ListInputKind::Geographic, ListInputKind::SurveyJtsk, ListInputKind::OwnJtsk }) {
+        for (ListInputKind from : kAllKinds) {
             const auto roles = CoordinateRoles(from);
             for (std::size_t slot = 0; slot < roles.size(); ++slot) {
                 if (column.Role == roles[slot]) {
@@ -681,9 +749,10 @@ std::optional<ListOutputForm> TListForm::ChosenForm() const
 {
     if (!inspection_ || !inspection_->Detection || Forma->currentIndex() < 0)
         return std::nullopt;
-    const bool toJtsk = inspection_->Detection.Layout->Kind == ListInputKind::Geographic;
-    const FormItem* forms = toJtsk ? kJtskForms : kWgsForms;
-    return forms[std::min(Forma->currentIndex(), 1)].form;
+    const std::vector<std::pair<QString, ListOutputForm>> forms
+        = FormsOf(inspection_->Detection.Layout->Kind);
+    return forms[std::min<std::size_t>(static_cast<std::size_t>(Forma->currentIndex()), forms.size() - 1)]
+        .second;
 }
 
 void TListForm::FormChanged()

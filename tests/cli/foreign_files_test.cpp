@@ -103,14 +103,31 @@ TEST_F(ForeignFiles, LayerInAnotherSystemIsRefusedWithItsName)
         const char* srs;
         const char* named;
     };
-    for (const Case& c : { Case { "EPSG:32633", "WGS_1984_UTM_Zone_33N" }, Case { "EPSG:3857", "Mercator" },
-             Case { "EPSG:4156", "GCS_S_JTSK" } }) {
+    for (const Case& c : { Case { "EPSG:32632", "WGS_1984_UTM_Zone_32N" }, Case { "EPSG:3857", "Mercator" },
+             Case { "EPSG:4156", "GCS_S_JTSK" },
+             Case { "EPSG:8353", "S-JTSK [JTSK03], the Slovak realisation: " } }) {
         SCOPED_TRACE(c.srs);
         Layer("cizi", c.srs);
         std::string err;
         EXPECT_EQ(Cli("shp2csv cizi.shp", &err), 1);
         EXPECT_NE(err.find(c.named), std::string::npos) << err;
         EXPECT_FALSE(Exists("cizi.csv"));
+    }
+}
+
+// A layer that GDAL projected into TM33, TM34, UTM 33N or 34N (either axis
+// order) gives the places back to the CSV's 8 decimals: both sides compute
+// the projection exactly, and WGS84 and ETRS89 are the same numbers.
+TEST_F(ForeignFiles, LayersInTransverseMercatorBecomeTheirPlaces)
+{
+    for (const char* srs :
+        { "EPSG:3045", "EPSG:25833", "EPSG:3046", "EPSG:25834", "EPSG:32633", "EPSG:32634" }) {
+        SCOPED_TRACE(srs);
+        Layer("tm", srs);
+        std::string err;
+        ASSERT_EQ(Cli("shp2csv --name-field nazev tm.shp", &err), 0) << err;
+        EXPECT_EQ(err, "");
+        ExpectPlaces("tm.csv", kCutTo8Decimals);
     }
 }
 

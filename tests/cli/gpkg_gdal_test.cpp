@@ -226,7 +226,7 @@ TEST_F(GpkgGdal, GdalsValidatorFindsNothingWrongInANewOrAnUpdatedGeoPackage)
     EXPECT_EQ(Tool(std::string("python3 ") + kValidateGpkg + " body.gpkg"), "");
 }
 
-TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAndOneInWgs84IsRefused)
+TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAlsoOneInWgs84)
 {
     WriteText(dir / "body.csv", CountryCsv(200));
     ASSERT_EQ(Cli("csv2shp body.csv"), 0);
@@ -248,14 +248,26 @@ TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAndOneInWgs84I
         EXPECT_NEAR(south[i].lon, expected[i].lon, 1e-8);
     }
 
+    // A GeoPackage without an S-JTSK layer: its only point layer, in
+    // WGS84, gives its waypoints as they stand.
     std::string err;
-    EXPECT_EQ(Cli("shp2csv wgs.gpkg", &err), 1);
-    EXPECT_NE(err.find("není žádná bodová vrstva v S-JTSK; jeho vrstvy:\n  body_wgs (POINT, EPSG:4326)"),
-        std::string::npos)
+    ASSERT_EQ(Cli("shp2csv wgs.gpkg", &err), 0) << err;
+    const std::vector<CsvPoint> wgs = CsvPoints(dir / "body_wgs.csv");
+    ASSERT_EQ(wgs.size(), expected.size());
+    for (std::size_t i = 0; i < wgs.size(); ++i)
+        EXPECT_NEAR(wgs[i].lat, expected[i].lat, 1e-6);
+    // One in a system the program does not know is refused with its name.
+    Tool("ogr2ogr -f GPKG merc.gpkg body_wgs.shp -t_srs EPSG:3857");
+    EXPECT_EQ(Cli("shp2csv merc.gpkg", &err), 1);
+    EXPECT_NE(err.find("není žádná bodová vrstva v systému, který program převádí"), std::string::npos)
         << err;
-    EXPECT_EQ(Cli("shp2csv --layer body_wgs wgs.gpkg", &err), 1);
-    EXPECT_NE(err.find("Vrstva 'body_wgs' není v S-JTSK, ale v EPSG:4326"), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.csv"));
+    // A layer in S-JTSK [JTSK03] is no plain S-JTSK layer, 2 m off: refused
+    // by its name, also with --layer.
+    Tool("ogr2ogr -f GPKG j03.gpkg body_jtsk.shp -a_srs EPSG:8353");
+    EXPECT_EQ(Cli("shp2csv j03.gpkg", &err), 1);
+    EXPECT_NE(err.find("'body_jtsk': S-JTSK [JTSK03], the Slovak realisation: "), std::string::npos) << err;
+    EXPECT_EQ(Cli("shp2csv --layer body_jtsk j03.gpkg", &err), 1);
+    EXPECT_NE(err.find("S-JTSK [JTSK03], the Slovak realisation: "), std::string::npos) << err;
 }
 
 TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)

@@ -2,6 +2,7 @@
 // their numbers checked against what wgs2jtsk and jtsk2wgs print, the round
 // trip S-JTSK -> WGS84 -> S-JTSK, messages and exit statuses.
 
+#include "core/formats/geopackage.h"
 #include "support/exchange_test_support.h"
 #include "support/territory_points.h"
 
@@ -160,6 +161,67 @@ TEST_F(PrevodCliList, ASurveyorsListRoundTripsWithinAMillimetre)
         }
         EXPECT_LE(worst, 0.001 + 1e-9); // the output's millimetres, and the decimal digits' binary remainder
     }
+}
+
+// Any system of two coordinates is an output form: each line's coordinates
+// are what convert prints for them, every other byte stays, the header's
+// titles become the system's axes, and the name tells the system.
+TEST_F(PrevodCliList, ListsGoToAnySystemAsConvertWritesItsPoints)
+{
+    Write("body.txt",
+        "cislo Y X H kod\n1001 741234.12 1043210.55 245.30 plot\n"
+        "1002 741300.00 1043250.10 246.12 hranik\n");
+    for (const char* system : { "tm33", "utm34", "etrs89-dms", "jtsk05-yx" }) {
+        SCOPED_TRACE(system);
+        const ListRun run = Cli(std::string("list --to ") + system + " body.txt");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ListRun convert = Cli(std::string("convert --from jtsk-yx --to ") + system,
+            "741234.12 1043210.55 245.30\n741300.00 1043250.10 246.12\n");
+        const std::vector<std::string> lines = Lines(File(std::string("body_") + system + ".txt"));
+        const std::vector<std::string> points = Lines(convert.out);
+        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(lines[1], "1001 " + points[0] + " plot");
+        EXPECT_EQ(lines[2], "1002 " + points[1] + " hranik");
+    }
+    EXPECT_EQ(Lines(File("body_tm33.txt"))[0], "cislo N E h kod");
+    // The list's own system given: refused when the lines are another's.
+    const ListRun wrong = Cli("list --from wgs84 body.txt");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("holds jtsk-yx (EPSG:5513), not wgs84 (EPSG:4326)"), std::string::npos)
+        << wrong.err;
+    EXPECT_EQ(Cli("list --from jtsk-yx --to wgs body.txt out.txt").status, 0);
+    EXPECT_EQ(Cli("list --to xyz body.txt").status, 2); // three coordinates do not fit two columns
+
+    // A list in a system the lines cannot tell: its columns given as a and
+    // b, in the system's axis order; back to the surveyors' Y X within the
+    // millimetre the outputs are rounded to.
+    ASSERT_EQ(Cli("list --to tm33 body.txt tm.txt").status, 0);
+    const ListRun back = Cli("list --from tm33 --columns id,a,b,h --to jtsk-yx tm.txt back.txt");
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> lines = Lines(File("back.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "cislo Y X H kod");
+    const std::vector<std::string> words = Words(lines[1]);
+    ASSERT_EQ(words.size(), 5u);
+    EXPECT_NEAR(std::stod(words[1]), 741234.12, 0.0015);
+    EXPECT_NEAR(std::stod(words[2]), 1043210.55, 0.0015);
+    EXPECT_NEAR(std::stod(words[3]), 245.30, 0.0015);
+    // Into a GeoPackage, the same points as the text gives (no method step
+    // runs between TM33 and WGS84 that could have left them).
+    ASSERT_EQ(Cli("list --from tm33 --columns id,a,b,h --to wgs tm.txt wgs.txt").status, 0);
+    ASSERT_EQ(Cli("list --from tm33 --columns id,a,b,h --to wgs tm.txt tm.gpkg").status, 0);
+    const std::vector<std::string> wgs = Words(Lines(File("wgs.txt"))[1]);
+    prevod::GeoPackageReader reader((dir_.Path() / "tm.gpkg").string());
+    const std::vector<prevod::GeoPackageLayer> layers = reader.Layers();
+    ASSERT_EQ(layers.size(), 1u);
+    prevod::GeoPackageFeature feature;
+    ASSERT_TRUE(reader.Features(layers[0], 0)->Next(feature));
+    EXPECT_NEAR(feature.Point.X, std::stod(wgs[2]), 1e-9);
+    EXPECT_NEAR(feature.Point.Y, std::stod(wgs[1]), 1e-9);
+    const ListRun untold = Cli("list --from tm33 tm.txt");
+    EXPECT_EQ(untold.status, 2);
+    EXPECT_NE(untold.err.find("--columns gives as a and b"), std::string::npos) << untold.err;
 }
 
 TEST_F(PrevodCliList, ShowLayoutSaysWhatWasToldAndConvertsNothing)

@@ -50,6 +50,12 @@ std::string SpecOf(const ListLayout& layout)
         case ColumnRole::SurveyX:
             roles += "x";
             break;
+        case ColumnRole::FirstOfSystem:
+            roles += "a";
+            break;
+        case ColumnRole::SecondOfSystem:
+            roles += "b";
+            break;
         case ColumnRole::OwnX:
             roles += "e";
             break;

@@ -460,6 +460,58 @@ private slots:
         QCOMPARE(PointCount(count), points);
         QCOMPARE(LineCount(count), lines);
     }
+
+    // Beside S-JTSK's and WGS84's forms, every system of two coordinates is
+    // an output form: the name proposed and the numbers as convert writes them.
+    void offersTheOtherSystemsAsOutputForms()
+    {
+        WriteFile(
+            Path("body.txt"), "1001 741234.12 1043210.55 245.30 plot\n1002 741300.00 1043250.10 246.12 x\n");
+        Open(Path("body.txt"));
+        auto* forms = Find<QComboBox>(form.get(), "Forma");
+        const int tm33 = forms->findText("ETRS89-TM33 N, E (EPSG:3045)");
+        QVERIFY(tm33 >= 2);
+        QVERIFY(forms->findText("S-JTSK/05 Y X kladné (EPSG:5515)") >= 2);
+        QCOMPARE(forms->findText("S-JTSK Y X kladné (EPSG:5513)"), -1); // the list's own system
+        forms->setCurrentIndex(tm33);
+        QCOMPARE(EditText(form.get(), "Vystup"), Path("body_tm33.txt"));
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        QCOMPARE(ReadFile(Path("body_tm33.txt")).split('\n').first(),
+            QByteArray("1001 5548522.614 460185.793 290.57 plot"));
+        forms->setCurrentIndex(0); // the remembered form back as the other cases expect it
+    }
+
+    // A list in a system the lines cannot tell: chosen in "Vstup:", its two
+    // columns chosen in the table as the 1st and 2nd coordinate.
+    void takesAListInAnotherSystemChosenAsInput()
+    {
+        WriteFile(Path("tm.txt"), "1001 5548522.614 460185.793 290.57 plot\n");
+        Open(Path("tm.txt"));
+        QVERIFY(!StartEnabled());
+        auto* systems = Find<QComboBox>(form.get(), "Soustava");
+        const int tm33 = systems->findText("ETRS89-TM33 N, E (EPSG:3045)");
+        QVERIFY(tm33 >= 3);
+        systems->setCurrentIndex(tm33);
+        for (const auto& [combo, role] : { std::pair { "Role2", "1. souřadnice" },
+                 std::pair { "Role3", "2. souřadnice" }, std::pair { "Role4", "výška" } }) {
+            QTRY_VERIFY(form->findChild<QComboBox*>(combo) != nullptr
+                && Find<QComboBox>(form.get(), combo)->findText(QString::fromUtf8(role)) >= 0);
+            auto* box = Find<QComboBox>(form.get(), combo);
+            box->setCurrentIndex(box->findText(QString::fromUtf8(role)));
+            QTest::qWait(0);
+        }
+        QTRY_VERIFY(StartEnabled());
+        QVERIFY2(LabelText(form.get(), "Rozpoznani").contains("ETRS89-TM33 N, E"),
+            qPrintable(LabelText(form.get(), "Rozpoznani")));
+        auto* forms = Find<QComboBox>(form.get(), "Forma");
+        forms->setCurrentIndex(forms->findText("Y X kladné (geodetické)"));
+        Click(form.get(), "BStart");
+        QTRY_VERIFY(!form->Running());
+        QCOMPARE(ReadFile(Path("tm_jtsk.txt")).split('\n').first(),
+            QByteArray("1001 741234.119 1043210.549 245.3 plot"));
+        forms->setCurrentIndex(0);
+    }
 };
 
 PREVOD_GUI_TEST_MAIN(ListFormTest)

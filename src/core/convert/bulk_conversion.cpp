@@ -7,9 +7,9 @@
 #include "core/base/paths.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
+#include "core/convert/layer_system.h"
 #include "core/convert/waypoint_blocks.h"
 #include "core/formats/class_dbf.h"
-#include "core/formats/crs.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
 #include "core/formats/waypoint_csv.h"
@@ -578,8 +578,8 @@ public:
             return ConversionResult::NotPointLayer;
         }
         const bool hasProjection = ReadProjection();
-        if (crs_.Kind == CrsKind::Other) {
-            messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
+        if (const std::string refusal = LayerRefusal(crs_); !refusal.empty()) {
+            messages_.ShowMessage(refusal);
             return ConversionResult::Refused;
         }
         if (!ChooseNameCoding())
@@ -675,10 +675,10 @@ private:
             text.resize(file.ReadSomeAt(0, text.data(), text.size()));
             file.Close();
         } catch (const InOutError&) {
-            crs_ = { CrsKind::Jtsk, "S-JTSK", false };
+            crs_ = { &geo::SystemOf(geo::SystemId::Jtsk), "S-JTSK" };
             return false;
         }
-        crs_ = ClassifyCrs(text);
+        crs_ = SystemOfLayerWkt(text);
         return true;
     }
 
@@ -794,20 +794,12 @@ private:
             height = p.Z;
         else if (out.IsGpx())
             height = record.FieldHeight;
-        if (crs_.Kind == CrsKind::Geographic) {
-            // Latitude and longitude already: written as they stand.
-            CheckPosition(p.Y, p.X);
-            c.Latitude = p.Y;
-            c.Longitude = p.X;
-            c.Elevation = height;
-        } else {
-            ConvertPoint(r, p, height, crs_.SouthWestAxes, paths_.Method);
-            c.Latitude = r.Latitude;
-            c.Longitude = r.Longitude;
-            c.Elevation.reset();
-            if (height)
-                c.Elevation = r.OutputHeight;
-        }
+        double wgsHeight = 0;
+        LayerPointToWgs(r, *crs_.System, paths_.Method, p.X, p.Y, height.value_or(kShpToCsvHeight), c.Latitude,
+            c.Longitude, wgsHeight);
+        c.Elevation.reset();
+        if (height)
+            c.Elevation = wgsHeight;
         c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
     }
 
@@ -858,23 +850,6 @@ private:
         RunBlocks<Block>(threads_, fill, work, drain);
     }
 
-    // The point at its height where it has one (its z, a GPX file's height
-    // field), else at the fixed height. The surveyors' southing and westing
-    // are the program's −Y and −X.
-    static void ConvertPoint(struct TransformState& r, const ShapePoint& p, std::optional<double> height,
-        bool southWest, TransformMethod method)
-    {
-        // A damaged layer's NaN or infinity would pass through every step
-        // unnoticed and reach the waypoint file as text.
-        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
-            throw MathError(kInvalidOperation);
-        const double x = southWest ? -p.Y : p.X;
-        const double y = southWest ? -p.X : p.Y;
-        const double h = height.value_or(kShpToCsvHeight);
-        r.InputHeight = h;
-        JtskToWgs(r, method, x, y, h);
-    }
-
     const int threads_;
     const ShpToCsvPaths& paths_;
     const int nameField_;
@@ -882,7 +857,7 @@ private:
     Notifier& messages_;
     const ConversionProgress& progress_;
     PointLayerReader layer_;
-    CrsClass crs_;
+    LayerSystem crs_;
     bool tableTouched_ = false;
     NameCoding coding_ = NameCoding::Unknown;
     std::optional<CodePageConverter> names_; // from a code page other than UTF-8 and 1250

@@ -191,7 +191,6 @@ public:
         const std::optional<GeoPackageLayer> layer = FindLayer();
         if (!layer)
             return refusal_;
-        southWest_ = LayerCrs(*layer).SouthWestAxes;
         WaypointSink out(paths_.Csv, NameCoding::Utf8);
         // A GPX file also takes the height, date and time fields.
         std::vector<int> further;
@@ -240,9 +239,16 @@ private:
                 refusal_ = ConversionResult::NotPointLayer;
                 return std::nullopt;
             }
-            if (LayerCrs(layer).Kind != CrsKind::Jtsk) {
-                messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + " není v S-JTSK, ale v "
-                    + LayerCrsText(layer) + "; převést lze jen body v S-JTSK (EPSG:5514, 5513, ESRI:102067)");
+            system_ = LayerCrs(layer);
+            if (system_.System == nullptr) {
+                messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + " je v " + LayerCrsText(layer)
+                    + ", který program nepřevádí; převést lze body v systémech, které zná (prevod-cli "
+                      "--help)");
+                refusal_ = ConversionResult::Refused;
+                return std::nullopt;
+            }
+            if (system_.System->Refusal != nullptr) {
+                messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + ": " + system_.System->Refusal);
                 refusal_ = ConversionResult::Refused;
                 return std::nullopt;
             }
@@ -277,9 +283,8 @@ private:
                 + QuotedText(paths_.Layer) + ", prvek " + std::to_string(feature_.Id) + ": prvek nemá bod");
         Record& record = block.NextSlot();
         record.Id = feature_.Id;
-        // Southing and westing are the program's -Y and -X.
-        record.X = southWest_ ? -feature_.Point.Y : feature_.Point.X;
-        record.Y = southWest_ ? -feature_.Point.X : feature_.Point.Y;
+        record.X = feature_.Point.X;
+        record.Y = feature_.Point.Y;
         std::string_view name = feature_.Field;
         const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
         while (!name.empty() && blank(name.front()))
@@ -315,12 +320,12 @@ private:
         };
         const auto work = [&](struct TransformState& r, Block& block) {
             block.Convert([&](const Record& record, Converted& c) {
-                TransformLayerPoint(r, paths_.Method, record.X, record.Y, record.Height);
-                c.Latitude = r.Latitude;
-                c.Longitude = r.Longitude;
+                double wgsHeight = 0;
+                LayerPointToWgs(r, *system_.System, paths_.Method, record.X, record.Y,
+                    record.Height.value_or(kShpToCsvHeight), c.Latitude, c.Longitude, wgsHeight);
                 c.Elevation.reset();
                 if (record.Height)
-                    c.Elevation = r.OutputHeight;
+                    c.Elevation = wgsHeight;
                 c.Line = out.MadeLine(record.Name, c.Latitude, c.Longitude);
             });
         };
@@ -346,7 +351,7 @@ private:
     GeoPackageReader reader_;
     std::unique_ptr<GeoPackageFeatureReader> features_;
     GeoPackageFeature feature_;
-    bool southWest_ = false;
+    LayerSystem system_;
     ConversionResult refusal_ = ConversionResult::TableFailed;
     std::int64_t written_ = 0;
     std::string emptyNames_;
@@ -409,26 +414,27 @@ ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& messages,
     return result;
 }
 
-CrsClass LayerCrs(const GeoPackageLayer& layer)
+LayerSystem LayerCrs(const GeoPackageLayer& layer)
 {
     const bool epsg = EqualIgnoringAsciiCase(layer.Organization, "EPSG");
     const bool esri = EqualIgnoringAsciiCase(layer.Organization, "ESRI");
-    if (epsg || esri) {
-        // The code decides, as an AUTHORITY at the top of the WKT would.
-        const std::string authority = std::string("PROJCS[\"\",AUTHORITY[\"") + (epsg ? "EPSG" : "ESRI")
-            + "\",\"" + std::to_string(layer.OrganizationCode) + "\"]]";
-        CrsClass byCode = ClassifyCrs(authority);
-        if (byCode.Kind != CrsKind::Other) {
-            byCode.Name = ClassifyCrs(layer.Definition).Name;
-            return byCode;
-        }
-    }
-    return ClassifyCrs(layer.Definition);
+    // The code decides, as an AUTHORITY at the top of the WKT would.
+    if (epsg || esri)
+        return SystemOfLayerCode(layer.Organization, layer.OrganizationCode, layer.Definition);
+    return SystemOfLayerWkt(layer.Definition);
 }
 
 bool IsJtskPointLayer(const GeoPackageLayer& layer)
 {
-    return EqualIgnoringAsciiCase(layer.GeometryType, "POINT") && LayerCrs(layer).Kind == CrsKind::Jtsk;
+    if (!EqualIgnoringAsciiCase(layer.GeometryType, "POINT"))
+        return false;
+    const LayerSystem system = LayerCrs(layer);
+    return system.System != nullptr && system.System->Kind == geo::SystemKind::Jtsk;
+}
+
+bool IsConvertiblePointLayer(const GeoPackageLayer& layer)
+{
+    return EqualIgnoringAsciiCase(layer.GeometryType, "POINT") && LayerRefusal(LayerCrs(layer)).empty();
 }
 
 std::string LayerCrsText(const GeoPackageLayer& layer)

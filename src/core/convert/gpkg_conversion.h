@@ -7,7 +7,7 @@
 // here.
 
 #include "core/convert/bulk_conversion.h"
-#include "core/formats/crs.h"
+#include "core/convert/layer_system.h"
 #include "core/formats/geopackage.h"
 
 #include <cstdint>
@@ -50,9 +50,13 @@ ConversionResult CsvToGpkg(const CsvToGpkgPaths& paths, Notifier& messages,
 
 // The coordinate system of a layer: by its organization's code where that is
 // EPSG's or ESRI's, else by its WKT definition.
-CrsClass LayerCrs(const GeoPackageLayer& layer);
-// True for a layer of points (geometry type POINT) in S-JTSK.
+LayerSystem LayerCrs(const GeoPackageLayer& layer);
+// True for a layer of points (geometry type POINT) in S-JTSK (either axis
+// order), the layers a GeoPackage is looked through for first.
 bool IsJtskPointLayer(const GeoPackageLayer& layer);
+// True for a layer of points in any system the conversion takes (any of
+// core/geo/systems.h but a refused one).
+bool IsConvertiblePointLayer(const GeoPackageLayer& layer);
 // "EPSG:5514" or the system's name, for lists and messages.
 std::string LayerCrsText(const GeoPackageLayer& layer);
 

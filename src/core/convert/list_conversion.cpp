@@ -10,7 +10,9 @@
 #include "core/base/text_encoding.h"
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/geopackage.h"
+#include "core/geo/ellipsoid.h"
 #include "core/geo/official.h"
+#include "core/geo/systems.h"
 #include "core/geo/territory.h"
 #include "core/geo/transform_state.h"
 
@@ -29,9 +31,43 @@ constexpr std::size_t kInspectedBytes = kListSampleBytes;
 // Input bytes per block of the conversion: some thousands of lines.
 constexpr std::size_t kBlockBytes = 1 << 18;
 
+struct FormSystem {
+    ListOutputForm Form;
+    geo::SystemId System;
+};
+constexpr FormSystem kFormSystems[] = {
+    { ListOutputForm::Jtsk, geo::SystemId::Jtsk },
+    { ListOutputForm::JtskYX, geo::SystemId::JtskYx },
+    { ListOutputForm::Wgs, geo::SystemId::Wgs84 },
+    { ListOutputForm::WgsDms, geo::SystemId::Wgs84Dms },
+    { ListOutputForm::Etrs89, geo::SystemId::Etrs89 },
+    { ListOutputForm::Etrs89Dms, geo::SystemId::Etrs89Dms },
+    { ListOutputForm::Jtsk05, geo::SystemId::Jtsk05 },
+    { ListOutputForm::Jtsk05YX, geo::SystemId::Jtsk05Yx },
+    { ListOutputForm::Tm33, geo::SystemId::Tm33 },
+    { ListOutputForm::Tm33En, geo::SystemId::Tm33En },
+    { ListOutputForm::Tm34, geo::SystemId::Tm34 },
+    { ListOutputForm::Tm34En, geo::SystemId::Tm34En },
+    { ListOutputForm::Utm33, geo::SystemId::Utm33 },
+    { ListOutputForm::Utm34, geo::SystemId::Utm34 },
+};
+
+const geo::CoordinateSystem& OutputSystem(ListOutputForm form)
+{
+    return geo::SystemOf(SystemOfForm(form));
+}
+
 bool IsGeographic(ListOutputForm form)
 {
-    return form == ListOutputForm::Wgs || form == ListOutputForm::WgsDms;
+    return OutputSystem(form).Degrees;
+}
+
+// The four forms the list had before the other systems: their own steps,
+// whose bytes stay as they were.
+bool IsClassicForm(ListOutputForm form)
+{
+    return form == ListOutputForm::Jtsk || form == ListOutputForm::JtskYX || form == ListOutputForm::Wgs
+        || form == ListOutputForm::WgsDms;
 }
 
 std::string ReadStart(const std::string& path, std::size_t bytes)
@@ -66,51 +102,16 @@ void AppendTwoDigits(std::string& out, std::int64_t value)
     out += static_cast<char>('0' + value % 10);
 }
 
-// 50°05'15.08300"N: seconds to 5 places as the dialogs round them, carried
-// into the minutes and degrees when they round to 60.
-void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage)
-{
-    const char hemisphere = latitude ? (angle < 0 ? 'S' : 'N') : (angle < 0 ? 'W' : 'E');
-    const DegreeParts parts
-        = SplitDegrees(std::fabs(static_cast<long double>(angle)), SecondsRounding::Unrounded);
-    std::int64_t degrees = parts.Degrees;
-    std::int64_t minutes = parts.Minutes;
-    long double seconds = RoundSeconds(parts.Seconds);
-    if (seconds >= 60) {
-        seconds -= 60;
-        if (++minutes == 60) {
-            minutes = 0;
-            ++degrees;
-        }
-    }
-    out += std::to_string(degrees);
-    out += codePage == ListCodePage::Cp1250 ? "\xB0" : "\xC2\xB0";
-    AppendTwoDigits(out, minutes);
-    out += '\'';
-    if (seconds < 10)
-        out += '0';
-    AppendFixed(out, static_cast<double>(seconds), 5, mark);
-    out += '"';
-    out += hemisphere;
-}
-
 // The titles of the output's coordinates and height.
 struct Titles {
     std::string_view First, Second, Height;
 };
 
+// X Y H, Y X H, B L h, N E h...: the system's own axis names.
 Titles TitlesOf(ListOutputForm form)
 {
-    switch (form) {
-    case ListOutputForm::Jtsk:
-        return { "X", "Y", "H" };
-    case ListOutputForm::JtskYX:
-        return { "Y", "X", "H" };
-    case ListOutputForm::Wgs:
-    case ListOutputForm::WgsDms:
-        return { "B", "L", "h" };
-    }
-    return {};
+    const geo::CoordinateSystem& system = OutputSystem(form);
+    return { system.Axes[0].Name, system.Axes[1].Name, system.Axes[2].Name };
 }
 
 // A converted line as numbers and texts: the point in the layer's system (x
@@ -140,11 +141,13 @@ public:
             case ColumnRole::Latitude:
             case ColumnRole::SurveyY:
             case ColumnRole::OwnX:
+            case ColumnRole::FirstOfSystem:
                 first_ = c;
                 break;
             case ColumnRole::Longitude:
             case ColumnRole::SurveyX:
             case ColumnRole::OwnY:
+            case ColumnRole::SecondOfSystem:
                 second_ = c;
                 break;
             case ColumnRole::Height:
@@ -176,7 +179,10 @@ public:
         ClearFloatingPointFlags();
         const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
         double first = 0, second = 0;
-        if (layout_.Kind == ListInputKind::Geographic) {
+        outputHeight_ = 0;
+        if (!IsClassicForm(form_) || layout_.Kind == ListInputKind::NamedSystem) {
+            ConvertToSystem(line, height, first, second);
+        } else if (layout_.Kind == ListInputKind::Geographic) {
             const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
             if (!a)
                 throw ConvertError(a.Error);
@@ -207,12 +213,22 @@ public:
             first = record_.Latitude;
             second = record_.Longitude;
         }
+        if (IsClassicForm(form_) && layout_.Kind != ListInputKind::NamedSystem)
+            outputHeight_ = record_.OutputHeight;
 
         if (point != nullptr) {
             const bool geographic = IsGeographic(form_);
-            point->X = geographic ? record_.Longitude : record_.JtskX;
-            point->Y = geographic ? record_.Latitude : record_.JtskY;
-            point->Height = record_.OutputHeight;
+            if (layout_.Kind == ListInputKind::NamedSystem) {
+                // The layer's x is the longitude or the program's X, from
+                // the form's own numbers: no method step need have run.
+                const bool yx = form_ == ListOutputForm::JtskYX;
+                point->X = geographic ? second : yx ? -first : first;
+                point->Y = geographic ? first : yx ? -second : second;
+            } else {
+                point->X = geographic ? record_.Longitude : record_.JtskX;
+                point->Y = geographic ? record_.Latitude : record_.JtskY;
+            }
+            point->Height = outputHeight_;
             point->Texts.resize(fields_->size());
             for (std::size_t i = 0; i < fields_->size(); ++i) {
                 const ListGeoPackageField& f = (*fields_)[i];
@@ -233,7 +249,7 @@ public:
         AppendCoordinate(firstText_, first, true);
         AppendCoordinate(secondText_, second, false);
         if (height_)
-            AppendMetres(heightText_, record_.OutputHeight, layout_.Mark);
+            AppendMetres(heightText_, outputHeight_, layout_.Mark);
         Replace(line, firstText_, secondText_, heightText_, out);
     }
 
@@ -246,6 +262,33 @@ public:
     }
 
 private:
+    // The line's point in the list's system, converted to the form's one.
+    void ConvertToSystem(std::string_view line, double height, double& first, double& second)
+    {
+        geo::SystemPoint in { 0, 0, height };
+        if (layout_.Kind == ListInputKind::Geographic) {
+            const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
+            if (!a)
+                throw ConvertError(a.Error);
+            const Reading<AngleText> b = Angle(Text(line, *second_, joinedSecond_));
+            if (!b)
+                throw ConvertError(b.Error);
+            const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+            if (!position)
+                throw ConvertError(position.Error);
+            in.A = StoreDouble(position.Value->Latitude);
+            in.B = StoreDouble(position.Value->Longitude);
+        } else {
+            in.A = ReadMetresCell(line, *first_);
+            in.B = ReadMetresCell(line, *second_);
+        }
+        const geo::SystemPoint out = geo::ConvertPoint(
+            geo::SystemOf(SystemOfInput(layout_)), OutputSystem(form_), method_, in, record_);
+        first = out.A;
+        second = out.B;
+        outputHeight_ = StoreDouble(geo::RoundToStep(out.C, geo::kMillimetresPerMetre));
+    }
+
     std::string_view Text(std::string_view line, const ColumnCells& c, std::string& joined) const
     {
         return SpanText(line, cells_, c.Cell, c.Cells, joined);
@@ -294,6 +337,17 @@ private:
 
     void AppendCoordinate(std::string& out, double value, bool first) const
     {
+        if (!IsClassicForm(form_)) {
+            const geo::CoordinateSystem& system = OutputSystem(form_);
+            if (system.Dms)
+                AppendDms(out, value, first, layout_.Mark, layout_.CodePage);
+            else if (system.Degrees)
+                AppendFixed(out, value, 9, layout_.Mark);
+            else
+                AppendMetres(
+                    out, StoreDouble(geo::RoundToStep(value, geo::kMillimetresPerMetre)), layout_.Mark);
+            return;
+        }
         switch (form_) {
         case ListOutputForm::Jtsk:
         case ListOutputForm::JtskYX:
@@ -304,6 +358,8 @@ private:
             break;
         case ListOutputForm::WgsDms:
             AppendDms(out, value, first, layout_.Mark, layout_.CodePage);
+            break;
+        default:
             break;
         }
     }
@@ -343,6 +399,7 @@ private:
     std::vector<ListCell> cells_;
     std::vector<CellReplacement> replacements_;
     std::string joinedFirst_, joinedSecond_;
+    double outputHeight_ = 0;
     std::string firstText_, secondText_, heightText_;
     struct TransformState record_ { };
 };
@@ -484,8 +541,12 @@ std::string Describe(ListOutputForm form, TransformMethod method)
         return "latitude and longitude in decimal degrees (9 places); ellipsoidal h";
     case ListOutputForm::WgsDms:
         return "latitude and longitude in degrees, minutes and seconds; ellipsoidal h";
+    default:
+        break;
     }
-    return "";
+    const geo::CoordinateSystem& system = OutputSystem(form);
+    return system.Title + std::string(", EPSG:") + std::to_string(system.Epsg)
+        + (system.Kind == geo::SystemKind::Jtsk05 ? "; " + height : std::string("; ellipsoidal h"));
 }
 
 std::string KindName(ListInputKind kind, TransformMethod method)
@@ -498,6 +559,8 @@ std::string KindName(ListInputKind kind, TransformMethod method)
         return "S-JTSK Y X, positive (the surveyors' order)";
     case ListInputKind::OwnJtsk:
         return "S-JTSK X Y, negative (east-north, EPSG:5514)";
+    case ListInputKind::NamedSystem:
+        break;
     }
     return "";
 }
@@ -512,6 +575,67 @@ ListValueRanges TerritoryListRanges()
         { survey.First.Min, survey.First.Max }, { survey.Second.Min, survey.Second.Max } };
 }
 
+void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage)
+{
+    const char hemisphere = latitude ? (angle < 0 ? 'S' : 'N') : (angle < 0 ? 'W' : 'E');
+    const DegreeParts parts
+        = SplitDegrees(std::fabs(static_cast<long double>(angle)), SecondsRounding::Unrounded);
+    std::int64_t degrees = parts.Degrees;
+    std::int64_t minutes = parts.Minutes;
+    long double seconds = RoundSeconds(parts.Seconds);
+    if (seconds >= 60) {
+        seconds -= 60;
+        if (++minutes == 60) {
+            minutes = 0;
+            ++degrees;
+        }
+    }
+    out += std::to_string(degrees);
+    out += codePage == ListCodePage::Cp1250 ? "\xB0" : "\xC2\xB0";
+    AppendTwoDigits(out, minutes);
+    out += '\'';
+    if (seconds < 10)
+        out += '0';
+    AppendFixed(out, static_cast<double>(seconds), 5, mark);
+    out += '"';
+    out += hemisphere;
+}
+
+geo::SystemId SystemOfForm(ListOutputForm form)
+{
+    for (const FormSystem& f : kFormSystems) {
+        if (f.Form == form)
+            return f.System;
+    }
+    return geo::SystemId::Jtsk;
+}
+
+std::optional<ListOutputForm> FormOfSystem(geo::SystemId system)
+{
+    for (const FormSystem& f : kFormSystems) {
+        if (f.System == system)
+            return f.Form;
+    }
+    return std::nullopt;
+}
+
+geo::SystemId SystemOfInput(const ListLayout& layout)
+{
+    switch (layout.Kind) {
+    case ListInputKind::Geographic:
+        return geo::SystemId::Wgs84;
+    case ListInputKind::SurveyJtsk:
+        return geo::SystemId::JtskYx;
+    case ListInputKind::OwnJtsk:
+        break;
+    case ListInputKind::NamedSystem:
+        if (const geo::CoordinateSystem* system = geo::FindSystem(layout.System))
+            return system->Id;
+        break;
+    }
+    return geo::SystemId::Jtsk;
+}
+
 ListOutputForm DefaultOutputForm(ListInputKind kind)
 {
     return kind == ListInputKind::Geographic ? ListOutputForm::Jtsk : ListOutputForm::Wgs;
@@ -519,6 +643,13 @@ ListOutputForm DefaultOutputForm(ListInputKind kind)
 
 bool FormFitsInput(ListOutputForm form, ListInputKind kind)
 {
+    if (kind == ListInputKind::NamedSystem)
+        return true;
+    if (!IsClassicForm(form)) {
+        ListLayout layout;
+        layout.Kind = kind;
+        return SystemOfForm(form) != SystemOfInput(layout);
+    }
     return IsGeographic(form) != (kind == ListInputKind::Geographic);
 }
 
@@ -590,14 +721,19 @@ std::string DescribeList(const ListInspection& inspection, TransformMethod metho
         text += "\n";
     }
     text += "further columns: kept as they are\n";
-    text += "input: " + KindName(layout.Kind, method) + "\n";
+    text += "input: "
+        + (layout.Kind == ListInputKind::NamedSystem
+                ? std::string(geo::SystemOf(SystemOfInput(layout)).Title) + ", columns a and b"
+                : KindName(layout.Kind, method))
+        + "\n";
     text += "output: " + Describe(inspection.OutputForm(), method) + "\n";
     return text;
 }
 
 std::string ProposedListOutput(const std::string& input, ListOutputForm form)
 {
-    const std::string tag = IsGeographic(form) ? "_wgs" : "_jtsk";
+    const std::string tag = IsClassicForm(form) ? (IsGeographic(form) ? "_wgs" : "_jtsk")
+                                                : "_" + std::string(OutputSystem(form).ShortName);
     const std::size_t slash = LastSeparator(input);
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = input.rfind('.');
@@ -781,8 +917,13 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
     const ListLayout& layout = *inspection.Detection.Layout;
     const ListOutputForm form = inspection.OutputForm();
     DecimalSeparator = '.'; // before any worker starts: they only read it
-    if (IsGeoPackagePath(output))
+    if (IsGeoPackagePath(output)) {
+        if (!IsClassicForm(form))
+            throw ListRefusal(
+                "a point list goes into a GeoPackage in S-JTSK or WGS84 (--to jtsk, jtsk-yx, wgs "
+                "or wgs-dms)");
         return ConvertListToGeoPackage(input, output, layout, form, options);
+    }
 
     OutputFile target(output);
     BufferedWriter writer(target.TakeFile(), 0);

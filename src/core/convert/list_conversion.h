@@ -15,6 +15,7 @@
 // they print them; degrees to 9 places or as degrees, minutes and seconds.
 
 #include "core/formats/point_list.h"
+#include "core/geo/systems.h"
 #include "core/geo/transform.h"
 
 #include <atomic>
@@ -37,7 +38,33 @@ enum class ListOutputForm {
     JtskYX, // the surveyors' S-JTSK "Y X", positive
     Wgs, // latitude and longitude in decimal degrees, 9 places
     WgsDms, // 50°05'15.08300"N 14°25'10.12345"E
+    // The further systems of core/geo/systems.h with two coordinates and a
+    // height, in their axis order; metres as the point commands print them.
+    Etrs89,
+    Etrs89Dms,
+    Jtsk05,
+    Jtsk05YX,
+    Tm33,
+    Tm33En,
+    Tm34,
+    Tm34En,
+    Utm33,
+    Utm34,
 };
+
+// The system a form writes, and the form of a system (none for the
+// geocentric ones, whose three coordinates a list's two columns cannot hold,
+// and for a refused one).
+geo::SystemId SystemOfForm(ListOutputForm form);
+std::optional<ListOutputForm> FormOfSystem(geo::SystemId system);
+// The system the list's coordinates are in: WGS84, S-JTSK Y X or X Y, or
+// the one named (FindSystem of ListLayout::System, S-JTSK's when none).
+geo::SystemId SystemOfInput(const ListLayout& layout);
+
+// 50°05'15.08300"N: seconds to 5 places as the dialogs round them, carried
+// into the minutes and degrees when they round to 60; the degree sign in
+// the code page's bytes.
+void AppendDms(std::string& out, double angle, bool latitude, DecimalMark mark, ListCodePage codePage);
 
 // The output form when the user names none: S-JTSK "X Y" for geographic
 // input, decimal degrees for S-JTSK input.

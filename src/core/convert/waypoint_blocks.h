@@ -386,21 +386,6 @@ inline void TransformWaypoint(struct TransformState& r, TransformMethod method, 
     WgsToJtsk(r, method, w.Longitude, w.Latitude, w.Height);
 }
 
-// Transforms a layer's S-JTSK point to WGS84 through `r`, at its height
-// where it has one, else at the fixed height: Latitude, Longitude and
-// OutputHeight.
-inline void TransformLayerPoint(
-    struct TransformState& r, TransformMethod method, double x, double y, std::optional<double> height = {})
-{
-    // A damaged layer's NaN or infinity would pass through every step
-    // unnoticed and reach the waypoint file as text.
-    if (!std::isfinite(x) || !std::isfinite(y) || (height && !std::isfinite(*height)))
-        throw MathError(kInvalidOperation);
-    const double h = height.value_or(kShpToCsvHeight);
-    r.InputHeight = h;
-    JtskToWgs(r, method, x, y, h);
-}
-
 // The fields of a layer that a GPX file takes beside the name: the height
 // ("vyska", in the layer's own system, as the program's layers hold it) and
 // the date and time ("datum", "cas").

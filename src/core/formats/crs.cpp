@@ -148,11 +148,6 @@ std::string Folded(std::string_view text)
     return folded;
 }
 
-bool Contains(std::string_view text, std::string_view part)
-{
-    return text.find(part) != std::string_view::npos;
-}
-
 const WktNode* Child(const WktNode& node, std::string_view keyword)
 {
     for (const WktNode& child : node.Children) {
@@ -228,102 +223,77 @@ const WktNode& Horizontal(const WktNode& crs)
     return crs;
 }
 
-struct Authority {
-    std::string Name; // "EPSG", "ESRI"
-    std::string Code;
-};
-
 // The code of the system itself: WKT1's AUTHORITY and WKT2's ID stand as
 // its direct children, the codes of its parts deeper down.
-std::optional<Authority> AuthorityOf(const WktNode& crs)
+std::optional<CrsCode> AuthorityOf(const WktNode& crs)
 {
     for (const WktNode& child : crs.Children) {
         if ((child.Keyword == "AUTHORITY" || child.Keyword == "ID") && child.Values.size() >= 2)
-            return Authority { child.Values[0], child.Values[1] };
+            return CrsCode { child.Values[0], child.Values[1] };
     }
     return std::nullopt;
 }
 
-enum class Axes { Unknown, EastNorth, SouthWest };
-
-// The axes of a Křovák system: WKT1's and WKT2's AXIS directions, else the
-// ESRI parameters (X_Scale −1 with a rotation of 90° turns the south-west
-// axes into east and north), else WKT2's method name.
-Axes KrovakAxes(const WktNode& crs, std::string_view method)
+// The first axis' direction: WKT1's AXIS and WKT2's CS axes.
+std::string FirstAxisOf(const WktNode& crs)
 {
-    std::vector<std::string> directions;
     for (const WktNode* holder : { &crs, Child(crs, "CS") }) {
         if (holder == nullptr)
             continue;
         for (const WktNode& child : holder->Children) {
             if (child.Keyword == "AXIS" && child.Values.size() >= 2)
-                directions.push_back(Folded(child.Values[1]));
+                return Folded(child.Values[1]);
         }
     }
-    if (!directions.empty()) {
-        if (directions.front() == "east" || directions.front() == "north")
-            return Axes::EastNorth;
-        if (directions.front() == "south" || directions.front() == "west")
-            return Axes::SouthWest;
-    }
-    for (const WktNode& child : crs.Children) {
-        if (child.Keyword == "PARAMETER" && Folded(FirstValue(&child)) == "xscale") {
-            if (const std::optional<double> scale = NumberAt(&child, 1))
-                return *scale < 0 ? Axes::EastNorth : Axes::SouthWest;
-        }
-    }
-    if (Contains(method, "north") || Contains(method, "eastnorth"))
-        return Axes::EastNorth;
-    return Axes::Unknown;
+    // WKT2 puts the axes beside CS, as children of the CRS.
+    return {};
 }
 
-bool IsKrovakOnBessel(const WktNode& crs, std::string& method)
+const WktNode* ProjectionMethod(const WktNode& crs)
 {
     const WktNode* projection = Child(crs, "PROJECTION");
     if (projection == nullptr) {
         if (const WktNode* conversion = Child(crs, "CONVERSION"))
             projection = Child(*conversion, "METHOD");
     }
-    method = Folded(FirstValue(projection));
-    if (!Contains(method, "krovak") && !Contains(method, "kovk")) // "Křovák" folded drops ř and á
-        return false;
-    const WktNode* ellipsoid = Find(crs, { "SPHEROID", "ELLIPSOID" });
-    if (ellipsoid == nullptr)
-        return false;
-    if (Contains(Folded(FirstValue(ellipsoid)), "bessel"))
-        return true;
-    const std::optional<double> a = NumberAt(ellipsoid, 1);
-    return a && std::fabs(*a - 6377397.155) < 0.01;
+    return projection;
 }
 
-// A datum of WGS84 or ETRS89 by its name, in the spellings of ESRI, EPSG
-// and GDAL: "D_WGS_1984", "WGS_1984", "World Geodetic System 1984
-// ensemble", "D_ETRS_1989", "European Terrestrial Reference System 1989".
-bool IsWgsOrEtrsDatum(std::string_view name)
+// A parameter by its folded names in ESRI's, OGC's and EPSG's spellings.
+double ParameterOf(const WktNode& crs, std::initializer_list<std::string_view> names)
 {
-    const std::string folded = Folded(name);
-    for (const std::string_view known : { "wgs1984", "wgs84", "worldgeodeticsystem1984", "etrs1989", "etrs89",
-             "europeanterrestrialreferencesystem1989", "europeanterrestrialreferenceframe" }) {
-        if (Contains(folded, known))
-            return true;
+    const WktNode* holder = &crs;
+    if (const WktNode* conversion = Child(crs, "CONVERSION"))
+        holder = conversion;
+    for (const WktNode& child : holder->Children) {
+        if (child.Keyword != "PARAMETER")
+            continue;
+        const std::string name = Folded(FirstValue(&child));
+        for (const std::string_view wanted : names) {
+            if (name == wanted) {
+                if (const std::optional<double> value = NumberAt(&child, 1))
+                    return *value;
+            }
+        }
     }
-    return false;
+    return CrsDefinition::kNone;
 }
 
-bool IsWgsOrEtrsGeographic(const WktNode& crs)
+const WktNode* DatumOf(const WktNode& crs)
 {
-    const WktNode* datum = Child(crs, "DATUM");
-    if (datum == nullptr)
-        datum = Child(crs, "ENSEMBLE");
-    if (datum == nullptr)
-        datum = Child(crs, "TRF");
-    if (datum == nullptr || !IsWgsOrEtrsDatum(FirstValue(datum)))
-        return false;
-    // Longitudes from Greenwich, in degrees.
-    if (const WktNode* meridian = Child(crs, "PRIMEM")) {
+    for (const std::string_view keyword : { "DATUM", "ENSEMBLE", "TRF", "GEODETICDATUM" }) {
+        if (const WktNode* datum = Find(crs, { keyword }))
+            return datum;
+    }
+    return nullptr;
+}
+
+// Of a geographic system: longitudes from Greenwich, angles in degrees.
+void ReadGeographicUnits(const WktNode& crs, CrsDefinition& d)
+{
+    if (const WktNode* meridian = Find(crs, { "PRIMEM", "PRIMEMERIDIAN" })) {
         const std::optional<double> longitude = NumberAt(meridian, 1);
-        if (!longitude || *longitude != 0.0)
-            return false;
+        d.Greenwich = longitude && *longitude == 0.0;
     }
     const WktNode* unit = Child(crs, "UNIT");
     if (unit == nullptr)
@@ -336,19 +306,73 @@ bool IsWgsOrEtrsGeographic(const WktNode& crs)
         unit = Find(crs, { "ANGLEUNIT" });
     if (unit != nullptr) {
         const std::optional<double> radians = NumberAt(unit, 1);
-        if (!radians || std::fabs(*radians - 0.0174532925199433) > 1e-12)
-            return false;
+        d.DegreesUnit = radians && std::fabs(*radians - 0.0174532925199433) <= 1e-12;
     }
-    return true;
 }
 
-std::string NameOf(const WktNode& crs, const std::optional<Authority>& authority)
+// Of a projected system: lengths in metres (its own UNIT, WKT1's last child).
+void ReadProjectedUnits(const WktNode& crs, CrsDefinition& d)
+{
+    const WktNode* unit = nullptr;
+    for (const WktNode& child : crs.Children) {
+        if (child.Keyword == "UNIT" || child.Keyword == "LENGTHUNIT")
+            unit = &child;
+    }
+    if (unit == nullptr) {
+        if (const WktNode* cs = Child(crs, "CS"))
+            unit = Find(*cs, { "LENGTHUNIT", "UNIT" });
+    }
+    if (unit != nullptr) {
+        const std::optional<double> metres = NumberAt(unit, 1);
+        d.MetresUnit = metres && *metres == 1.0;
+    }
+    if (const WktNode* base = Find(crs, { "GEOGCS", "BASEGEOGCRS", "BASEGEODCRS" })) {
+        if (const WktNode* meridian = Child(*base, "PRIMEM"))
+            d.Greenwich = NumberAt(meridian, 1) == std::optional<double>(0.0);
+    }
+}
+
+CrsDefinition DefinitionOf(const WktNode& crs)
+{
+    CrsDefinition d;
+    d.Name = Folded(FirstValue(&crs));
+    if (const WktNode* datum = DatumOf(crs))
+        d.Datum = Folded(FirstValue(datum));
+    if (const WktNode* ellipsoid = Find(crs, { "SPHEROID", "ELLIPSOID" })) {
+        d.Ellipsoid = Folded(FirstValue(ellipsoid));
+        d.SemiMajor = NumberAt(ellipsoid, 1).value_or(0.0);
+    }
+    d.FirstAxis = FirstAxisOf(crs);
+    if (IsProjected(crs)) {
+        d.What = CrsDefinition::Shape::Projected;
+        d.Method = Folded(FirstValue(ProjectionMethod(crs)));
+        ReadProjectedUnits(crs, d);
+        d.EsriXScale = ParameterOf(crs, { "xscale" });
+        d.CentralMeridian = ParameterOf(crs,
+            { "centralmeridian", "longitudeofnaturalorigin", "longitudeoforigin", "longitudeofcenter",
+                "longitudeofprojectioncentre" });
+        d.Scale = ParameterOf(crs, { "scalefactor", "scalefactoratnaturalorigin" });
+        d.FalseEasting = ParameterOf(crs, { "falseeasting" });
+        d.FalseNorthing = ParameterOf(crs, { "falsenorthing" });
+        d.OriginLatitude = ParameterOf(crs,
+            { "latitudeoforigin", "latitudeofnaturalorigin", "latitudeofcenter",
+                "latitudeofprojectioncentre" });
+    } else if (IsGeographic(crs)) {
+        d.What = CrsDefinition::Shape::Geographic;
+        ReadGeographicUnits(crs, d);
+    } else if (crs.Keyword == "GEOCCS" || crs.Keyword == "GEODCRS" || crs.Keyword == "GEODETICCRS") {
+        d.What = CrsDefinition::Shape::Geocentric;
+    }
+    return d;
+}
+
+std::string NameOf(const WktNode& crs, const std::optional<CrsCode>& authority)
 {
     std::string name = FirstValue(&crs);
     if (name.empty())
         name = crs.Keyword;
     if (authority)
-        name += " (" + authority->Name + ":" + authority->Code + ")";
+        name += " (" + authority->Authority + ":" + authority->Code + ")";
     return name;
 }
 
@@ -371,45 +395,20 @@ std::string NameOfText(std::string_view text)
 
 } // namespace
 
-CrsClass ClassifyCrs(std::string_view wkt)
+CrsText ReadCrs(std::string_view wkt)
 {
     // A byte-order mark some programs put before the text.
     if (wkt.substr(0, 3) == "\xEF\xBB\xBF")
         wkt.remove_prefix(3);
     const std::optional<WktNode> parsed = WktParser(wkt).Parse();
     if (!parsed)
-        return { CrsKind::Other, NameOfText(wkt), false };
+        return { NameOfText(wkt), std::nullopt, {} };
     const WktNode& crs = Horizontal(*parsed);
-    const std::optional<Authority> authority = AuthorityOf(crs);
-    CrsClass result { CrsKind::Other, NameOf(crs, authority), false };
-
-    if (authority) {
-        const std::string name = Folded(authority->Name);
-        const std::string& code = authority->Code;
-        if ((name == "epsg" && (code == "5514" || code == "5221")) || code == "102067") {
-            result.Kind = CrsKind::Jtsk;
-            return result;
-        }
-        if (name == "epsg" && (code == "5513" || code == "2065")) {
-            result.Kind = CrsKind::Jtsk;
-            result.SouthWestAxes = true;
-            return result;
-        }
-        if (name == "epsg" && (code == "4326" || code == "4979" || code == "4258" || code == "4937")) {
-            result.Kind = CrsKind::Geographic;
-            return result;
-        }
-    }
-    if (IsProjected(crs)) {
-        std::string method;
-        if (IsKrovakOnBessel(crs, method)) {
-            result.Kind = CrsKind::Jtsk;
-            result.SouthWestAxes = KrovakAxes(crs, method) == Axes::SouthWest;
-        }
-    } else if (IsGeographic(crs) && IsWgsOrEtrsGeographic(crs)) {
-        result.Kind = CrsKind::Geographic;
-    }
-    return result;
+    CrsText text;
+    text.Code = AuthorityOf(crs);
+    text.Name = NameOf(crs, text.Code);
+    text.Definition = DefinitionOf(crs);
+    return text;
 }
 
 } // namespace prevod

@@ -377,7 +377,7 @@ constexpr std::string_view kGiveColumns = "; give the columns (--columns)";
 
 std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& columns, std::string& error)
 {
-    std::array<int, 9> count {};
+    std::array<int, 11> count {};
     for (const ListColumn& c : columns)
         ++count[static_cast<std::size_t>(c.Role)];
     const auto n = [&](ColumnRole r) { return count[static_cast<std::size_t>(r)]; };
@@ -394,8 +394,12 @@ std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& column
         return ListInputKind::SurveyJtsk;
     if (own > 0 && geographic + survey == 0 && n(ColumnRole::OwnX) == 1 && n(ColumnRole::OwnY) == 1)
         return ListInputKind::OwnJtsk;
+    const int named = n(ColumnRole::FirstOfSystem) + n(ColumnRole::SecondOfSystem);
+    if (named > 0 && geographic + survey + own == 0 && n(ColumnRole::FirstOfSystem) == 1
+        && n(ColumnRole::SecondOfSystem) == 1)
+        return ListInputKind::NamedSystem;
     error = "the columns need one latitude and one longitude (lat, lon), or S-JTSK Y and X (y, x), or the "
-            "program's own X and Y (e, n)";
+            "program's own X and Y (e, n), or a system's two coordinates (a, b)";
     return std::nullopt;
 }
 
@@ -576,6 +580,8 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
         { "e", ColumnRole::OwnX, 1 },
         { "n", ColumnRole::OwnY, 1 },
         { "h", ColumnRole::Height, 1 },
+        { "a", ColumnRole::FirstOfSystem, 1 },
+        { "b", ColumnRole::SecondOfSystem, 1 },
     };
     std::vector<ListColumn> columns;
     std::size_t start = 0;
@@ -586,7 +592,8 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
         const auto found = std::find_if(
             std::begin(kWords), std::end(kWords), [&](const Word& w) { return w.Text == word; });
         if (found == std::end(kWords)) {
-            error = "unknown column '" + word + "' (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h)";
+            error = "unknown column '" + word
+                + "' (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h, a, b)";
             return std::nullopt;
         }
         columns.push_back({ found->Role, found->Cells });
@@ -684,6 +691,11 @@ ListDetection DetectListLayout(
         if (!kind)
             return { std::nullopt, error };
         layout.Kind = *kind;
+        if (layout.Kind == ListInputKind::NamedSystem) {
+            if (overrides.System.empty())
+                return { std::nullopt, "the columns a and b are the coordinates of a system given (--from)" };
+            layout.System = overrides.System;
+        }
     } else {
         // Which roles each column's values allow, in most of the lines (a
         // bad line here and there does not hide a column).
@@ -716,8 +728,8 @@ ListDetection DetectListLayout(
                 = std::count_if(fits.begin(), fits.end(), [](unsigned f) { return (f & FitJtsk05) != 0; });
             if (jtsk05 >= 2)
                 return { std::nullopt,
-                    "the coordinates are in the 5 and 6 millions: S-JTSK/05, which this program does not "
-                    "convert; give S-JTSK or WGS84 coordinates" };
+                    "the coordinates are in the 5 and 6 millions: S-JTSK/05, whose axes the lines do not "
+                    "tell; give its system and columns (--from jtsk05-yx --columns id,a,b)" };
             return { std::nullopt,
                 "no two columns hold " + RangesText(ranges, "and") + std::string(kGiveColumns) };
         }
@@ -799,6 +811,10 @@ std::string_view RoleName(ColumnRole role)
         return "S-JTSK Y (negative)";
     case ColumnRole::Height:
         return "height";
+    case ColumnRole::FirstOfSystem:
+        return "first coordinate of the system given";
+    case ColumnRole::SecondOfSystem:
+        return "second coordinate of the system given";
     }
     return "";
 }

@@ -35,6 +35,10 @@ enum class ColumnRole {
     OwnX, // the program's X, negative (east)
     OwnY, // the program's Y, negative (north)
     Height,
+    // The first and second coordinate, in metres, of a system the user
+    // names (ListLayout::System): a list in TM33, UTM or S-JTSK/05.
+    FirstOfSystem,
+    SecondOfSystem,
 };
 
 // A role and how many cells it spans: an angle may be written as degrees,
@@ -50,6 +54,7 @@ enum class ListInputKind {
     Geographic, // WGS84/ETRS89 latitude and longitude
     SurveyJtsk, // S-JTSK Y X, positive
     OwnJtsk, // S-JTSK X Y, negative (EPSG:5514)
+    NamedSystem, // the coordinates of ListLayout::System, never told by the lines
 };
 
 // The character set of the list's non-ASCII bytes, for what the conversion
@@ -67,6 +72,8 @@ struct ListLayout {
     // The columns from the first, in order; cells beyond the last are kept.
     std::vector<ListColumn> Columns;
     ListInputKind Kind = ListInputKind::Geographic;
+    // Of a NamedSystem list: the system's short name (core/geo/systems.h).
+    std::string System = {};
 };
 
 // What the user gives in place of the detection; an empty field is detected.
@@ -75,6 +82,8 @@ struct ListLayoutOverrides {
     std::optional<DecimalMark> Mark; // Point or Comma
     std::optional<bool> Header;
     std::optional<std::vector<ListColumn>> Columns;
+    // The system of the columns a and b (FirstOfSystem, SecondOfSystem).
+    std::string System = {};
 };
 
 // A layout, or why it could not be told ("columns 2 and 3 could each be
@@ -120,7 +129,9 @@ std::string ListTextInUtf8(std::string_view text, ListCodePage codePage);
 // separated by commas: id (point number), - (kept), lat, lon, lat2/lon2
 // (degrees and minutes in two columns), lat3/lon3 (degrees, minutes and
 // seconds in three), y, x (surveyors' positive S-JTSK), e, n (the program's
-// own negative X and Y), h (height); "id,y,x,h". The reason when it cannot.
+// own negative X and Y), h (height), a, b (the first and second coordinate
+// of a system named apart: ListLayoutOverrides::System); "id,y,x,h". The
+// reason when it cannot.
 std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, std::string& error);
 
 // One cell: bytes [Begin, End) of its line. A quoted cell of a ';' or ','

@@ -339,11 +339,92 @@ bool CuzkTableCovers(double latitude, double longitude)
 
 } // namespace
 
+// S-JTSK/05 by its EPSG definition (EPSG:5226 and method 1042), without
+// the table -----------------------------------------------------------------
+
+Plane Jtsk05Of(
+    struct TransformState& r, double latitude, double longitude, double height, double& besselHeight)
+{
+    ClearFloatingPointFlags();
+    double normalRadius = 0;
+    const Geocentric w
+        = ToGeocentric(kGrs80, { latitude * kDegree, longitude * kDegree, height }, normalRadius);
+    double steps[3];
+    const Geodetic bessel = ToGeodetic(kBessel, EtrsToBessel(w), steps);
+    besselHeight = bessel.h;
+    const Plane p = KrovakForward(r, bessel.phi, bessel.lambda);
+    const Plane d = ModifiedCorrection(p);
+    CheckFloatingPointFlags();
+    return { -(p.Yp - d.Yp), -(p.Xp - d.Xp) };
+}
+
+void EtrsOf(struct TransformState& r, double E05, double N05, double besselHeight, double& latitude,
+    double& longitude, double& height)
+{
+    ClearFloatingPointFlags();
+    const Plane p05 { -N05, -E05 };
+    const Plane d = ModifiedCorrection(p05);
+    Geodetic bessel = KrovakBackward(r, { p05.Xp + d.Xp, p05.Yp + d.Yp });
+    bessel.h = besselHeight;
+    double normalRadius = 0;
+    double steps[3];
+    const Geodetic etrs
+        = ToGeodetic(kGrs80, BesselToEtrs(ToGeocentric(kBessel, bessel, normalRadius)), steps);
+    latitude = etrs.phi / kDegree;
+    longitude = etrs.lambda / kDegree;
+    height = etrs.h;
+    CheckFloatingPointFlags();
+}
+
 } // namespace official
 
 namespace {
 std::atomic<OfficialChain> requestedChain { OfficialChain::Automatic };
 } // namespace
+
+Jtsk05Plane Jtsk05OfEtrs(double latitude, double longitude, double height)
+{
+    struct TransformState scratch { };
+    double besselHeight = 0;
+    const official::Plane p = official::Jtsk05Of(scratch, latitude, longitude, height, besselHeight);
+    return { p.Xp, p.Yp, besselHeight };
+}
+
+void EtrsOfJtsk05(const Jtsk05Plane& point, double& latitude, double& longitude, double& height)
+{
+    struct TransformState scratch { };
+    official::EtrsOf(scratch, point.E, point.N, point.Height, latitude, longitude, height);
+}
+
+void TableJtskToJtsk05(double X, double Y, double& E05, double& N05)
+{
+    const CuzkGrids& grids = OfficialGrids();
+    ClearFloatingPointFlags();
+    const TableCorrection c = grids.Table.At(X, Y);
+    E05 = X + c.dE;
+    N05 = Y + c.dN;
+    CheckFloatingPointFlags();
+}
+
+void TableJtsk05ToJtsk(double E05, double N05, double& X, double& Y)
+{
+    const CuzkGrids& grids = OfficialGrids();
+    ClearFloatingPointFlags();
+    // As the chain's forward direction inverts the table.
+    double E = E05, N = N05;
+    for (int i = 0; i < official::kTableMaxIterations; ++i) {
+        const TableCorrection c = grids.Table.At(E, N);
+        const double nextE = E05 - c.dE, nextN = N05 - c.dN;
+        const bool settled = std::fabs(nextE - E) < official::kTableTolerance
+            && std::fabs(nextN - N) < official::kTableTolerance;
+        E = nextE, N = nextN;
+        if (settled)
+            break;
+    }
+    X = E;
+    Y = N;
+    CheckFloatingPointFlags();
+}
 
 void OfficialForward(struct TransformState& record, double latitude, double longitude, double height)
 {

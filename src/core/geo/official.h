@@ -100,6 +100,24 @@ namespace geo {
 void OfficialForward(struct TransformState& record, double latitude, double longitude, double height);
 void OfficialBackward(struct TransformState& record, double X, double Y, double height);
 
+// S-JTSK/05 as EPSG defines it: ETRS89 -> the Helmert transformation of
+// EPSG:5226 (as the chain applies it) -> Bessel 1841 -> Krovak -> the
+// Modified Krovak polynomial (method 1042). The chain's own S-JTSK/05 values
+// are these. E and N in the program's signs (E = -Y05, N = -X05, both
+// negative) without the 5,000,000 m false origin; Height the ellipsoidal
+// height on Bessel in S-JTSK/05. Needs no grid. Throws MathError.
+struct Jtsk05Plane {
+    double E = 0, N = 0, Height = 0;
+};
+Jtsk05Plane Jtsk05OfEtrs(double latitude, double longitude, double height);
+void EtrsOfJtsk05(const Jtsk05Plane& point, double& latitude, double& longitude, double& height);
+
+// ČÚZK's correction table between S-JTSK (EPSG:5514's X, Y) and S-JTSK/05
+// (E, N as above), the chain's own step; inverted by the chain's iteration.
+// Throw DataFileError, OutsideTableError, MathError as the chain does.
+void TableJtskToJtsk05(double X, double Y, double& E05, double& N05);
+void TableJtsk05ToJtsk(double E05, double N05, double& X, double& Y);
+
 } // namespace geo
 
 } // namespace prevod
