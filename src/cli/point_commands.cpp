@@ -238,7 +238,8 @@ void CheckSystemsTerritory(const geo::CoordinateSystem& from, const geo::Coordin
     const geo::SystemPoint& in, const geo::SystemPoint& result)
 {
     using geo::SystemId;
-    const auto geographic = [](const geo::CoordinateSystem& s) { return s.Kind == geo::SystemKind::Geographic; };
+    const auto geographic
+        = [](const geo::CoordinateSystem& s) { return s.Kind == geo::SystemKind::Geographic; };
     double latitude = 0, longitude = 0;
     if (geographic(from)) {
         latitude = in.A, longitude = in.B;
@@ -267,8 +268,9 @@ void CheckSystemsTerritory(const geo::CoordinateSystem& from, const geo::Coordin
     }
     const double km = geo::DistanceOutsideKm(latitude, longitude);
     throw OutsideTerritoryError("bod leží mimo Českou republiku a Slovensko, "
-        + (std::isfinite(km) ? std::to_string(static_cast<long long>(std::lround(km))) + " km od jejich hranic"
-                             : std::string("a není to poloha na Zemi"))
+        + (std::isfinite(km)
+                ? std::to_string(static_cast<long long>(std::lround(km))) + " km od jejich hranic"
+                : std::string("a není to poloha na Zemi"))
         + " (" + from.Title + ")");
 }
 
@@ -307,10 +309,12 @@ void ConvertSystemsLine(
     if (!options.Anywhere)
         CheckSystemsTerritory(*options.From, *options.To, in, result);
     if (options.Fields) {
-        const PointDirection direction
-            = options.To->Kind == geo::SystemKind::Jtsk ? PointDirection::WgsToJtsk : PointDirection::JtskToWgs;
+        const PointDirection direction = options.To->Kind == geo::SystemKind::Jtsk
+            ? PointDirection::WgsToJtsk
+            : PointDirection::JtskToWgs;
         AppendFields(out, r,
-            options.Method == TransformMethod::Official ? OfficialFields(out, r, direction) : FieldsOf(options));
+            options.Method == TransformMethod::Official ? OfficialFields(out, r, direction)
+                                                        : FieldsOf(options));
         return;
     }
     AppendCoordinate(out, *options.To, 0, result.A);

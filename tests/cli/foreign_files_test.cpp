@@ -97,6 +97,21 @@ TEST_F(ForeignFiles, Wgs84AndEtrs89LayersBecomeWaypointsWithoutTransformation)
     }
 }
 
+// A layer GDAL wrote in S-JTSK [JTSK03] (EPSG:8353, from ETRS89 by PROJ's
+// EPSG:8365) was refused by its system's name; by the official method its
+// points come back through GKÚ's chain to about a centimetre (EPSG:8367 is
+// not the exact inverse of 8365).
+TEST_F(ForeignFiles, Jtsk03LayerFromSlovakiaComesBackByGkusChain)
+{
+    const std::vector<Place> slovak
+        = { { "Bratislava", 48.14382, 17.10997 }, { "Kosice", 48.72063, 21.25771 } };
+    WriteText(dir / "places.geojson", GeoJson(slovak));
+    Tool("ogr2ogr -f 'ESRI Shapefile' -s_srs EPSG:4258 -t_srs EPSG:8353 j03.shp places.geojson");
+    std::string err;
+    ASSERT_EQ(Cli("--official shp2csv --name-field nazev j03.shp", &err), 0) << err;
+    ExpectPlaces("j03.csv", 2e-7, slovak);
+}
+
 TEST_F(ForeignFiles, LayerInAnotherSystemIsRefusedWithItsName)
 {
     struct Case {
@@ -104,8 +119,7 @@ TEST_F(ForeignFiles, LayerInAnotherSystemIsRefusedWithItsName)
         const char* named;
     };
     for (const Case& c : { Case { "EPSG:32632", "WGS_1984_UTM_Zone_32N" }, Case { "EPSG:3857", "Mercator" },
-             Case { "EPSG:4156", "GCS_S_JTSK" },
-             Case { "EPSG:8353", "S-JTSK [JTSK03], the Slovak realisation: " } }) {
+             Case { "EPSG:4156", "GCS_S_JTSK" } }) {
         SCOPED_TRACE(c.srs);
         Layer("cizi", c.srs);
         std::string err;

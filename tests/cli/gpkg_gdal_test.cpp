@@ -261,13 +261,12 @@ TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAlsoOneInWgs84
     EXPECT_EQ(Cli("shp2csv merc.gpkg", &err), 1);
     EXPECT_NE(err.find("není žádná bodová vrstva v systému, který program převádí"), std::string::npos)
         << err;
-    // A layer in S-JTSK [JTSK03] is no plain S-JTSK layer, 2 m off: refused
-    // by its name, also with --layer.
+    // A layer in S-JTSK [JTSK03] is no plain S-JTSK layer, 2 m off: its
+    // points go through GKÚ's grid first. The waypoints lie in Czechia,
+    // beyond that grid, so they are refused with its word.
     Tool("ogr2ogr -f GPKG j03.gpkg body_jtsk.shp -a_srs EPSG:8353");
-    EXPECT_EQ(Cli("shp2csv j03.gpkg", &err), 1);
-    EXPECT_NE(err.find("'body_jtsk': S-JTSK [JTSK03], the Slovak realisation: "), std::string::npos) << err;
     EXPECT_EQ(Cli("shp2csv --layer body_jtsk j03.gpkg", &err), 1);
-    EXPECT_NE(err.find("S-JTSK [JTSK03], the Slovak realisation: "), std::string::npos) << err;
+    EXPECT_NE(err.find("GKÚ"), std::string::npos) << err;
 }
 
 TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)

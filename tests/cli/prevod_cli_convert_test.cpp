@@ -135,15 +135,16 @@ TEST_F(PrevodCliConvert, LinesAreCopiedFailedAndThreadedAsWgs2jtskDoes)
     EXPECT_EQ(one.out.substr(0, 9), "# header\n");
 }
 
-TEST_F(PrevodCliConvert, Jtsk03IsRefusedByItsName)
+// JTSK03 lines were refused by the system's name; GKÚ's grid now takes
+// them to S-JTSK and back, 1-2 m apart in Slovakia (PROJ's cct on EPSG:8364
+// gives Bratislava's S-JTSK as -573570.728 -1280868.360).
+TEST_F(PrevodCliConvert, Jtsk03LinesGoThroughGkusGrid)
 {
-    for (const char* arguments :
-        { "convert --from jtsk03 --to wgs84", "convert --from etrs89 --to EPSG:8353" }) {
-        const CliRun run = Cli(arguments, "-450000 -1250000\n");
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("prevod-cli: S-JTSK [JTSK03], the Slovak realisation: ", 0), 0u) << run.err;
-    }
+    const CliRun run = Cli("convert --from jtsk03 --to jtsk", "-573572.159 -1280867.976 136.117\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "-573570.728 -1280868.36 136.117\n");
+    const CliRun back = Cli("convert --from EPSG:5514 --to EPSG:8353", run.out);
+    EXPECT_EQ(back.out, "-573572.159 -1280867.976 136.117\n");
 }
 
 TEST_F(PrevodCliConvert, SystemsAreNamedOrRefusedAsUsage)

@@ -142,18 +142,42 @@ TEST(Systems, OfficialJtsk05IsTheChainsOwnValues)
     }
 }
 
-TEST(Systems, Jtsk03IsRefusedByItsName)
+// S-JTSK [JTSK03] was refused by its name until GKÚ's chain was in the
+// program; now it goes to S-JTSK through GKÚ's grid and back. Expected
+// values: PROJ's cct on EPSG:8365, the classic Krovak and EPSG:8364
+// (tests/core/data/gku_check_points.tsv).
+TEST(Systems, Jtsk03GoesThroughGkusGridAsProjComputesIt)
 {
-    for (const auto& [from, to] : { std::pair { SystemId::Jtsk03, SystemId::Wgs84 },
-             std::pair { SystemId::Etrs89, SystemId::Jtsk03 } }) {
-        try {
-            Convert(from, to, { -450000, -1250000, 0 });
-            ADD_FAILURE() << "converted";
-        } catch (const geo::SystemRefusal& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("S-JTSK [JTSK03], the Slovak realisation: ", 0), 0u)
-                << e.what();
-        }
+    struct Case {
+        const char* name;
+        SystemPoint jtsk03, jtsk;
+        double latitude, longitude;
+    };
+    const Case cases[] = {
+        { "Bratislava", { -573572.15873, -1280867.97627, 0 }, { -573570.72817, -1280868.36049, 0 }, 48.14382,
+            17.10997 },
+        { "Košice", { -262807.84059, -1239557.14797, 0 }, { -262808.68322, -1239557.49495, 0 }, 48.72063,
+            21.25771 },
+        { "Žilina", { -443265.26005, -1172168.42548, 0 }, { -443265.08913, -1172168.29063, 0 }, 49.22315,
+            18.73941 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SystemPoint jtsk = Convert(SystemId::Jtsk03, SystemId::Jtsk, c.jtsk03);
+        EXPECT_NEAR(jtsk.A, c.jtsk.A, 0.001);
+        EXPECT_NEAR(jtsk.B, c.jtsk.B, 0.001);
+        const SystemPoint back = Convert(SystemId::Jtsk, SystemId::Jtsk03, c.jtsk);
+        EXPECT_NEAR(back.A, c.jtsk03.A, 0.001);
+        EXPECT_NEAR(back.B, c.jtsk03.B, 0.001);
+        // ETRS89 by GKÚ's chain: the S-JTSK point rounded to the millimetre,
+        // then the grid back.
+        const SystemPoint official = Convert(
+            SystemId::Etrs89, SystemId::Jtsk03, { c.latitude, c.longitude, 200 }, TransformMethod::Official);
+        EXPECT_NEAR(official.A, c.jtsk03.A, 0.002);
+        EXPECT_NEAR(official.B, c.jtsk03.B, 0.002);
     }
+    // Beyond GKÚ's grid (Praha): no JTSK03 there, with GKÚ's word.
+    EXPECT_THROW(Convert(SystemId::Jtsk, SystemId::Jtsk03, { -743000, -1043000, 0 }), OutsideTableError);
 }
 
 TEST(Systems, EachAnswersToItsNameAndCodes)

@@ -1,5 +1,7 @@
 #include "core/geo/systems.h"
 
+#include "core/geo/gku.h"
+
 #include "core/base/errors.h"
 #include "core/base/position.h"
 #include "core/geo/constants.h"
@@ -82,11 +84,9 @@ constexpr CoordinateSystem kSystems[] = {
         EllipsoidId::Wgs84, { kE, kN, kH }, false, false, kNorth12To18, 15, nullptr },
     { SystemId::Utm34, "utm34", "WGS84 / UTM 34N E, N", "WGS84 / UTM 34N E, N", 32634, 0, SystemKind::TransverseMercator,
         EllipsoidId::Wgs84, { kE, kN, kH }, false, false, kNorth18To24, 21, nullptr },
-    { SystemId::Jtsk03, "jtsk03", "S-JTSK [JTSK03] X, Y (Slovakia)", "S-JTSK [JTSK03] X Y (Slovensko)", 8353, 0, SystemKind::Refused,
+    { SystemId::Jtsk03, "jtsk03", "S-JTSK [JTSK03] X, Y (Slovakia)", "S-JTSK [JTSK03] X Y (Slovensko)", 8353, 0, SystemKind::Jtsk03,
         EllipsoidId::Bessel, { { "X", D::East, true }, { "Y", D::North, true }, kBpvOrBessel }, false, false,
-        kSlovakia, kNoMeridian,
-        "S-JTSK [JTSK03], the Slovak realisation: its transformation is not in the program yet; "
-        "convert the points with GKÚ's service or give them in S-JTSK (EPSG:5514)" },
+        kSlovakia, kNoMeridian, nullptr },
 };
 // clang-format on
 
@@ -331,6 +331,12 @@ HubPoint ToHub(const CoordinateSystem& from, const SystemPoint& p)
             return { Hub::Jtsk05, -(p.A - origin), -(p.B - origin), p.C };
         return { Hub::Jtsk05, p.A + origin, p.B + origin, p.C };
     }
+    case SystemKind::Jtsk03: {
+        // GKÚ's grid to S-JTSK, whatever the method: the realisations differ
+        // by the grid alone; the height is S-JTSK's.
+        const PlanePoint jtsk = Jtsk03ToJtsk(p.A, p.B);
+        return { Hub::Jtsk, jtsk.X, jtsk.Y, p.C };
+    }
     case SystemKind::Refused:
         break;
     }
@@ -361,6 +367,10 @@ SystemPoint FromHub(const CoordinateSystem& to, const HubPoint& h)
         if (to.Axes[0].Direction == D::West)
             return { -h.A + origin, -h.B + origin, h.C };
         return { h.A - origin, h.B - origin, h.C };
+    }
+    case SystemKind::Jtsk03: {
+        const PlanePoint jtsk03 = JtskToJtsk03(h.A, h.B);
+        return { jtsk03.X, jtsk03.Y, h.C };
     }
     case SystemKind::Refused:
         break;
@@ -438,6 +448,7 @@ Hub HubOf(const CoordinateSystem& s)
 {
     switch (s.Kind) {
     case SystemKind::Jtsk:
+    case SystemKind::Jtsk03:
         return Hub::Jtsk;
     case SystemKind::Jtsk05:
         return Hub::Jtsk05;

@@ -26,8 +26,8 @@
 //     method, and the way through ETRS89 under the own one. Its height is a
 //     normal height Bpv under the official method, the ellipsoidal height on
 //     Bessel in S-JTSK/05 under the own.
-//   - S-JTSK [JTSK03] (EPSG:8353), Slovakia's realisation, is known and
-//     refused by name: its chain is not in the program.
+//   - S-JTSK [JTSK03] (EPSG:8353), Slovakia's realisation, is S-JTSK
+//     through GKÚ's shift grid (EPSG:8364), whatever the method.
 
 #include "core/base/crs_definition.h"
 #include "core/geo/transform.h"
@@ -69,6 +69,7 @@ enum class SystemKind {
     Geocentric, // X, Y, Z (m)
     Jtsk, // S-JTSK Krovak on Bessel 1841
     Jtsk05, // S-JTSK/05 Modified Krovak
+    Jtsk03, // S-JTSK [JTSK03], Slovakia's realisation: S-JTSK through GKÚ's grid
     TransverseMercator,
     Refused, // known, not converted
 };
