@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs prevod-cli.exe under wine against the Linux build of the same source,
 # as a Windows user would meet it:
-#   - 100,000 points both ways, own and official, plain and --fields: the
-#     same bytes as on Linux;
+#   - 100,000 points both ways, own and official, plain and --fields, and
+#     convert between the other systems: the same bytes as on Linux;
 #   - csv2shp of a waypoint file into a folder named with Czech letters: the
 #     same layer files as on Linux;
 #   - a second run on the same layers is refused while the first holds them;
@@ -59,6 +59,19 @@ for method in "" --official; do
       same_output $method $fields jtsk2wgs "$work/jtsk.txt"
   done
 done
+
+# The systems: Transverse Mercator, S-JTSK/05 and JTSK03 both ways.
+awk 'NR % 10 == 1' "$work/wgs.txt" >"$work/etrs.txt"
+for pair in "etrs89 tm33" "etrs89 utm34" "etrs89 jtsk05" "etrs89 jtsk-yx" "etrs89 xyz"; do
+  set -- $pair
+  check "convert --from $1 --to $2, 10,000 points" same_output --anywhere convert --from "$1" --to "$2" "$work/etrs.txt"
+done
+"$linux_cli" --anywhere convert --from etrs89 --to tm33 "$work/etrs.txt" >"$work/tm33.txt"
+check "convert --from tm33 --to etrs89, 10,000 points" same_output --anywhere convert --from tm33 --to etrs89 \
+  "$work/tm33.txt"
+awk '$1 < 49.6 && $2 > 17.3' "$work/wgs.txt" | head -n 5000 >"$work/slovak.txt"
+check "--official sk wgs2jtsk, $(wc -l <"$work/slovak.txt") points in Slovakia" same_output --official=sk \
+  --fields wgs2jtsk "$work/slovak.txt"
 
 # Waypoints into a folder with Czech letters.
 bench/make_waypoints.sh 20000 "$work/body.csv"
