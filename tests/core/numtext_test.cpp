@@ -74,14 +74,17 @@ TEST(TextToReal, RoundsLikeTheExactDecimalValue)
 
 TEST(TextToReal, RefusesTextsThatAreNotNumbers)
 {
-    const char* bad[] = { "", "-", "+", "   ", "50.1", "1 000", "1E5000", "12a", "1,,2", "\t1", "1\t", "E5",
-        "1e4999", "- 1", "1,2,3", "0x10" };
+    const char* bad[] = { "", "-", "+", "   ", "50.1", "1 000", "1E5000", "12a", "1,,2", "E5", "1e4999", "- 1",
+        "1,2,3", "0x10" };
     Separator sep(',');
     for (const char* t : bad) {
         SCOPED_TRACE(t);
         EXPECT_EQ(ConvertMessage([&] { TextToReal(t); }),
             std::string("'") + t + "' is not a valid floating point value");
     }
+    // A tab is quoted escaped, as every control character (QuotedText).
+    EXPECT_EQ(ConvertMessage([&] { TextToReal("\t1"); }), "'\\x091' is not a valid floating point value");
+    EXPECT_EQ(ConvertMessage([&] { TextToReal("1\t"); }), "'1\\x09' is not a valid floating point value");
 }
 
 TEST(ConvertMessages, QuoteTheWholeTextWithNulBytesShown)

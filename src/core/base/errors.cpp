@@ -92,15 +92,32 @@ double StoreDouble(long double value)
 
 std::string QuotedText(std::string_view text)
 {
+    const bool cut = text.size() > kQuotedBytes;
+    if (cut) {
+        std::size_t keep = kQuotedBytes;
+        // Back over continuation bytes to the start of the cut character.
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+            --keep;
+        text = text.substr(0, keep);
+    }
     std::string quoted;
-    quoted.reserve(text.size() + 2);
+    quoted.reserve(text.size() + 5);
     quoted.push_back('\'');
     for (const char c : text) {
-        if (c == '\0')
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
             quoted.append("\\0");
-        else
+        } else if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            quoted.append("\\x");
+            quoted.push_back(kHex[byte >> 4]);
+            quoted.push_back(kHex[byte & 0xF]);
+        } else {
             quoted.push_back(c);
+        }
     }
+    if (cut)
+        quoted.append("...");
     quoted.push_back('\'');
     return quoted;
 }

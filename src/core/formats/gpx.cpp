@@ -1,5 +1,6 @@
 #include "core/formats/gpx.h"
 
+#include "core/base/errors.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 
@@ -119,10 +120,7 @@ std::string LineText(std::int64_t line)
 // A text of the file quoted in a message, cut short should it be long.
 std::string Quoted(std::string_view text)
 {
-    constexpr std::size_t kMaxQuoted = 40;
-    if (text.size() <= kMaxQuoted)
-        return "'" + std::string(text) + "'";
-    return "'" + Utf8Prefix(text, kMaxQuoted) + "...'";
+    return QuotedText(text);
 }
 
 std::string NotANumber(std::string_view what, std::string_view text)

@@ -1,5 +1,6 @@
 #include "core/formats/point_list.h"
 
+#include "core/base/errors.h"
 #include "core/base/text_encoding.h"
 
 #include <algorithm>
@@ -502,7 +503,7 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
         const auto found = std::find_if(
             std::begin(kWords), std::end(kWords), [&](const Word& w) { return w.Text == word; });
         if (found == std::end(kWords)) {
-            error = "unknown column '" + word + "' (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h)";
+            error = "unknown column " + QuotedText(word) + " (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h)";
             return std::nullopt;
         }
         columns.push_back({ found->Role, found->Cells });
