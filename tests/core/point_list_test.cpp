@@ -450,7 +450,18 @@ TEST_F(ListConversion, CzechAndEnglishHemisphereLettersMeanTheirOwnHemispheres)
     WriteText(in_, "1 50.0875231S 14.4213456E\n");
     const ListInspection south = InspectList(in_);
     ASSERT_FALSE(south.Detection);
-    EXPECT_NE(south.Detection.Error.find("hemisphere letters"), std::string::npos);
+    EXPECT_NE(south.Detection.Error.find("písmena polokoulí"), std::string::npos) << south.Detection.Error;
+}
+
+TEST(ListDetection, AMinusSignOutsideTheTerritoryIsNotBlamedOnHemisphereLetters)
+{
+    // Two of four points with a minus sign were refused as if letters had
+    // put them outside, in a list that has none.
+    const ListDetection detection = DetectListLayout("1 50.1 14.4\n2 -50.2 14.5\n3 50.3 -14.6\n4 50.4 14.7\n");
+    ASSERT_FALSE(detection);
+    EXPECT_EQ(detection.Error,
+        "body se znaménkem minus leží mimo území Česka a Slovenska (řádků mimo území: 2 z prvních 4; "
+        "záporná šířka je jižní, záporná délka západní)");
 }
 
 TEST(ListNames, TheOutputIsProposedBesideTheInput)

@@ -295,9 +295,15 @@ std::vector<Pair> PairsOfFits(const std::vector<unsigned>& fits)
 
 // The letters of a pair decide a hemisphere only together (an S with V is
 // sever, with E south): most lines must still lie in the territory.
-bool InTerritoryWithTheirLetters(const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark)
+// Why the pair's points lie outside the Czech and Slovak territory in more
+// than a quarter of the lines; empty when they do not. The reason is what the
+// lines hold: hemisphere letters, or a minus sign, or plain values elsewhere.
+std::string OutsideTerritoryReason(const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark)
 {
     std::size_t inside = 0;
+    std::size_t read = 0;
+    bool letters = false;
+    bool minus = false;
     std::string joinedA, joinedB;
     for (const SampleLine& line : lines) {
         const auto angle = [&](const Candidate& c, std::string& joined) {
@@ -309,12 +315,29 @@ bool InTerritoryWithTheirLetters(const std::vector<SampleLine>& lines, const Pai
         const Reading<AngleText> b = angle(pair.Second, joinedB);
         if (!a || !b)
             continue;
+        ++read;
         const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
         if (position && Within(position.Value->Latitude, kLatitudeMin, kLatitudeMax)
-            && Within(position.Value->Longitude, kLongitudeMin, kLongitudeMax))
+            && Within(position.Value->Longitude, kLongitudeMin, kLongitudeMax)) {
             ++inside;
+            continue;
+        }
+        for (const AngleText* t : { &*a.Value, &*b.Value }) {
+            letters = letters || t->Mark != HemisphereMark::None;
+            minus = minus || t->Degrees < 0;
+        }
     }
-    return inside > 0 && inside * 4 >= lines.size() * 3;
+    if (inside > 0 && inside * 4 >= lines.size() * 3)
+        return {};
+    const std::string count
+        = "řádků mimo území: " + std::to_string(read - inside) + " z prvních " + std::to_string(lines.size());
+    if (letters)
+        return "písmena polokoulí kladou body mimo území Česka a Slovenska (" + count
+            + "; S u E nebo W je jih)";
+    if (minus)
+        return "body se znaménkem minus leží mimo území Česka a Slovenska (" + count
+            + "; záporná šířka je jižní, záporná délka západní)";
+    return "body leží mimo území Česka a Slovenska (" + count + ")";
 }
 
 std::string AmbiguityOf(const std::vector<Pair>& pairs)
@@ -646,11 +669,11 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
             return { std::nullopt, AmbiguityOf(pairs) + std::string(kGiveColumns) };
         const Pair& pair = pairs.front();
         layout.Kind = pair.Kind;
-        if (pair.Kind == ListInputKind::Geographic && !InTerritoryWithTheirLetters(points, pair, layout.Mark))
-            return { std::nullopt,
-                "the hemisphere letters put the points outside the Czech and Slovak territory (an S written "
-                "with "
-                "E or W is south)" };
+        if (pair.Kind == ListInputKind::Geographic) {
+            std::string outside = OutsideTerritoryReason(points, pair, layout.Mark);
+            if (!outside.empty())
+                return { std::nullopt, std::move(outside) };
+        }
 
         std::vector<ColumnRole> roleOfCell(width, ColumnRole::Other);
         std::vector<int> cellsOfCell(width, 1);
