@@ -50,11 +50,13 @@ public:
         return [this](std::int64_t points) { ShowProgress(points); };
     }
 
-    // Clears the progress line; the exit status of the result.
+    // Clears the progress line; the exit status of the result. Every
+    // result but Done is a refusal before anything of the user's was
+    // written.
     int Finish(ConversionResult result)
     {
         ClearProgress();
-        return result == ConversionResult::Done ? kExitOk : kExitFailed;
+        return result == ConversionResult::Done ? kExitOk : kExitUsage;
     }
 
 private:
@@ -90,10 +92,10 @@ OutputName ProposedFor(std::string_view input)
 }
 
 // An input whose file name holds no '.' proposes no name; the run is refused
-// as the dialog refuses an empty text.
-int RefuseWithoutName(StderrReport& report)
+// before anything is read, with what to give instead.
+int RefuseWithoutName(const std::string& message, StderrReport& report)
 {
-    report.ShowMessage(kMissingInformation);
+    report.ShowMessage(message + " Zadejte výstup jako další argument.");
     return report.Finish(ConversionResult::MissingInformation);
 }
 
@@ -184,13 +186,13 @@ int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, Transf
     try {
         // ".gpkg" alone names no layers.
         if (paths.WgsLayer == "_wgs")
-            return RefuseWithoutName(report);
+            return RefuseWithoutName(
+                AboutFile(geoPackage, "GeoPackage nemá jméno, z něhož by vrstvy dostaly název."), report);
         if (RefuseMissingFolder(geoPackage, report))
             return kExitUsage;
         return report.Finish(CsvToGpkg(paths, report, report.Progress(), nullptr, threads));
-    } catch (const std::exception& e) {
-        report.ShowMessage(e.what());
-        return kExitFailed;
+    } catch (const std::exception&) {
+        return ReportFailure(report);
     }
 }
 
@@ -211,7 +213,7 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
     try {
         std::string layer;
         int field = 0;
-        {
+        try {
             GeoPackageReader reader(input);
             const std::vector<GeoPackageLayer> layers = reader.Layers();
             std::vector<GeoPackageLayer> chosen;
@@ -223,7 +225,7 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
             if (chosen.empty() && !layerName) {
                 report.ShowMessage("V GeoPackage " + QuotedText(input) + " není žádná bodová vrstva v S-JTSK"
                     + (layers.empty() ? std::string() : "; jeho vrstvy:" + LayerLines(layers)));
-                return kExitFailed;
+                return kExitUsage;
             }
             if (chosen.size() > 1)
                 throw UsageFailure("V GeoPackage " + QuotedText(input)
@@ -239,6 +241,10 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                         + " (its fields: " + NumberedList(names) + ")");
                 field = *found;
             }
+        } catch (const InOutError& e) {
+            // A GeoPackage that cannot be read refuses the run before
+            // anything is written.
+            throw FileRefusal(e.what());
         }
         const std::string csv = output.value_or(CsvOutputPathForLayer(input, layer));
         RefuseToOverwrite(csv, input);
@@ -248,9 +254,8 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
             GpkgToCsv({ input, layer, csv, method }, field, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
         throw;
-    } catch (const std::exception& e) {
-        report.ShowMessage(e.what());
-        return kExitFailed;
+    } catch (const std::exception&) {
+        return ReportFailure(report);
     }
 }
 
@@ -287,7 +292,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     cdbf DbfJtsk;
     try {
         if (output.BaseName.empty())
-            return RefuseWithoutName(report);
+            return RefuseWithoutName(NoOutputNameMessage(input), report);
         if (RefuseMissingFolder(paths.WgsLayer, report))
             return kExitUsage;
         return report.Finish(CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads));
@@ -312,9 +317,10 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
     StderrReport report;
     cdbf DbfJtsk;
     try {
-        // Without a name the run is refused before anything is read.
-        if (proposed.BaseName.empty())
-            return RefuseWithoutName(report);
+        // Without a name, and no output given, the run is refused before
+        // anything is read.
+        if (!output && proposed.BaseName.empty())
+            return RefuseWithoutName(NoOutputNameMessage(input), report);
         if (RefuseMissingFolder(csv, report))
             return kExitUsage;
 
@@ -325,7 +331,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
         if (nameField) {
             const std::optional<int> found = NameFieldOf(*nameField, table, report);
             if (!found)
-                return kExitFailed;
+                return kExitUsage;
             field = *found;
         }
         return report.Finish(ShpToCsv(

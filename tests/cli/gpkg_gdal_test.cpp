@@ -248,11 +248,11 @@ TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAndOneInWgs84I
     }
 
     std::string err;
-    EXPECT_EQ(Cli("shp2csv wgs.gpkg", &err), 1);
+    EXPECT_EQ(Cli("shp2csv wgs.gpkg", &err), 2);
     EXPECT_NE(err.find("není žádná bodová vrstva v S-JTSK; jeho vrstvy:\n  body_wgs (POINT, EPSG:4326)"),
         std::string::npos)
         << err;
-    EXPECT_EQ(Cli("shp2csv --layer body_wgs wgs.gpkg", &err), 1);
+    EXPECT_EQ(Cli("shp2csv --layer body_wgs wgs.gpkg", &err), 2);
     EXPECT_NE(err.find("Vrstva 'body_wgs' není v S-JTSK, ale v EPSG:4326"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir / "body_wgs.csv"));
 }
@@ -282,11 +282,13 @@ TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)
     WriteText(
         dir / "bad.csv", CountryCsv(20) + "W,Zlom,50.1,nic,6,15,99,9,5,7,,18,Default Color,S+N,1,0\r\n");
     EXPECT_EQ(Cli("csv2shp bad.csv body.gpkg", &err), 1);
-    EXPECT_NE(err.find("'nic' is not a valid floating point value"), std::string::npos) << err;
+    EXPECT_NE(err.find("bad.csv: řádek 25: zeměpisná délka: 'nic' is not a valid floating point value"),
+        std::string::npos)
+        << err;
     EXPECT_EQ(ReadBytes(dir / "body.gpkg"), before);
 
     WriteText(dir / "notes.gpkg", "not a database\n");
-    EXPECT_EQ(Cli("csv2shp body.csv notes.gpkg", &err), 1);
+    EXPECT_EQ(Cli("csv2shp body.csv notes.gpkg", &err), 2);
     EXPECT_NE(err.find("není GeoPackage"), std::string::npos) << err;
     EXPECT_EQ(ReadText(dir / "notes.gpkg"), "not a database\n");
     EXPECT_EQ(Cli("csv2shp bad.csv new.gpkg"), 1);

@@ -190,7 +190,8 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
         StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "řádek 9: '5O.5' is not a valid floating point value");
+        EXPECT_EQ(e.what(),
+            dir / "body.csv" + ": řádek 9: zeměpisná šířka: '5O.5' is not a valid floating point value");
     }
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -274,7 +275,7 @@ TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
         StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages);
         FAIL();
     } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
+        EXPECT_EQ(e.what(), texts.Source + ": File not found");
     }
     // A missing output folder is named, not taken for the missing input.
     WriteText(dir / "body.csv", kCsvHeader);
@@ -355,7 +356,7 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
             StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
             ADD_FAILURE() << "no error";
         } catch (const PositionError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.what(), dir / "body.csv" + ": " + c.message);
         }
         EXPECT_FALSE(wgsTable.IsOpen);
         EXPECT_FALSE(jtskTable.IsOpen);
@@ -382,7 +383,8 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
     };
     const Case cases[] = {
         { "a bad number before an impossible position", WaypointLine("Bad", "50.3", "14.x5"),
-            WaypointLine("Pole", "91", "15"), "řádek 7: '14.x5' is not a valid floating point value" },
+            WaypointLine("Pole", "91", "15"),
+            "řádek 7: zeměpisná délka: '14.x5' is not a valid floating point value" },
         { "an impossible position before a bad number", WaypointLine("Pole", "91", "15"),
             WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Latitude 91 lies outside -90 to 90" },
         { "a number beyond a double's range before a bad one", WaypointLine("Huge", "1e400", "15"),
@@ -404,7 +406,7 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
             } catch (const Error& e) {
                 message = e.what();
             }
-            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(message, dir / "body.csv" + ": " + c.message);
             for (const char* layer : { "body_wgs", "body_jtsk" }) {
                 EXPECT_EQ(MainFilePoints(dir / (std::string(layer) + ".shp")).size(), 2u) << layer;
                 EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 2u) << layer;
@@ -517,7 +519,10 @@ TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
     WriteText(dir / "body_jtsk.csv", "the user's own file");
     EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::NotPointLayer);
-    EXPECT_EQ(messages.shown, std::vector<std::string> { "Tento shapefile není bodový!" });
+    EXPECT_EQ(messages.shown, std::vector<std::string> { NotPointLayerMessage(dir / "body_jtsk.shp", 8) });
+    EXPECT_EQ(messages.shown.at(0).rfind(
+                  dir / "body_jtsk.shp: Tento shapefile není bodový! Vrstva je typu MultiPoint (8): ", 0),
+        0u);
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
     EXPECT_FALSE(jtskTable.IsOpen);
 }
@@ -529,7 +534,7 @@ TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouche
     WriteText(dir / "body_jtsk.csv", "the user's own file");
     EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
-    EXPECT_EQ(messages.shown, std::vector<std::string> { "File not found." });
+    EXPECT_EQ(messages.shown, std::vector<std::string> { dir / "body_jtsk.dbf: File not found." });
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
     EXPECT_FALSE(jtskTable.IsOpen);
 }
@@ -555,7 +560,7 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
             StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages);
             FAIL();
         } catch (const InOutError& e) {
-            EXPECT_STREQ(e.what(), "Read beyond end of file");
+            EXPECT_EQ(e.what(), dir / "body_jtsk.shp: záznam 2: Read beyond end of file");
         }
         EXPECT_FALSE(jtskTable.IsOpen);
     };
@@ -565,9 +570,10 @@ TEST_F(ShpToCsvConversion, TheTableDecidesHowManyPointsAreRead)
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 12);
 
+    // A damaged layer leaves no file whose waypoints end at the damage.
     std::filesystem::remove(dir / "body_jtsk.csv");
     failingRun();
-    EXPECT_EQ(CsvLines().size(), 5u); // the point before the error stays written
+    EXPECT_FALSE(std::filesystem::exists(dir / "body_jtsk.csv"));
 }
 
 TEST_F(ShpToCsvConversion, LayerWithNotANumberIsRefusedNotWrittenAsText)

@@ -157,7 +157,7 @@ TEST_F(NothingLost, AnOutputThatIsNoRegularFileOrALoopIsRefusedBeforeAnyIsWritte
             Run();
             FAIL() << "not refused";
         } catch (const FileRefusal& e) {
-            EXPECT_STREQ(e.what(), c.error);
+            EXPECT_EQ(e.what(), path + ": " + c.error);
         }
         EXPECT_EQ(Hidden(), std::set<std::string> {});
         EXPECT_EQ(fs::is_fifo(fs::symlink_status(path)), c.error == kNotRegularFile);
@@ -175,7 +175,7 @@ TEST_F(NothingLost, AnInputThatIsNoRegularFileIsRefusedWithoutWaiting)
         CsvToShp({ pipe, dir / "body_wgs", dir / "body_jtsk" }, wgsTable, jtskTable, messages);
         FAIL() << "not refused";
     } catch (const FileRefusal& e) {
-        EXPECT_STREQ(e.what(), kNotRegularFile);
+        EXPECT_EQ(e.what(), pipe + ": " + kNotRegularFile);
     }
     ExpectEarlierLayers();
     const std::string layerPipe = dir / "pipe.shp";
@@ -402,7 +402,7 @@ TEST(BoundedLines, ATooLongWaypointLineEndsTheRunAsABadLine)
         FAIL() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(
-                      "řádek 8: line longer than 1048576 bytes, beginning 'W,Dlouhy,555", 0),
+                      dir / "body.csv: řádek 8: line longer than 1048576 bytes, beginning 'W,Dlouhy,555", 0),
             0u);
     }
     EXPECT_EQ(TableRows(dir / "body_wgs.dbf").size(), 3u);

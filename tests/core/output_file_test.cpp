@@ -6,9 +6,9 @@
 // The layers: one output that cannot be written refuses the run before any
 // of them is emptied.
 #include "core/base/errors.h"
+#include "core/base/file_io.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/formats/class_dbf.h"
-#include "core/base/file_io.h"
 #include "core/formats/gpx.h"
 #include "support/exchange_test_support.h"
 
@@ -189,7 +189,7 @@ TEST_F(OutputRule, AFailedConversionLeavesTheEarlierFileAsItWas)
         for (const std::string& path : { single, linked }) {
             SCOPED_TRACE(path);
             const std::string before = ReadText(path);
-            EXPECT_EQ(ToCsv(path), "Read beyond end of file");
+            EXPECT_EQ(ToCsv(path), dir / "body_jtsk.shp: záznam 2: Read beyond end of file");
             EXPECT_EQ(ReadText(path), before);
         }
         WriteBytes(dir / "body_jtsk.shp", shp);
@@ -236,10 +236,11 @@ TEST_F(OutputRule, AnOutputThatMayNotBeWrittenIsRefusedUntouched)
         const std::string readOnly = dir / (std::string("ro") + kind.suffix);
         WriteText(readOnly, "keep");
         ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-        EXPECT_EQ(ToCsv(readOnly), "File access denied");
+        EXPECT_EQ(ToCsv(readOnly), readOnly + ": File access denied");
         EXPECT_EQ(ReadText(readOnly), "keep");
         fs::create_directory(dir / (std::string("folder") + kind.suffix));
-        EXPECT_EQ(ToCsv(dir / (std::string("folder") + kind.suffix)), "File access denied");
+        const std::string folder = dir / (std::string("folder") + kind.suffix);
+        EXPECT_EQ(ToCsv(folder), folder + ": File access denied");
         EXPECT_TRUE(Leftovers().empty());
     }
 }
@@ -277,7 +278,7 @@ TEST_F(OutputRule, ALayerOutputThatCannotBeWrittenEmptiesNoLayer)
             error = e.what();
         }
         ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, *c.error == '\0' ? std::string() : path + ": " + c.error);
         if (*c.message != '\0') {
             EXPECT_EQ(messages.shown, std::vector<std::string> { c.message + path + "\"" });
         }

@@ -130,7 +130,8 @@ private slots:
             "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
         Choose(Path("vylet.gpx"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "GPX line 3: <wpt> without the lon attribute." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { Path("vylet.gpx") + ": GPX line 3: <wpt> without the lon attribute." });
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -254,7 +255,7 @@ private slots:
         Choose(Path("body_jtsk.shp"));
         QFile::remove(Path("body_wgs.dbf"));
         Choose(Path("body_wgs.shp"));
-        QCOMPARE(Recorded().Plain(), QStringList { "File not found." });
+        QCOMPARE(Recorded().Plain(), QStringList { Path("body_wgs.dbf") + ": File not found." });
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
         QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
     }
@@ -270,7 +271,9 @@ private slots:
         QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
         Choose(Path("body_jtsk.shp"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Plain(), QStringList { "Tento shapefile není bodový!" });
+        QCOMPARE(Recorded().Plain().size(), 1);
+        QVERIFY(Recorded().Plain().at(0).startsWith(
+            Path("body_jtsk.shp") + ": Tento shapefile není bodový! Vrstva je typu MultiPoint (8)"));
         QCOMPARE(EditText(form, "CestaK"), QString());
         QCOMPARE(EditText(form, "CestaSHP"), QString());
         QCOMPARE(EditText(form, "EnazevB"), QString());
@@ -403,7 +406,7 @@ private slots:
     {
         Choose(Path("missing.csv"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "File not found." });
+        QCOMPARE(Recorded().Errors(), QStringList { Path("missing.csv") + ": File not found." });
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
     }
@@ -490,7 +493,9 @@ private slots:
             std::string(kCsv) + "W,Zly,abc,14.5,6,15,99,9,5,7,,18,Default Color,S+N,245,0\r\n");
         Choose(Path("spatny.csv"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(), QStringList { "řádek 7: 'abc' is not a valid floating point value." });
+        QCOMPARE(Recorded().Errors(),
+            QStringList { Path("spatny.csv")
+                + ": řádek 7: zeměpisná šířka: 'abc' is not a valid floating point value." });
     }
 };
 

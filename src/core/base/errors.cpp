@@ -122,6 +122,14 @@ std::string QuotedText(std::string_view text)
     return quoted;
 }
 
+std::string AboutFile(std::string_view path, std::string_view what)
+{
+    std::string text;
+    text.reserve(path.size() + 2 + what.size());
+    text.append(path).append(": ").append(what);
+    return text;
+}
+
 std::string WithFullStop(const std::string& message)
 {
     if (message.empty() || static_cast<unsigned char>(message.back()) <= '.')

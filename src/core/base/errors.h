@@ -106,6 +106,10 @@ double StoreDouble(long double value);
 inline constexpr std::size_t kQuotedBytes = 40;
 std::string QuotedText(std::string_view text);
 
+// A message about a file: "body.dbf: File not found", the path as the user
+// gave it, then what is wrong (which may begin with the line or record).
+std::string AboutFile(std::string_view path, std::string_view what);
+
 // The message as the application's error box shows it: a full stop is
 // appended unless the text is empty or ends in a character at or below '.'.
 std::string WithFullStop(const std::string& message);

@@ -657,12 +657,26 @@ void RemoveLeftNewBytes(const std::string& target)
 
 OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
 {
-    for (const std::string& path : locked)
-        locks_.push_back(std::make_unique<RunLock>(path));
+    for (const std::string& path : locked) {
+        try {
+            locks_.push_back(std::make_unique<RunLock>(path));
+        } catch (const InOutError& e) {
+            // Another run's lock names the output already; a lock that
+            // cannot be made is the output's folder refusing it.
+            if (std::string_view(e.what()).starts_with(kOutputInUse))
+                throw;
+            throw InOutError(AboutFile(path, e.what()));
+        }
+    }
     for (const std::string& path : paths)
         RemoveLeftNewBytes(FollowLinks(path));
     for (const std::string& path : paths) {
-        files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        try {
+            files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        } catch (const InOutError& e) {
+            // Which of the ten files refused the run.
+            throw InOutError(AboutFile(path, e.what()));
+        }
         files_.back()->TakeFile().Close(); // the writers open it by its path
     }
 }

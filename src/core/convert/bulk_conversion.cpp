@@ -31,11 +31,20 @@ namespace prevod {
 namespace {
 
 // Where a table's own failure text (cdbf::LastError) becomes the user's
-// message.
-void ShowTableFailure(const cdbf& table, Notifier& messages)
+// message, after the table's path ("body.dbf: File not found.").
+void ShowTableFailure(const cdbf& table, const std::string& path, Notifier& messages)
 {
-    messages.ShowMessage(table.LastError);
+    messages.ShowMessage(AboutFile(path, table.LastError));
 }
+
+// A layer's main file that cannot be read where a point should be (cut
+// short, a record that is no point): what was written of the waypoint file
+// goes, since its points would end at a damage rather than at a point the
+// user can mend.
+class DamagedLayerError : public InOutError {
+public:
+    using InOutError::InOutError;
+};
 
 // The coordinate systems of the two layers in the ESRI form that shapefile
 // readers expect beside a layer: WGS 84 (EPSG:4326) and S-JTSK / Krovak East
@@ -103,7 +112,7 @@ bool CreateTable(
         table.Fields[i].Define(fields[i].Name, fields[i].Type, fields[i].Length, fields[i].Decimals);
     ok = ok && table.CreateFile(path) && table.OpenFile(path);
     if (!ok) {
-        ShowTableFailure(table, messages);
+        ShowTableFailure(table, path, messages);
         table.CloseFile();
     }
     return ok;
@@ -184,6 +193,10 @@ public:
         try {
             RequireRegularFile(csvPath_); // read more than once
             source.emplace(csvPath_);
+        } catch (const InOutError& e) {
+            throw FileRefusal(AboutFile(csvPath_, e.what()));
+        }
+        try {
             outputs.emplace(std::vector<std::string> { finalWgs.Main, finalWgs.Index, finalWgs.Table,
                                 finalWgs.Projection, finalWgs.CodePage, finalJtsk.Main, finalJtsk.Index,
                                 finalJtsk.Table, finalJtsk.Projection, finalJtsk.CodePage },
@@ -367,7 +380,12 @@ private:
         } catch (const OutsideTableError& e) {
             // Without its number the user could not find the point among
             // thousands; the points before it are written, so it is the next.
-            throw OutsideTableError(std::to_string(recordNumber_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError(
+                AboutFile(csvPath_, std::to_string(recordNumber_ + 1) + ". bod: " + e.what()));
+        } catch (const InOutError&) {
+            throw; // an output's failure, or a message that names its file
+        } catch (const Error&) {
+            RethrowAboutFile(csvPath_);
         }
         return recordNumber_;
     }
@@ -518,13 +536,17 @@ public:
     {
         // Both checks come before the waypoint file is created, so a refused
         // layer never costs the user a file of that name they already have.
+        if (!layer_.IsShapefile()) {
+            messages_.ShowMessage(NotShapefileMessage(paths_.Layer));
+            return ConversionResult::Refused;
+        }
         if (!IsPointShapeType(layer_.ShapeType())) {
-            messages_.ShowMessage(kNotPointLayer);
+            messages_.ShowMessage(NotPointLayerMessage(paths_.Layer, layer_.ShapeType()));
             return ConversionResult::NotPointLayer;
         }
         const bool hasProjection = ReadProjection();
         if (crs_.Kind == CrsKind::Other) {
-            messages_.ShowMessage(ForeignCrsMessage(crs_.Name));
+            messages_.ShowMessage(AboutFile(ProjectionOfLayer(paths_.Layer), ForeignCrsMessage(crs_.Name)));
             return ConversionResult::Refused;
         }
         tableTouched_ = true;
@@ -548,7 +570,7 @@ private:
             RequireRegularFile(path);
             return PointLayerReader(path);
         } catch (const InOutError& e) {
-            throw FileRefusal(e.what());
+            throw FileRefusal(AboutFile(path, e.what()));
         }
     }
 
@@ -557,7 +579,20 @@ private:
         try {
             return WaypointSink(path, coding);
         } catch (const InOutError& e) {
-            throw FileRefusal(e.what());
+            throw FileRefusal(AboutFile(path, e.what()));
+        }
+    }
+
+    // Point k of the layer; a point the main file does not hold whole names
+    // the file and the record.
+    ShapePoint LayerPoint(std::int64_t k)
+    {
+        try {
+            return layer_.Point(k);
+        } catch (const InOutError& e) {
+            const std::string what = e.what();
+            throw DamagedLayerError(AboutFile(paths_.Layer,
+                what == kReadBeyondEndOfFile ? "záznam " + std::to_string(k + 1) + ": " + what : what));
         }
     }
 
@@ -589,9 +624,10 @@ private:
         constexpr double kNearOrigin = -1000.0;
         const std::int32_t records = table_.RecordCount;
         for (std::int32_t k = 0; k < records; ++k) {
-            const ShapePoint p = layer_.Point(k);
+            const ShapePoint p = LayerPoint(k);
             if (!(p.X <= kNearOrigin && p.Y <= kNearOrigin)) {
-                messages_.ShowMessage(NotJtskPointsMessage(k + 1, RealToText(p.X), RealToText(p.Y)));
+                messages_.ShowMessage(
+                    AboutFile(paths_.Layer, NotJtskPointsMessage(k + 1, RealToText(p.X), RealToText(p.Y))));
                 return false;
             }
         }
@@ -609,6 +645,9 @@ private:
                     + " je pole s názvem prázdné. Tyto záznamy nebude možné importovat do GPS přístroje.");
             table_.CloseFile();
             out.Close();
+        } catch (const DamagedLayerError&) {
+            out.Discard();
+            throw;
         } catch (...) {
             // The waypoints converted so far stay, so that GPS software can
             // still import the file.
@@ -654,7 +693,7 @@ private:
                 record.Name = Trimmed(table_.FieldValueIn(bytes, nameField_));
             else
                 record.Name = Trimmed(table_.GetFieldValue(nameField_));
-            record.Point = layer_.Point(first - 1 + i);
+            record.Point = LayerPoint(first - 1 + i);
             record.Number = first + i;
             ++block.count;
         }
@@ -810,7 +849,7 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
 {
     if (table.OpenFile(path, cdbf::Access::Read))
         return true;
-    ShowTableFailure(table, messages);
+    ShowTableFailure(table, path, messages);
     return false;
 }
 
@@ -835,6 +874,34 @@ std::string NoWaypointsMessage(const std::string& path, bool gzip)
             + " je komprimovaný (gzip) a nejsou v něm čitelné body. Rozbalte ho a převeďte rozbalený soubor.";
     return "V souboru " + path
         + " není žádný bod: ani řádek bodu CSV (začíná \"W,\"), ani bod GPX (wpt, rtept, trkpt).";
+}
+
+std::string NoOutputNameMessage(const std::string& input)
+{
+    return AboutFile(input,
+        "název výstupu se odvozuje ze jména souboru po první tečku (z body.csv je body), a toto jméno tečku "
+        "nemá.");
+}
+
+std::string NotShapefileMessage(const std::string& path)
+{
+    return AboutFile(path,
+        "není hlavní soubor shapefile (.shp): nezačíná jeho hlavičkou, kódem souboru 9994 a 100 bajty "
+        "hlavičky");
+}
+
+std::string NotPointLayerMessage(const std::string& path, std::int32_t shapeType)
+{
+    const std::string_view name = ShapeTypeName(shapeType);
+    std::string what = std::string(kNotPointLayer) + " Vrstva je typu "
+        + (name.empty() ? "neznámého" : std::string(name)) + " (" + std::to_string(shapeType) + ")";
+    if (name.starts_with("MultiPoint"))
+        what += ": jeden její prvek, s jedním záznamem tabulky a jedním jménem, drží několik bodů, kdežto "
+                "bod GPS má jméno své. Rozdělte ji na jednotlivé body (v QGIS \"Multipart to "
+                "singleparts\") a převeďte tu vrstvu.";
+    else
+        what += "; převádějí se vrstvy typu Point, PointZ a PointM.";
+    return AboutFile(path, what);
 }
 
 std::string ForeignCrsMessage(const std::string& name)

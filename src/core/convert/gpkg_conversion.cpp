@@ -74,7 +74,13 @@ public:
 
     ConversionResult Run()
     {
-        WaypointSource source(paths_.Csv);
+        std::optional<WaypointSource> opened;
+        try {
+            opened.emplace(paths_.Csv);
+        } catch (const InOutError& e) {
+            throw FileRefusal(AboutFile(paths_.Csv, e.what()));
+        }
+        WaypointSource& source = *opened;
         utf8_ = source.NamesInUtf8();
         // A file without a waypoint is told, as for shapefiles, before the
         // GeoPackage is opened.
@@ -84,17 +90,30 @@ public:
             return ConversionResult::Refused;
         }
         // With threads to spare the index is packed beside the writing.
-        GeoPackageWriter writer(paths_.GeoPackage,
-            WorkersFor(threads_) > 0 ? GeoPackageWriter::IndexPacking::Beside
-                                     : GeoPackageWriter::IndexPacking::OnCaller);
-        wgs_ = writer.AddLayer({ paths_.WgsLayer, kEpsgWgs84, kWgsFields });
-        jtsk_ = writer.AddLayer({ paths_.JtskLayer, kEpsgJtskEastNorth, kJtskFields });
+        // Nothing is written until the commit: a GeoPackage that cannot be
+        // opened, made or locked for writing refuses the run.
+        std::optional<GeoPackageWriter> opening;
+        try {
+            opening.emplace(paths_.GeoPackage,
+                WorkersFor(threads_) > 0 ? GeoPackageWriter::IndexPacking::Beside
+                                         : GeoPackageWriter::IndexPacking::OnCaller);
+            wgs_ = opening->AddLayer({ paths_.WgsLayer, kEpsgWgs84, kWgsFields });
+            jtsk_ = opening->AddLayer({ paths_.JtskLayer, kEpsgJtskEastNorth, kJtskFields });
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+        GeoPackageWriter& writer = *opening;
         try {
             ConvertInOrder(source, writer);
         } catch (const OutsideTableError& e) {
             // Without its number the user could not find the point among
             // thousands; the points before it went through, so it is the next.
-            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError(
+                AboutFile(paths_.Csv, std::to_string(written_ + 1) + ". bod: " + e.what()));
+        } catch (const InOutError&) {
+            throw; // the GeoPackage's failure, which names it
+        } catch (const Error&) {
+            RethrowAboutFile(paths_.Csv);
         }
         source.Close();
         writer.Commit();
@@ -182,7 +201,13 @@ public:
             return refusal_;
         southWest_ = LayerCrs(*layer).SouthWestAxes;
         features_ = reader_.Features(*layer, nameField_);
-        WaypointSink out(paths_.Csv, NameCoding::Utf8);
+        std::optional<WaypointSink> opened;
+        try {
+            opened.emplace(paths_.Csv, NameCoding::Utf8);
+        } catch (const InOutError& e) {
+            throw FileRefusal(AboutFile(paths_.Csv, e.what()));
+        }
+        WaypointSink& out = *opened;
         try {
             out.WriteHeader();
             ConvertInOrder(out);

@@ -815,4 +815,9 @@ void GpxWriter::Abandon() noexcept
     target_.KeepWhatIsWritten(whole);
 }
 
+void GpxWriter::Discard() noexcept
+{
+    target_.Discard();
+}
+
 } // namespace prevod
