@@ -104,7 +104,6 @@ Fields SplitFields(std::string_view line)
     }
 }
 
-
 // The floating-point flags are clear (ReadPoint clears them once per line).
 double ReadNumber(std::string_view text)
 {
@@ -147,13 +146,25 @@ void AppendFields(
     }
 }
 
-void AppendResults(std::string& out, double first, double second, double height)
+// S-JTSK X, Y and H: metres, to the millimetre.
+void AppendJtskResults(std::string& out, double x, double y, double height)
 {
-    AppendRealText(out, first);
+    AppendMetresText(out, x);
     out += ' ';
-    AppendRealText(out, second);
+    AppendMetresText(out, y);
     out += ' ';
-    AppendRealText(out, height);
+    AppendMetresText(out, height);
+}
+
+// WGS84 latitude and longitude in degrees as RealToText writes them, the
+// height in metres to the millimetre.
+void AppendWgsResults(std::string& out, double latitude, double longitude, double height)
+{
+    AppendRealText(out, latitude);
+    out += ' ';
+    AppendRealText(out, longitude);
+    out += ' ';
+    AppendMetresText(out, height);
 }
 
 // Converts one point line through `r`; throws the error that makes it a bad
@@ -169,15 +180,16 @@ void ConvertLine(
         if (options.Fields)
             AppendFields(out, r, official ? kOfficialWgsToJtskFields : kWgsToJtskFields);
         else
-            AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
+            AppendJtskResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
         JtskToWgs(r, options.Method, point.first, point.second, point.height);
         if (options.Fields)
             AppendFields(out, r, official ? kOfficialJtskToWgsFields : kJtskToWgsFields);
         else
-            AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
+            AppendWgsResults(out, r.Latitude, r.Longitude, r.OutputHeight);
     }
-    out += '\n';
+    // Each line keeps its end: a CRLF file stays one.
+    out += line.ends_with('\r') ? "\r\n" : "\n";
 }
 
 // One input line: copied, or converted through `r`. A bad line writes

@@ -277,7 +277,7 @@ TEST_F(PrevodCliList, ACp1250ListWithCrlfKeepsItsBytesAndGetsItsDegreeSign)
         "# Zak\xE1zka\r\n"
         "1001\t50\xB0"
         "05'15.48124\"N\t14\xB0"
-        "26'36.39203\"E\t290.57\tpa\xB9"
+        "26'36.39203\"E\t290.570\tpa\xB9"
         "ek\r\n");
 }
 

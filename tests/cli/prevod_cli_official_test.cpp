@@ -42,7 +42,7 @@ TEST_F(PrevodCliOfficial, CuzkExampleBothWays)
 {
     CliRun run = Cli("--official wgs2jtsk", "50 15 100\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.out, "-703011.900 -1058147.294 55.562\n");
     EXPECT_EQ(run.err, "");
 
     run = Cli("--official jtsk2wgs -", "-703011.900 -1058147.294 55.562\n");
@@ -61,7 +61,7 @@ TEST_F(PrevodCliOfficial, PointOutsideTheTableIsALineThatFailed)
 {
     const CliRun run = Cli("--official wgs2jtsk", "48.2080 16.3730 171\n50 15 100\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.out, "-703011.900 -1058147.294 55.562\n");
     EXPECT_EQ(run.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
 
     const CliRun back = Cli("--official jtsk2wgs", "-300000 -1000000\n");

@@ -394,19 +394,22 @@ TEST_F(ListConversion, FormsOfTheOutput)
     // (the degrees rounded to 9 places).
     const Case cases[] = {
         { "decimal degrees", "1 741234.12 1043210.55 245.30\n", ListOutputForm::Wgs,
-            "1 50.087633679 14.443442230 290.57\n" },
+            "1 50.087633679 14.443442230 290.570\n" },
         { "degrees, minutes, seconds", "1 741234.12 1043210.55 245.30\n", ListOutputForm::WgsDms,
             "1 50\xC2\xB0"
             "05'15.48124\"N 14\xC2\xB0"
-            "26'36.39203\"E 290.57\n" },
+            "26'36.39203\"E 290.570\n" },
         { "decimal comma kept", "1;741234,12;1043210,55;245,30\n", ListOutputForm::Wgs,
-            "1;50,087633679;14,443442230;290,57\n" },
+            "1;50,087633679;14,443442230;290,570\n" },
         { "the program's X Y", "1 50.0875231 14.4213456 291.532\n", ListOutputForm::Jtsk,
             "1 -742802.273 -1043007.407 246.247\n" },
         { "the surveyors' Y X", "1 50.0875231 14.4213456 291.532\n", ListOutputForm::JtskYX,
             "1 742802.273 1043007.407 246.247\n" },
         { "X Y go where latitude and longitude stood", "1 14.4213456 50.0875231 291.532\n",
             ListOutputForm::Jtsk, "1 -742802.273 -1043007.407 246.247\n" },
+        // Metres went out as short as they could ("741300", "246.12").
+        { "metres always to the millimetre", "1002 50.087200805 14.442605337 291.391 hranik\n",
+            ListOutputForm::JtskYX, "1002 741300.000 1043250.099 246.120 hranik\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -457,7 +460,8 @@ TEST(ListDetection, AMinusSignOutsideTheTerritoryIsNotBlamedOnHemisphereLetters)
 {
     // Two of four points with a minus sign were refused as if letters had
     // put them outside, in a list that has none.
-    const ListDetection detection = DetectListLayout("1 50.1 14.4\n2 -50.2 14.5\n3 50.3 -14.6\n4 50.4 14.7\n");
+    const ListDetection detection
+        = DetectListLayout("1 50.1 14.4\n2 -50.2 14.5\n3 50.3 -14.6\n4 50.4 14.7\n");
     ASSERT_FALSE(detection);
     EXPECT_EQ(detection.Error,
         "body se znaménkem minus leží mimo území Česka a Slovenska (řádků mimo území: 2 z prvních 4; "

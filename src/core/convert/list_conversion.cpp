@@ -43,7 +43,7 @@ std::string ReadStart(const std::string& path, std::size_t bytes)
 void AppendMetres(std::string& out, double value, DecimalMark mark)
 {
     const std::size_t start = out.size();
-    AppendRealText(out, value);
+    AppendMetresText(out, value);
     if (mark == DecimalMark::Comma)
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', ',');
 }
