@@ -303,8 +303,10 @@ int ConvertLines(int input, const PointOptions& options)
     Output out;
     int readError = 0;
     const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    // The calling thread, which reads, writes and converts while it waits,
+    // is one of the threads asked for.
     const bool anyFailed = threads == 1 ? ConvertLinesInOneThread(input, options, out, readError)
-                                        : ConvertLinesInBlocks(input, options, threads, out, readError);
+                                        : ConvertLinesInBlocks(input, options, threads - 1, out, readError);
     out.Flush();
     if (readError != 0) {
         WriteMessage(std::string("read error: ") + std::strerror(readError));

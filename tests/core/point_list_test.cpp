@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -315,6 +318,35 @@ TEST_F(ListConversion, AnyNumberOfThreadsWritesTheSameBytes)
     EXPECT_TRUE(ReadText(out_) == single);
     EXPECT_EQ(lastLines, 30000u);
     EXPECT_GT(calls, 1);
+}
+
+// The threads the test process holds, as the kernel counts them.
+int ThreadsOfThisProcess()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    }
+    return 0;
+}
+
+// Threads 4 ran four workers beside the calling thread, which reads, writes
+// and converts too: five cores busy where four were asked for.
+TEST_F(ListConversion, ThreadsNIsTheNumberOfThreadsTheRunUses)
+{
+    const std::string text = SurveyList(30000);
+    const int before = ThreadsOfThisProcess();
+    for (const int threads : { 2, 4 }) {
+        SCOPED_TRACE(threads);
+        ListRunOptions options;
+        options.Threads = threads;
+        int most = 0;
+        options.Progress = [&](const ListProgress&) { most = std::max(most, ThreadsOfThisProcess()); };
+        EXPECT_EQ(Convert(text, options).Converted, 30000u);
+        EXPECT_EQ(most - before, threads - 1);
+    }
 }
 
 TEST_F(ListConversion, ACancelledRunLeavesTheEarlierOutput)

@@ -623,11 +623,14 @@ ListResult RunList(const std::string& input, const ListLayout& layout, ListOutpu
         RunInSequence<ListBlock>(
             fill, [&](int, ListBlock& block) { ConvertBlock(block, layout, converter, points); }, drain);
     } else {
+        // The calling thread, which reads, writes and converts while it
+        // waits, is one of the threads asked for.
+        const int workers = threads - 1;
         std::vector<std::unique_ptr<LineConverter>> converters;
-        for (int i = 0; i <= threads; ++i) // + the calling thread
+        for (int i = 0; i <= workers; ++i) // + the calling thread
             converters.push_back(std::make_unique<LineConverter>(layout, form, options.Method, fields));
         RunInOrder<ListBlock>(
-            threads, BlocksInFlight(threads), fill,
+            workers, BlocksInFlight(workers), fill,
             [&](int worker, ListBlock& block) {
                 ConvertBlock(block, layout, *converters[static_cast<std::size_t>(worker)], points);
             },
