@@ -350,7 +350,7 @@ TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
         kThreeWaypoints + WaypointLine("Sever", "91", "15") + WaypointLine("Dal", "50", "15"));
     const CliRun run = Cli("csv2shp pole.csv");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "prevod-cli: pole.csv: řádek 8: Latitude 91 lies outside -90 to 90\n");
+    EXPECT_EQ(run.err, "prevod-cli: pole.csv: řádek 8: zeměpisná šířka 91 leží mimo -90 až 90\n");
     for (const char* layer : { "pole_wgs", "pole_jtsk" }) {
         SCOPED_TRACE(layer);
         EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shp")).size(), 100u + 3 * 28);

@@ -340,9 +340,9 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
         const char* message;
     };
     const Case cases[] = {
-        { "north of the pole", "91", "15", "řádek 8: Latitude 91 lies outside -90 to 90" },
-        { "south of the pole", "-95", "15", "řádek 8: Latitude -95 lies outside -90 to 90" },
-        { "beyond the antimeridian", "50", "180.5", "řádek 8: Longitude 180.5 lies outside -180 to 180" },
+        { "north of the pole", "91", "15", "řádek 8: zeměpisná šířka 91 leží mimo -90 až 90" },
+        { "south of the pole", "-95", "15", "řádek 8: zeměpisná šířka -95 leží mimo -90 až 90" },
+        { "beyond the antimeridian", "50", "180.5", "řádek 8: zeměpisná délka 180.5 leží mimo -180 až 180" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,7 +386,7 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
             WaypointLine("Pole", "91", "15"),
             "řádek 7: zeměpisná délka: '14.x5' is not a valid floating point value" },
         { "an impossible position before a bad number", WaypointLine("Pole", "91", "15"),
-            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Latitude 91 lies outside -90 to 90" },
+            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: zeměpisná šířka 91 leží mimo -90 až 90" },
         { "a number beyond a double's range before a bad one", WaypointLine("Huge", "1e400", "15"),
             WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Floating point overflow" },
     };

@@ -1,8 +1,8 @@
 // The GPX reader and writer: small GPX texts built here, bad files with their
 // messages, and files written and read by GDAL and GPSBabel.
 #include "core/base/errors.h"
-#include "core/formats/gpx.h"
 #include "core/base/text_encoding.h"
+#include "core/formats/gpx.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>
@@ -287,51 +287,51 @@ const std::string kOk = "<wpt lat=\"1\" lon=\"1\"><name>ok</name></wpt>\n";
 
 INSTANTIATE_TEST_SUITE_P(Files, GpxBadInput,
     ::testing::Values(BadCase { "truncated", std::string(kHeader11) + kOk + "<wpt lat=\"2\" lon=\"2\"><na", 1,
-                          "GPX line 4: unclosed token" },
-        BadCase { "truncated_after_a_whole_point", std::string(kHeader11) + kOk, 1,
-            "GPX line 4: no element found" },
-        BadCase { "empty_file", "", 0, "GPX line 1: no element found" },
+                          "řádek 4: unclosed token" },
+        BadCase {
+            "truncated_after_a_whole_point", std::string(kHeader11) + kOk, 1, "řádek 4: no element found" },
+        BadCase { "empty_file", "", 0, "řádek 1: no element found" },
         BadCase { "mismatched_tag", std::string(kHeader11) + kOk + kOk + "<wpt lat=\"1\" lon=\"1\"></trkpt>",
-            2, "GPX line 5: mismatched tag" },
+            2, "řádek 5: mismatched tag" },
         BadCase { "missing_lat", std::string(kHeader11) + kOk + "<wpt lon=\"14\"/>", 1,
-            "GPX line 4: <wpt> without the lat attribute" },
+            "řádek 4: <wpt> bez atributu lat" },
         BadCase { "missing_lon", std::string(kHeader11) + "<trk><trkseg>\n" + "<trkpt lat=\"14\"/>", 0,
-            "GPX line 4: <trkpt> without the lon attribute" },
+            "řádek 4: <trkpt> bez atributu lon" },
         BadCase { "lat_with_a_comma",
             std::string(kHeader11) + kOk + kOk + "<rte><rtept lat=\"50,1\" lon=\"14\"/>", 2,
-            "GPX line 5: lat '50,1' is not a valid floating point value" },
+            "řádek 5: lat '50,1' is not a valid floating point value" },
         BadCase { "lon_not_a_number", std::string(kHeader11) + "<wpt lat=\"50\" lon=\"inf\"/>", 0,
-            "GPX line 3: lon 'inf' is not a valid floating point value" },
+            "řádek 3: lon 'inf' is not a valid floating point value" },
         BadCase { "empty_lat", std::string(kHeader11) + "<wpt lat=\"\" lon=\"1\"/>", 0,
-            "GPX line 3: lat '' is not a valid floating point value" },
+            "řádek 3: lat '' is not a valid floating point value" },
         BadCase { "lat_out_of_range", std::string(kHeader11) + kOk + "<wpt lat=\"90.000001\" lon=\"1\"/>", 1,
-            "GPX line 4: lat '90.000001' lies outside -90 to 90" },
+            "řádek 4: lat '90.000001' leží mimo -90 až 90" },
         BadCase { "lon_out_of_range", std::string(kHeader11) + "<wpt lat=\"1\" lon=\"-180.5\"/>", 0,
-            "GPX line 3: lon '-180.5' lies outside -180 to 180" },
+            "řádek 3: lon '-180.5' leží mimo -180 až 180" },
         BadCase { "ele_not_a_number",
             std::string(kHeader11) + kOk + "<wpt lat=\"1\" lon=\"1\">\n<ele>high</ele></wpt>", 1,
-            "GPX line 5: ele 'high' is not a valid floating point value" },
+            "řádek 5: ele 'high' is not a valid floating point value" },
         BadCase { "bad_time",
             std::string(kHeader11) + "<wpt lat=\"1\" lon=\"1\"><time>2024-13-01T00:00:00Z</time></wpt>", 0,
-            "GPX line 3: time '2024-13-01T00:00:00Z' is not an ISO 8601 date and time" },
+            "řádek 3: time '2024-13-01T00:00:00Z' není datum a čas podle ISO 8601" },
         BadCase { "long_text_quoted_short",
             std::string(kHeader11) + "<wpt lat=\"" + std::string(100, '7') + "x\" lon=\"1\"/>", 0,
-            "GPX line 3: lat '" + std::string(40, '7') + "...' is not a valid floating point value" },
+            "řádek 3: lat '" + std::string(40, '7') + "...' is not a valid floating point value" },
         BadCase { "not_gpx", "<?xml version=\"1.0\"?>\n<kml><Placemark/></kml>", 0,
-            "GPX line 2: the root element is <kml>, not <gpx>" },
+            "řádek 2: kořenový prvek je <kml>, ne <gpx>" },
         BadCase { "entity_bomb", EntityBomb(), 0,
-            "GPX line 2: a DOCTYPE declaration is refused; a GPX file needs none" },
+            "řádek 2: deklarace DOCTYPE se odmítá, soubor GPX ji nepotřebuje" },
         BadCase { "external_entity_naming_a_local_file",
             "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
             "<gpx><wpt lat=\"1\" lon=\"1\"><name>&x;</name></wpt></gpx>",
-            0, "GPX line 2: a DOCTYPE declaration is refused; a GPX file needs none" },
+            0, "řádek 2: deklarace DOCTYPE se odmítá, soubor GPX ji nepotřebuje" },
         BadCase { "external_dtd", "<?xml version=\"1.0\"?>\n\n<!DOCTYPE gpx SYSTEM \"/etc/passwd\">\n<gpx/>",
-            0, "GPX line 3: a DOCTYPE declaration is refused; a GPX file needs none" },
+            0, "řádek 3: deklarace DOCTYPE se odmítá, soubor GPX ji nepotřebuje" },
         BadCase { "undefined_entity",
             std::string(kHeader11) + kOk + "<wpt lat=\"1\" lon=\"1\"><name>&x;</name></wpt>", 1,
-            "GPX line 4: undefined entity" },
+            "řádek 4: undefined entity" },
         BadCase { "unknown_encoding", "<?xml version=\"1.0\" encoding=\"koi8-q\"?><gpx/>", 0,
-            "GPX line 1: unknown encoding" }),
+            "řádek 1: unknown encoding" }),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(GpxReader, AnEntityBombIsRefusedWithoutExpanding)

@@ -416,7 +416,7 @@ TEST(BoundedGpx, MarkupLongerThanTheLimitIsRefused)
     const std::string head = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\">\n"
                              "<wpt lat=\"50\" lon=\"15\"><name>A</name></wpt>\n";
     const std::string huge(3 * kMaxLineBytes, 'a');
-    const std::string expected = "GPX line 4: a tag, comment or other markup longer than 1048576 bytes";
+    const std::string expected = "řádek 4: značka, komentář nebo jiný zápis XML delší než 1048576 bajtů";
     for (const std::string& body :
         { "<wpt lat=\"50\" lon=\"15\" x=\"" + huge + "\"/>", "<!--" + huge + "-->", "<?pi " + huge + "?>" }) {
         WriteText(dir / "a.gpx", head + body + "\n</gpx>\n");

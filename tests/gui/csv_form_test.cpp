@@ -130,8 +130,8 @@ private slots:
             "<wpt lat=\"49.2\"><name>Most</name></wpt>\n</gpx>\n");
         Choose(Path("vylet.gpx"));
         Click(form, "BStart");
-        QCOMPARE(Recorded().Errors(),
-            QStringList { Path("vylet.gpx") + ": GPX line 3: <wpt> without the lon attribute." });
+        QCOMPARE(
+            Recorded().Errors(), QStringList { Path("vylet.gpx") + ": řádek 3: <wpt> bez atributu lon." });
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);

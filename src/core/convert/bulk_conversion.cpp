@@ -298,7 +298,7 @@ private:
     // Transforms a waypoint through `r` and makes the texts of its records.
     void ConvertWaypoint(struct TransformState& r, const Waypoint& w, bool utf8, Converted& c) const
     {
-        CheckPosition(w.Latitude, w.Longitude);
+        CheckPositionCzech(w.Latitude, w.Longitude);
         r.InputHeight = w.Height;
         WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
@@ -706,7 +706,7 @@ private:
         if (crs_.Kind == CrsKind::Geographic) {
             // Latitude and longitude already: written as they stand.
             const ShapePoint& p = record.Point;
-            CheckPosition(p.Y, p.X);
+            CheckPositionCzech(p.Y, p.X);
             c.Latitude = p.Y;
             c.Longitude = p.X;
         } else {

@@ -388,7 +388,7 @@ private:
 // PositionError.
 inline void TransformWaypoint(struct TransformState& r, TransformMethod method, const Waypoint& w)
 {
-    CheckPosition(w.Latitude, w.Longitude);
+    CheckPositionCzech(w.Latitude, w.Longitude);
     r.InputHeight = w.Height;
     WgsToJtsk(r, method, w.Longitude, w.Latitude, w.Height);
 }

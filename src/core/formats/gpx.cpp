@@ -114,7 +114,7 @@ std::optional<double> GpxNumber(std::string_view text)
 
 std::string LineText(std::int64_t line)
 {
-    return "GPX line " + std::to_string(line) + ": ";
+    return "řádek " + std::to_string(line) + ": ";
 }
 
 // A text of the file quoted in a message, cut short should it be long.
@@ -369,14 +369,14 @@ public:
         XML_SetUserData(p, this);
         XML_SetStartDoctypeDeclHandler(
             p, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-                static_cast<Parser*>(data)->Fail("a DOCTYPE declaration is refused; a GPX file needs none");
+                static_cast<Parser*>(data)->Fail("deklarace DOCTYPE se odmítá, soubor GPX ji nepotřebuje");
             });
         // Unreachable while every DOCTYPE is refused; kept so that no entity
         // declaration is ever taken in should that rule change.
         XML_SetEntityDeclHandler(p,
             [](void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
                 const XML_Char*,
-                const XML_Char*) { static_cast<Parser*>(data)->Fail("an entity declaration is refused"); });
+                const XML_Char*) { static_cast<Parser*>(data)->Fail("deklarace entity se odmítá"); });
         XML_SetElementHandler(
             p,
             [](void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -435,7 +435,8 @@ private:
             // time by the square of its length, and memory by its length.
             // Between calls the index is where the unfinished token starts.
             FailAt(expat_.Line(),
-                "a tag, comment or other markup longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+                "značka, komentář nebo jiný zápis XML delší než " + std::to_string(kMaxTokenBytes)
+                    + " bajtů");
             done_ = true;
         }
         if (last)
@@ -463,7 +464,7 @@ private:
         const std::string_view local = LocalName(name, uri);
         if (depth_ == 1) {
             if (local != "gpx")
-                return Fail("the root element is <" + std::string(local) + ">, not <gpx>");
+                return Fail("kořenový prvek je <" + std::string(local) + ">, ne <gpx>");
             gpxNamespace_.assign(uri);
             return;
         }
@@ -547,19 +548,19 @@ private:
                 lonText = a[1];
         }
         if (latText == nullptr)
-            return Fail(std::string(elementName) + " without the lat attribute");
+            return Fail(std::string(elementName) + " bez atributu lat");
         if (lonText == nullptr)
-            return Fail(std::string(elementName) + " without the lon attribute");
+            return Fail(std::string(elementName) + " bez atributu lon");
         const std::optional<double> lat = GpxNumber(latText);
         if (!lat)
             return Fail(NotANumber("lat", latText));
         if (!IsLatitude(*lat))
-            return Fail(LatitudeOutside("lat " + Quoted(latText)));
+            return Fail(LatitudeOutsideCzech("lat " + Quoted(latText)));
         const std::optional<double> lon = GpxNumber(lonText);
         if (!lon)
             return Fail(NotANumber("lon", lonText));
         if (!IsLongitude(*lon))
-            return Fail(LongitudeOutside("lon " + Quoted(lonText)));
+            return Fail(LongitudeOutsideCzech("lon " + Quoted(lonText)));
 
         inPoint_ = true;
         pointDepth_ = depth_;
@@ -619,7 +620,7 @@ private:
             if (time.empty())
                 break;
             if (text_.size() > kMaxTextBytes || !GpxTimeTexts(time, w.Date, w.Time))
-                return FailAt(fieldLine_, "time " + Quoted(time) + " is not an ISO 8601 date and time");
+                return FailAt(fieldLine_, "time " + Quoted(time) + " není datum a čas podle ISO 8601");
             break;
         }
         case Field::None:
