@@ -351,6 +351,10 @@ TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
     const CliRun run = Cli("csv2shp pole.csv");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "prevod-cli: pole.csv: řádek 8: zeměpisná šířka 91 leží mimo -90 až 90\n");
+    // Named by its line into a GeoPackage too.
+    const CliRun gpkg = Cli("csv2shp pole.csv pole.gpkg");
+    EXPECT_EQ(gpkg.status, 1);
+    EXPECT_EQ(gpkg.err, "prevod-cli: pole.csv: řádek 8: zeměpisná šířka 91 leží mimo -90 až 90\n");
     for (const char* layer : { "pole_wgs", "pole_jtsk" }) {
         SCOPED_TRACE(layer);
         EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shp")).size(), 100u + 3 * 28);

@@ -134,7 +134,14 @@ private:
     {
         slot.Parse();
         const Waypoint& w = slot.Point;
-        TransformWaypoint(r, paths_.Method, w);
+        try {
+            TransformWaypoint(r, paths_.Method, w);
+        } catch (const PositionError& e) {
+            // Named by its line, as a line that is no number; GPX names its own.
+            if (slot.LineNumber == 0)
+                throw;
+            throw PositionError("řádek " + std::to_string(slot.LineNumber) + ": " + e.what());
+        }
         c.X = r.JtskX;
         c.Y = r.JtskY;
         c.Height = r.OutputHeight;
