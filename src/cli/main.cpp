@@ -139,8 +139,9 @@ constexpr std::string_view kUsage
       "  --header, --no-header  whether the line before the first point is a header\n"
       "  --show-layout  prints what was told and converts nothing\n"
       "\n"
-      "A line that cannot be converted is reported as \"prevod-cli: line N: <reason>\"\n"
-      "and left out; the counts of converted and failed points are told at the end.\n"
+      "A line that cannot be converted is reported as\n"
+      "\"prevod-cli: FILE: řádek N: <reason>\" (in Czech, as the window tells it) and\n"
+      "left out; the counts of converted and failed points are told at the end.\n"
       "Exit status: 0 all converted, 1 some line failed, 2 usage or file error or a\n"
       "layout that cannot be told.\n";
 

@@ -131,13 +131,13 @@ TEST(PointListLayout, ALayoutTheLinesDoNotDecideIsRefusedWithTheReason)
     };
     const Case cases[] = {
         { "both columns could be Y or X", "1 920000.00 930000.00\n",
-            "columns 2 and 3 could each be S-JTSK Y or S-JTSK X" },
-        { "a number that is a Y too", "700001 741234.12 1043210.55\n", "could be in columns" },
+            "sloupce 2 a 3 mohou být každý S-JTSK Y i S-JTSK X" },
+        { "a number that is a Y too", "700001 741234.12 1043210.55\n", "souřadnice mohou být ve sloupcích" },
         { "S-JTSK/05", "1 5741234.12 6043210.55 245\n", "S-JTSK/05" },
-        { "no coordinate at all", "a b c\n1 2 3\n", "no column can be a coordinate" },
-        { "outside the territory", "1 40.1 5.2\n", "no column can be a coordinate" },
-        { "both decimal marks", "1 50.1 14,5\n", "both '.' and ','" },
-        { "empty file", "\n# nothing\n", "no point lines" },
+        { "no coordinate at all", "a b c\n1 2 3\n", "žádný sloupec nemůže být souřadnicí" },
+        { "outside the territory", "1 40.1 5.2\n", "žádný sloupec nemůže být souřadnicí" },
+        { "both decimal marks", "1 50.1 14,5\n", "desetinnou tečku i desetinnou čárku" },
+        { "empty file", "\n# nothing\n", "nejsou řádky bodů" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

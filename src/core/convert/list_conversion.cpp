@@ -529,9 +529,9 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
     }
     if (inspection.Detection && form && !FormFitsInput(*form, inspection.Detection.Layout->Kind)) {
         inspection.Detection = { std::nullopt,
-            IsGeographic(*form)
-                ? "the list holds latitudes and longitudes; it converts to S-JTSK (jtsk, jtsk-yx)"
-                : "the list holds S-JTSK coordinates already; it converts to WGS84 (wgs, wgs-dms)" };
+            IsGeographic(*form) ? "seznam má zeměpisné šířky a délky, převádí se do S-JTSK"
+                                : "seznam má souřadnice S-JTSK, převádí se do WGS84",
+            IsGeographic(*form) ? ListHint::ToJtsk : ListHint::ToWgs };
     }
     return inspection;
 }
@@ -539,7 +539,7 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
 std::string DescribeList(const ListInspection& inspection, TransformMethod method)
 {
     if (!inspection.Detection)
-        return "cannot tell the layout: " + inspection.Detection.Error + "\n";
+        return "rozložení seznamu nelze určit: " + inspection.Detection.Error + "\n";
     const ListLayout& layout = *inspection.Detection.Layout;
     std::string text;
     text += "separator: " + std::string(SeparatorName(layout.Separator)) + "\n";

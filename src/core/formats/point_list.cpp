@@ -225,7 +225,33 @@ bool LooksLikeHeightTitle(std::string_view title)
 
 std::string ColumnNumbers(std::size_t a, std::size_t b)
 {
-    return "columns " + std::to_string(a + 1) + " and " + std::to_string(b + 1);
+    return std::to_string(a + 1) + " a " + std::to_string(b + 1);
+}
+
+// A role as the messages name it.
+std::string_view CzechRoleName(ColumnRole role)
+{
+    switch (role) {
+    case ColumnRole::Other:
+        return "ponechaný sloupec";
+    case ColumnRole::Number:
+        return "číslo bodu";
+    case ColumnRole::Latitude:
+        return "zeměpisná šířka";
+    case ColumnRole::Longitude:
+        return "zeměpisná délka";
+    case ColumnRole::SurveyY:
+        return "S-JTSK Y";
+    case ColumnRole::SurveyX:
+        return "S-JTSK X";
+    case ColumnRole::OwnX:
+        return "S-JTSK X (záporné)";
+    case ColumnRole::OwnY:
+        return "S-JTSK Y (záporné)";
+    case ColumnRole::Height:
+        return "výška";
+    }
+    return "";
 }
 
 struct Candidate {
@@ -347,14 +373,13 @@ std::string AmbiguityOf(const std::vector<Pair>& pairs)
     const std::size_t a1 = std::min(a.First.Cell, a.Second.Cell), a2 = std::max(a.First.Cell, a.Second.Cell);
     const std::size_t b1 = std::min(b.First.Cell, b.Second.Cell), b2 = std::max(b.First.Cell, b.Second.Cell);
     if (a1 == b1 && a2 == b2 && a.Kind == b.Kind)
-        return ColumnNumbers(a1, a2) + " could each be " + std::string(RoleName(a.First.Role)) + " or "
-            + std::string(RoleName(a.Second.Role));
-    return "the coordinates could be in " + ColumnNumbers(a1, a2) + " (" + std::string(RoleName(a.First.Role))
-        + ", " + std::string(RoleName(a.Second.Role)) + ") or in " + ColumnNumbers(b1, b2) + " ("
-        + std::string(RoleName(b.First.Role)) + ", " + std::string(RoleName(b.Second.Role)) + ")";
+        return "sloupce " + ColumnNumbers(a1, a2) + " mohou být každý "
+            + std::string(CzechRoleName(a.First.Role)) + " i " + std::string(CzechRoleName(a.Second.Role));
+    return "souřadnice mohou být ve sloupcích " + ColumnNumbers(a1, a2) + " ("
+        + std::string(CzechRoleName(a.First.Role)) + ", " + std::string(CzechRoleName(a.Second.Role))
+        + ") i ve sloupcích " + ColumnNumbers(b1, b2) + " (" + std::string(CzechRoleName(b.First.Role)) + ", "
+        + std::string(CzechRoleName(b.Second.Role)) + ")";
 }
-
-constexpr std::string_view kGiveColumns = "; give the columns (--columns)";
 
 std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& columns, std::string& error)
 {
@@ -366,7 +391,7 @@ std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& column
     const int survey = n(ColumnRole::SurveyY) + n(ColumnRole::SurveyX);
     const int own = n(ColumnRole::OwnX) + n(ColumnRole::OwnY);
     if (n(ColumnRole::Height) > 1) {
-        error = "one height column at most";
+        error = "výška může být nejvýše v jednom sloupci";
         return std::nullopt;
     }
     if (geographic > 0 && survey + own == 0 && n(ColumnRole::Latitude) == 1 && n(ColumnRole::Longitude) == 1)
@@ -375,8 +400,8 @@ std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& column
         return ListInputKind::SurveyJtsk;
     if (own > 0 && geographic + survey == 0 && n(ColumnRole::OwnX) == 1 && n(ColumnRole::OwnY) == 1)
         return ListInputKind::OwnJtsk;
-    error = "the columns need one latitude and one longitude (lat, lon), or S-JTSK Y and X (y, x), or the "
-            "program's own X and Y (e, n)";
+    error = "sloupce potřebují jednu zeměpisnou šířku a jednu délku, nebo S-JTSK Y a X geodetů, nebo X a Y "
+            "programu (záporné)";
     return std::nullopt;
 }
 
@@ -526,7 +551,8 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
         const auto found = std::find_if(
             std::begin(kWords), std::end(kWords), [&](const Word& w) { return w.Text == word; });
         if (found == std::end(kWords)) {
-            error = "unknown column " + QuotedText(word) + " (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h)";
+            error = "neznámý sloupec " + QuotedText(word)
+                + " (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h)";
             return std::nullopt;
         }
         columns.push_back({ found->Role, found->Cells });
@@ -562,7 +588,7 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
         start = end + 1;
     }
     if (content.empty())
-        return { std::nullopt, "the file holds no point lines" };
+        return { std::nullopt, "v souboru nejsou řádky bodů" };
 
     layout.Separator = overrides.Separator ? *overrides.Separator : DetectSeparator(content);
     for (SampleLine& line : content)
@@ -572,12 +598,10 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
     } else if (const std::optional<DecimalMark> mark = DetectMark(content, layout.Separator)) {
         layout.Mark = *mark;
     } else {
-        return { std::nullopt,
-            "the numbers use both '.' and ',' as the decimal mark; give one (--decimal-point or "
-            "--decimal-comma)" };
+        return { std::nullopt, "čísla mají desetinnou tečku i desetinnou čárku", ListHint::DecimalMark };
     }
     if (layout.Mark == DecimalMark::Comma && layout.Separator == ListSeparator::Comma)
-        return { std::nullopt, "a comma cannot be both the separator and the decimal mark" };
+        return { std::nullopt, "čárka nemůže být oddělovač i desetinná čárka zároveň" };
 
     // The first point line: the first with two cells in a coordinate's range,
     // or, with the columns given, the first whose coordinates read.
@@ -611,10 +635,10 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
         first = 1; // the first line is the header, whatever it holds
     if (first == content.size())
         return { std::nullopt,
-            overrides.Columns
-                ? "no line holds coordinates in the columns given"
-                : "no column can be a coordinate: none holds a latitude 47-52 or a longitude 12-23, "
-                  "or S-JTSK Y 400 000-950 000 or X 900 000-1 350 000 (positive or negative)" };
+            overrides.Columns ? "žádný řádek nemá souřadnice v zadaných sloupcích"
+                              : "žádný sloupec nemůže být souřadnicí: žádný nemá zeměpisnou šířku 47-52 ani "
+                                "délku 12-23, ani "
+                                "S-JTSK Y 400 000-950 000 či X 900 000-1 350 000 (kladné nebo záporné)" };
     layout.FirstPointLine = content[first].Number;
     const std::vector<SampleLine> points(content.begin() + static_cast<std::ptrdiff_t>(first), content.end());
     const SampleLine* header = first > 0 && overrides.Header.value_or(true) ? &content[first - 1] : nullptr;
@@ -658,15 +682,16 @@ ListDetection DetectListLayout(std::string_view firstLines, const ListLayoutOver
                 = std::count_if(fits.begin(), fits.end(), [](unsigned f) { return (f & FitJtsk05) != 0; });
             if (jtsk05 >= 2)
                 return { std::nullopt,
-                    "the coordinates are in the 5 and 6 millions: S-JTSK/05, which this program does not "
-                    "convert; give S-JTSK or WGS84 coordinates" };
+                    "souřadnice jsou v 5 a 6 milionech, v S-JTSK/05, které program nepřevádí; převeďte "
+                    "seznam v S-JTSK nebo WGS84" };
             return { std::nullopt,
-                "no two columns hold a latitude 47-52 and a longitude 12-23, or S-JTSK Y 400 000-950 000 and "
-                "X 900 000-1 350 000 (positive or negative)"
-                    + std::string(kGiveColumns) };
+                "žádné dva sloupce nemají zeměpisnou šířku 47-52 a délku 12-23, ani S-JTSK Y 400 000-950 000 "
+                "a "
+                "X 900 000-1 350 000 (kladné nebo záporné)",
+                ListHint::Columns };
         }
         if (pairs.size() > 1)
-            return { std::nullopt, AmbiguityOf(pairs) + std::string(kGiveColumns) };
+            return { std::nullopt, AmbiguityOf(pairs), ListHint::Columns };
         const Pair& pair = pairs.front();
         layout.Kind = pair.Kind;
         if (pair.Kind == ListInputKind::Geographic) {
