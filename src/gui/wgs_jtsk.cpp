@@ -289,7 +289,7 @@ void TWgs_jtsk_Form::PasteClick()
     const bool decimal = latitude.Angle.Form == AngleForm::Degrees;
     if (decimal != (longitude.Angle.Form == AngleForm::Degrees)) {
         messages_.ShowMessage(
-            NotAPointMessage("one angle is written in decimal degrees and the other in degrees and minutes"));
+            NotAPointMessage("jeden úhel je zapsán v desetinných stupních a druhý ve stupních a minutách"));
         return;
     }
     // The signs the hemispheres gave.

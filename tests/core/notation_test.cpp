@@ -195,28 +195,28 @@ TEST(ReadAngle, RefusesWhatItCannotReadWhole)
         const char* reason; // a part of the message
     };
     const Case cases[] = {
-        { "empty", "", "no number" },
-        { "letters", "abc", "no number" },
-        { "garbage after the number", "50.1x", "after the angle" },
-        { "garbage after DMS", "50°5'15\" foo", "after the angle" },
-        { "minutes of 60", "50°60'", "60 or more minutes" },
-        { "seconds of 60", "50°5'60\"", "60 or more seconds" },
-        { "seconds over 60", "50°5'60.5\"", "60 or more seconds" },
-        { "decimal minutes of 60", "50 60.5", "60 or more minutes" },
-        { "both marks", "1,050.5", "both a decimal point and a decimal comma" },
-        { "two points", "50.1.2", "two decimal marks" },
-        { "fraction before the last number", "50.5°10'", "fraction before its last number" },
-        { "minutes with fraction and seconds", "50°5.5'10\"", "fraction before its last number" },
-        { "four numbers", "50 5 15 3", "after the seconds" },
-        { "out of order", "50'5°", "does not begin with degrees" },
-        { "minutes twice", "50°5'6'", "out of order" },
-        { "sign and hemisphere", "-50.1N", "both a sign and a hemisphere" },
-        { "hemisphere before and after", "N 50.1 N", "two hemispheres" },
-        { "exponent", "5e1", "after the angle" },
-        { "a word", "50.1 North", "after the angle" },
-        { "space after the sign", "- 50", "no number" },
-        { "a letter before a decimal mark", "S.5", "no number" },
-        { "too many digits of degrees", "1234567890°5'", "too many digits" },
+        { "empty", "", "nemá číslo" },
+        { "letters", "abc", "nemá číslo" },
+        { "garbage after the number", "50.1x", "za úhlem" },
+        { "garbage after DMS", "50°5'15\" foo", "za úhlem" },
+        { "minutes of 60", "50°60'", "60 nebo více minut" },
+        { "seconds of 60", "50°5'60\"", "60 nebo více vteřin" },
+        { "seconds over 60", "50°5'60.5\"", "60 nebo více vteřin" },
+        { "decimal minutes of 60", "50 60.5", "60 nebo více minut" },
+        { "both marks", "1,050.5", "desetinnou tečku i čárku" },
+        { "two points", "50.1.2", "dvě desetinné značky" },
+        { "fraction before the last number", "50.5°10'", "desetinnou část před posledním číslem" },
+        { "minutes with fraction and seconds", "50°5.5'10\"", "desetinnou část před posledním číslem" },
+        { "four numbers", "50 5 15 3", "za vteřinami" },
+        { "v pořadí", "50'5°", "nezačíná stupni" },
+        { "minutes twice", "50°5'6'", "v pořadí" },
+        { "sign and hemisphere", "-50.1N", "znaménko i polokouli" },
+        { "hemisphere before and after", "N 50.1 N", "dvě polokoule" },
+        { "exponent", "5e1", "za úhlem" },
+        { "a word", "50.1 North", "za úhlem" },
+        { "space after the sign", "- 50", "nemá číslo" },
+        { "a letter before a decimal mark", "S.5", "nemá číslo" },
+        { "too many digits of degrees", "1234567890°5'", "příliš mnoho číslic" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,12 +324,12 @@ TEST(ResolveLatLon, RefusesContradictingMarksAndImpossibleAngles)
         const char* reason;
     };
     const Case cases[] = {
-        { "N N", Angle(50, H::North), Angle(14, H::North), "both angles are marked as latitudes" },
-        { "E W", Angle(50, H::East), Angle(14, H::West), "both angles are marked as longitudes" },
-        { "Czech S J", Angle(50, H::LetterS), Angle(14, H::CzechJ), "latitudes" },
-        { "latitude beyond the pole", Angle(91, H::None), Angle(14, H::None), "beyond 90" },
-        { "longitude beyond the antimeridian", Angle(50, H::None), Angle(-180.5L, H::None), "beyond 180" },
-        { "unmarked first taken as the longitude", Angle(120, H::None), Angle(50, H::East), "beyond 90" },
+        { "N N", Angle(50, H::North), Angle(14, H::North), "oba úhly jsou označeny jako zeměpisná šířka" },
+        { "E W", Angle(50, H::East), Angle(14, H::West), "oba úhly jsou označeny jako zeměpisná délka" },
+        { "Czech S J", Angle(50, H::LetterS), Angle(14, H::CzechJ), "šířka" },
+        { "latitude beyond the pole", Angle(91, H::None), Angle(14, H::None), "přesahuje 90" },
+        { "longitude beyond the antimeridian", Angle(50, H::None), Angle(-180.5L, H::None), "přesahuje 180" },
+        { "unmarked first taken as the longitude", Angle(120, H::None), Angle(50, H::East), "přesahuje 90" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,18 +388,18 @@ TEST(ReadMetres, RefusesWhatItCannotReadWhole)
         const char* reason;
     };
     const Case cases[] = {
-        { "", DecimalMark::Any, "not a number" },
-        { "1,043.45", DecimalMark::Any, "both a decimal point and a decimal comma" },
-        { "1,043,000.45", DecimalMark::Any, "two decimal marks" },
-        { "1.043.000", DecimalMark::Any, "two decimal marks" },
-        { "1043000,45", DecimalMark::Point, "after the number" },
-        { "1043000.45", DecimalMark::Comma, "after the number" },
-        { "1043 000", DecimalMark::Any, "groups other than of three" },
-        { "1 04 000", DecimalMark::Any, "after the number" },
-        { "1 0430", DecimalMark::Any, "after the number" },
-        { "312 m", DecimalMark::Any, "after the number" },
-        { "1e3", DecimalMark::Any, "after the number" },
-        { "12a", DecimalMark::Any, "after the number" },
+        { "", DecimalMark::Any, "není počet metrů" },
+        { "1,043.45", DecimalMark::Any, "desetinnou tečku i čárku" },
+        { "1,043,000.45", DecimalMark::Any, "dvě desetinné značky" },
+        { "1.043.000", DecimalMark::Any, "dvě desetinné značky" },
+        { "1043000,45", DecimalMark::Point, "za číslem" },
+        { "1043000.45", DecimalMark::Comma, "za číslem" },
+        { "1043 000", DecimalMark::Any, "jiné než po třech" },
+        { "1 04 000", DecimalMark::Any, "za číslem" },
+        { "1 0430", DecimalMark::Any, "za číslem" },
+        { "312 m", DecimalMark::Any, "za číslem" },
+        { "1e3", DecimalMark::Any, "za číslem" },
+        { "12a", DecimalMark::Any, "za číslem" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -488,16 +488,16 @@ TEST(ReadGeographicPoint, RefusesWhatIsNotOnePoint)
         const char* reason;
     };
     const Case cases[] = {
-        { "", "empty" },
-        { "50.1", "not two angles" },
+        { "", "prázdném textu" },
+        { "50.1", "nejsou dva úhly" },
         { "50.1 abc", "'abc'" },
-        { "50.1 14.5x", "after the angle" },
-        { "50°61' 14°", "60 or more minutes" },
-        { "50.1N 14.5N", "both angles are marked as latitudes" },
-        { "95.1 14.5", "beyond 90" },
-        { "50.1, 14.5, 300, 7", "more than a latitude, a longitude and a height" },
+        { "50.1 14.5x", "za úhlem" },
+        { "50°61' 14°", "60 nebo více minut" },
+        { "50.1N 14.5N", "oba úhly jsou označeny jako zeměpisná šířka" },
+        { "95.1 14.5", "přesahuje 90" },
+        { "50.1, 14.5, 300, 7", "víc než zeměpisná šířka, délka a výška" },
         { "50.1 14.5 300 m x", "'300 m x'" },
-        { "1,050.5 14.5", "both a decimal point and a decimal comma" },
+        { "1,050.5 14.5", "desetinnou tečku i čárku" },
         { "50.1 14.5 https://mapy.cz", "mapy" },
     };
     for (const Case& c : cases) {
@@ -553,16 +553,16 @@ TEST(ReadJtskPoint, RefusesWhatIsNotOnePoint)
         const char* reason;
     };
     const Case cases[] = {
-        { "", "empty" },
-        { "743000,12", "not two coordinates" },
-        { "743000,12 -1043000,45", "one coordinate is positive and the other negative" },
-        { "Y: 743000 1043000", "some values are labelled and some are not" },
-        { "Y: 743000 Y: 1043000", "a label is written twice" },
-        { "Y: 743000 H: 1043000", "X or Y is missing" },
-        { "743000.12 1043000.45 300 4", "'4' after the number" },
-        { "743000.12, 1043000.45, 300, 4", "more than two coordinates" },
-        { "743000.12 1043000.45x", "after the number" },
-        { "1.043,45 743000", "both a decimal point and a decimal comma" },
+        { "", "prázdném textu" },
+        { "743000,12", "nejsou dvě souřadnice" },
+        { "743000,12 -1043000,45", "jedna souřadnice je kladná a druhá záporná" },
+        { "Y: 743000 1043000", "některé hodnoty jsou označené a jiné ne" },
+        { "Y: 743000 Y: 1043000", "označení je zapsáno dvakrát" },
+        { "Y: 743000 H: 1043000", "chybí X nebo Y" },
+        { "743000.12 1043000.45 300 4", "za číslem '4'" },
+        { "743000.12, 1043000.45, 300, 4", "víc než dvě souřadnice" },
+        { "743000.12 1043000.45x", "za číslem" },
+        { "1.043,45 743000", "desetinnou tečku i čárku" },
         { "50.0875231N 14.4212547E", "'50.0875231N'" },
     };
     for (const Case& c : cases) {

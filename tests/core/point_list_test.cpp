@@ -258,7 +258,7 @@ TEST_F(ListConversion, ABadLineIsReportedAndTheOthersGoOn)
     EXPECT_EQ(result.Failures[0].Text, "2 741234.12 10x3210.55 245.30 b");
     EXPECT_FALSE(result.Failures[0].Reason.empty());
     EXPECT_EQ(result.Failures[1].Line, 4u);
-    EXPECT_EQ(result.Failures[1].Reason, "4 columns expected, found 2");
+    EXPECT_EQ(result.Failures[1].Reason, "řádek má sloupců 2, rozložení jich potřebuje 4");
     EXPECT_EQ(seen.size(), 2u);
     const std::string out = ReadText(out_);
     EXPECT_EQ(out.substr(0, 2), "1 ");

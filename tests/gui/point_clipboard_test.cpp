@@ -161,19 +161,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << ""
-                               << "empty";
+                               << "prázdném textu";
         QTest::newRow("one angle") << "50.1"
-                                   << "'50.1' is not two angles";
+                                   << "'50.1' nejsou dva úhly";
         QTest::newRow("minutes of 60") << "50°61' 14°5'"
-                                       << "60 or more minutes";
+                                       << "60 nebo více minut";
         QTest::newRow("two latitudes") << "50.1N 14.5N"
-                                       << "both angles are marked as latitudes";
+                                       << "oba úhly jsou označeny jako zeměpisná šířka";
         QTest::newRow("forms mixed") << "50.1 14°25'"
-                                     << "decimal degrees and the other in degrees";
+                                     << "v desetinných stupních a druhý ve stupních";
         QTest::newRow("garbage after") << "50.1 14.5 kostel"
                                        << "kostel";
         QTest::newRow("S-JTSK coordinates") << "-743000.12 -1043000.45"
-                                            << "beyond 90";
+                                            << "přesahuje 90";
     }
 
     void wgsPasteRefusesWhatIsNotOnePoint()
@@ -235,15 +235,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << ""
-                               << "empty";
+                               << "prázdném textu";
         QTest::newRow("one number") << "743000,12"
-                                    << "not two coordinates";
+                                    << "nejsou dvě souřadnice";
         QTest::newRow("signs mixed") << "743000.12 -1043000.45"
-                                     << "one coordinate is positive and the other negative";
+                                     << "jedna souřadnice je kladná a druhá záporná";
         QTest::newRow("degrees") << "50.0875231N, 14.4212547E"
                                  << "'50.0875231N'";
         QTest::newRow("both marks") << "743,000.12 1043000.45"
-                                    << "both a decimal point and a decimal comma";
+                                    << "desetinnou tečku i čárku";
     }
 
     void jtskPasteRefusesWhatIsNotOnePoint()

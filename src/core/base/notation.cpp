@@ -178,14 +178,14 @@ bool TakeNumber(Cursor& in, DecimalMark mark, NumberText& number, std::string& e
         }
     }
     if (number.Whole.empty() && number.Fraction.empty()) {
-        error = Quote(text) + " has no number where one is expected";
+        error = Quote(text) + " nemá číslo tam, kde má být";
         return false;
     }
     const char next = in.Peek();
     if ((next == '.' || next == ',') && number.HasFraction()) {
         error = Quote(text)
-            + (next == number.Mark ? " has two decimal marks in one number"
-                                   : " has both a decimal point and a decimal comma in one number");
+            + (next == number.Mark ? " má v jednom čísle dvě desetinné značky"
+                                   : " má v jednom čísle desetinnou tečku i čárku");
         return false;
     }
     return true;
@@ -348,7 +348,7 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
     in.SkipSpaces();
     const char sign = in.TakeSign();
     if (sign != '\0' && before != HemisphereMark::None)
-        return Refused<AngleParts>(Quote(text) + " has both a sign and a hemisphere");
+        return Refused<AngleParts>(Quote(text) + " má znaménko i polokouli");
 
     // The numbers, each with the unit its mark gives or, unmarked, the next
     // one after the previous number's.
@@ -366,13 +366,13 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
         if (unit == kNoUnit)
             unit = static_cast<Unit>(last + 1);
         if (unit == kNoUnit)
-            return Refused<AngleParts>(Quote(text) + " has a number after the seconds");
+            return Refused<AngleParts>(Quote(text) + " má číslo za vteřinami");
         if (unit <= last)
-            return Refused<AngleParts>(Quote(text) + " has its degrees, minutes and seconds out of order");
+            return Refused<AngleParts>(Quote(text) + " nemá stupně, minuty a vteřiny v pořadí");
         if (count == 0 && unit != kDegrees)
-            return Refused<AngleParts>(Quote(text) + " does not begin with degrees");
+            return Refused<AngleParts>(Quote(text) + " nezačíná stupni");
         if (count > 0 && parts[static_cast<std::size_t>(last)].HasFraction())
-            return Refused<AngleParts>(Quote(text) + " has a fraction before its last number");
+            return Refused<AngleParts>(Quote(text) + " má desetinnou část před posledním číslem");
         parts[static_cast<std::size_t>(unit)] = number;
         written[static_cast<std::size_t>(unit)] = true;
         last = unit;
@@ -384,12 +384,12 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
 
     const HemisphereMark after = TakeHemisphere(in);
     if (after != HemisphereMark::None && before != HemisphereMark::None)
-        return Refused<AngleParts>(Quote(text) + " has two hemispheres");
+        return Refused<AngleParts>(Quote(text) + " má dvě polokoule");
     if (after != HemisphereMark::None && sign != '\0')
-        return Refused<AngleParts>(Quote(text) + " has both a sign and a hemisphere");
+        return Refused<AngleParts>(Quote(text) + " má znaménko i polokouli");
     in.SkipSpaces();
     if (!in.AtEnd())
-        return Refused<AngleParts>(Quote(text) + " has " + Quote(in.Rest()) + " after the angle");
+        return Refused<AngleParts>(Quote(text) + " má za úhlem " + Quote(in.Rest()));
 
     AngleParts result;
     result.Negative = sign == '-';
@@ -409,9 +409,9 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
             if (result.Minutes.empty())
                 result.Minutes = "0";
             if (!WholeNumber(result.Degrees, degrees) || !WholeNumber(result.Minutes, minutes))
-                return Refused<AngleParts>(Quote(text) + " has too many digits");
+                return Refused<AngleParts>(Quote(text) + " má příliš mnoho číslic");
             if (minutes >= 60.0L)
-                return Refused<AngleParts>(Quote(text) + " has 60 or more minutes");
+                return Refused<AngleParts>(Quote(text) + " má 60 nebo více minut");
             if (written[kSeconds]) {
                 result.Angle.Form = AngleForm::DegreesMinutesSeconds;
                 result.Seconds = parts[kSeconds].Plain();
@@ -423,11 +423,11 @@ Reading<AngleParts> ReadAngleParts(std::string_view text, DecimalMark mark)
             }
             const long double seconds = Real(result.Seconds);
             if (seconds >= 60.0L)
-                return Refused<AngleParts>(Quote(text) + " has 60 or more seconds");
+                return Refused<AngleParts>(Quote(text) + " má 60 nebo více vteřin");
             magnitude = JoinDegrees(degrees, minutes, seconds);
         }
     } catch (const ConvertError&) {
-        return Refused<AngleParts>(Quote(text) + " is not a number that can be held");
+        return Refused<AngleParts>(Quote(text) + " je číslo, které nelze uložit");
     }
     if (result.Angle.Form == AngleForm::Degrees && result.Degrees.front() == '.')
         result.Degrees.insert(0, "0");
@@ -490,8 +490,8 @@ Reading<Ordered> Order(const AngleText& first, const AngleText& second)
     const ResolvedMark a = Resolve(first.Mark, czech);
     const ResolvedMark b = Resolve(second.Mark, czech);
     if (a.axis != Axis::Unknown && a.axis == b.axis)
-        return Refused<Ordered>(a.axis == Axis::Latitude ? "both angles are marked as latitudes"
-                                                         : "both angles are marked as longitudes");
+        return Refused<Ordered>(a.axis == Axis::Latitude ? "oba úhly jsou označeny jako zeměpisná šířka"
+                                                         : "oba úhly jsou označeny jako zeměpisná délka");
     const bool swapped = a.axis == Axis::Longitude || b.axis == Axis::Latitude;
     const AngleText& latitude = swapped ? second : first;
     const AngleText& longitude = swapped ? first : second;
@@ -502,9 +502,9 @@ Reading<Ordered> Order(const AngleText& first, const AngleText& second)
     result.position.Latitude = latitudeMark.negative ? -latitude.Degrees : latitude.Degrees;
     result.position.Longitude = longitudeMark.negative ? -longitude.Degrees : longitude.Degrees;
     if (std::fabs(result.position.Latitude) > kMaxLatitude)
-        return Refused<Ordered>("a latitude lies beyond 90 degrees");
+        return Refused<Ordered>("zeměpisná šířka přesahuje 90 stupňů");
     if (std::fabs(result.position.Longitude) > kMaxLongitude)
-        return Refused<Ordered>("a longitude lies beyond 180 degrees");
+        return Refused<Ordered>("zeměpisná délka přesahuje 180 stupňů");
     return Read(result);
 }
 
@@ -550,7 +550,7 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
         grouped = true;
     }
     if (grouped && firstGroup > 3)
-        return Refused<MetresText>(Quote(text) + " has digit groups other than of three");
+        return Refused<MetresText>(Quote(text) + " má skupiny číslic jiné než po třech");
     NumberText number;
     number.Whole = digits;
     if (IsMark(in.Peek(), mark)) {
@@ -562,15 +562,14 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
         }
     }
     if (number.Whole.empty() && number.Fraction.empty())
-        return Refused<MetresText>(Quote(text) + " is not a number of metres");
+        return Refused<MetresText>(Quote(text) + " není počet metrů");
     const char next = in.Peek();
     if ((next == '.' || next == ',') && number.HasFraction())
         return Refused<MetresText>(Quote(text)
-            + (next == number.Mark ? " has two decimal marks"
-                                   : " has both a decimal point and a decimal comma"));
+            + (next == number.Mark ? " má dvě desetinné značky" : " má desetinnou tečku i čárku"));
     in.SkipSpaces();
     if (!in.AtEnd())
-        return Refused<MetresText>(Quote(text) + " has " + Quote(in.Rest()) + " after the number");
+        return Refused<MetresText>(Quote(text) + " má za číslem " + Quote(in.Rest()));
     MetresText result;
     result.Text = number.Plain();
     if (result.Text.front() == '.')
@@ -580,7 +579,7 @@ Reading<MetresText> ReadMetresText(std::string_view text, DecimalMark mark)
     try {
         result.Value = Real(result.Text);
     } catch (const ConvertError&) {
-        return Refused<MetresText>(Quote(text) + " is not a number that can be held");
+        return Refused<MetresText>(Quote(text) + " je číslo, které nelze uložit");
     }
     return Read(std::move(result));
 }
@@ -762,10 +761,10 @@ Reading<GeographicPoint> ReadGeographicPoint(std::string_view text)
 {
     const std::vector<Word> words = Words(text, false);
     if (words.size() < 2)
-        return Refused<GeographicPoint>(words.empty() ? "no latitude and longitude in an empty text"
-                                                      : Quote(text) + " is not two angles");
+        return Refused<GeographicPoint>(words.empty() ? "v prázdném textu není zeměpisná šířka a délka"
+                                                      : Quote(text) + " nejsou dva úhly");
     if (words.size() > kMaxWords || Boundaries(words) > 2)
-        return Refused<GeographicPoint>(Quote(text) + " is more than a latitude, a longitude and a height");
+        return Refused<GeographicPoint>(Quote(text) + " je víc než zeměpisná šířka, délka a výška");
 
     std::vector<GeographicPoint> alike; // both angles written with as many numbers
     std::vector<GeographicPoint> other;
@@ -805,8 +804,7 @@ Reading<GeographicPoint> ReadGeographicPoint(std::string_view text)
     if (alike.empty() && other.size() == 1)
         return Read(std::move(other.front()));
     if (!alike.empty() || !other.empty())
-        return Refused<GeographicPoint>(
-            Quote(text) + " does not show where the latitude ends and the longitude begins");
+        return Refused<GeographicPoint>(Quote(text) + " neukazuje, kde končí šířka a začíná délka");
     return Refused<GeographicPoint>(refusal.Error());
 }
 
@@ -846,7 +844,7 @@ Reading<JtskCandidate> JtskFrom(const std::vector<Word>& words, const std::vecto
     const bool negative = values[0].Value < 0.0L || values[0].Text.front() == '-';
     const bool otherNegative = values[1].Value < 0.0L || values[1].Text.front() == '-';
     if (negative != otherNegative)
-        return Refused<JtskCandidate>("one coordinate is positive and the other negative");
+        return Refused<JtskCandidate>("jedna souřadnice je kladná a druhá záporná");
 
     // The east and the north coordinate (the program's X and Y, or the
     // surveyors' Y and X), by labels or by order.
@@ -863,13 +861,13 @@ Reading<JtskCandidate> JtskFrom(const std::vector<Word>& words, const std::vecto
             std::optional<std::size_t>& slot
                 = words[starts[k]].label == 'X' ? x : (words[starts[k]].label == 'Y' ? y : height);
             if (words[starts[k]].label == '\0')
-                return Refused<JtskCandidate>("some values are labelled and some are not");
+                return Refused<JtskCandidate>("některé hodnoty jsou označené a jiné ne");
             if (slot)
-                return Refused<JtskCandidate>("a label is written twice");
+                return Refused<JtskCandidate>("označení je zapsáno dvakrát");
             slot = k;
         }
         if (!x || !y)
-            return Refused<JtskCandidate>("X or Y is missing");
+            return Refused<JtskCandidate>("chybí X nebo Y");
         // Negative values are the program's X (east) and Y (north); positive
         // ones the surveyors' Y (west) and X (south).
         east = negative ? *x : *y;
@@ -877,7 +875,7 @@ Reading<JtskCandidate> JtskFrom(const std::vector<Word>& words, const std::vecto
     } else {
         for (std::size_t start : starts) {
             if (words[start].label != '\0')
-                return Refused<JtskCandidate>("some values are labelled and some are not");
+                return Refused<JtskCandidate>("některé hodnoty jsou označené a jiné ne");
         }
     }
     JtskCandidate candidate;
@@ -900,9 +898,9 @@ Reading<JtskPoint> ReadJtskPoint(std::string_view text)
     const std::vector<Word> words = Words(text, true);
     if (words.size() < 2)
         return Refused<JtskPoint>(
-            words.empty() ? "no coordinates in an empty text" : Quote(text) + " is not two coordinates");
+            words.empty() ? "v prázdném textu nejsou souřadnice" : Quote(text) + " nejsou dvě souřadnice");
     if (words.size() > kMaxWords || Boundaries(words) > 2)
-        return Refused<JtskPoint>(Quote(text) + " is more than two coordinates and a height");
+        return Refused<JtskPoint>(Quote(text) + " je víc než dvě souřadnice a výška");
 
     std::vector<JtskPoint> inTerritory;
     std::vector<JtskPoint> elsewhere;
@@ -936,8 +934,7 @@ Reading<JtskPoint> ReadJtskPoint(std::string_view text)
     if (inTerritory.empty() && elsewhere.size() == 1)
         return Read(std::move(elsewhere.front()));
     if (!inTerritory.empty() || !elsewhere.empty())
-        return Refused<JtskPoint>(
-            Quote(text) + " does not show where one coordinate ends and the next begins");
+        return Refused<JtskPoint>(Quote(text) + " neukazuje, kde končí jedna souřadnice a začíná druhá");
     return Refused<JtskPoint>(refusal.Error());
 }
 

@@ -160,8 +160,8 @@ public:
     {
         SplitListLine(line, layout_.Separator, cells_, ListLinePrefix(line, number));
         if (cells_.size() < needed_) {
-            throw Error(
-                std::to_string(needed_) + " columns expected, found " + std::to_string(cells_.size()));
+            throw Error("řádek má sloupců " + std::to_string(cells_.size()) + ", rozložení jich potřebuje "
+                + std::to_string(needed_));
         }
         ClearFloatingPointFlags();
         const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
@@ -178,7 +178,7 @@ public:
                 throw ConvertError(position.Error);
             const double latitude = StoreDouble(position.Value->Latitude);
             const double longitude = StoreDouble(position.Value->Longitude);
-            CheckPosition(latitude, longitude);
+            CheckPositionCzech(latitude, longitude);
             WgsToJtsk(record_, method_, longitude, latitude, height);
             const bool yx = form_ == ListOutputForm::JtskYX;
             first = yx ? -record_.JtskX : record_.JtskX;
