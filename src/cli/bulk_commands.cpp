@@ -154,8 +154,9 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
     table.CloseFile();
     if (const std::optional<int> number = FieldNumber(text, names))
         return number;
-    throw UsageFailure(
-        "no field " + text + " in " + tablePath + " (its fields: " + NumberedList(names) + ")");
+    throw UsageFailure(AboutFile(tablePath,
+        "tabulka nemá pole " + QuotedText(text) + " pro --name-field (její pole: " + NumberedList(names)
+            + ")"));
 }
 
 // Tells the failure that ended a shapefile run and gives its exit status:
@@ -237,8 +238,9 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                 const std::vector<std::string> names = reader.FieldNames(chosen.front());
                 const std::optional<int> found = FieldNumber(*nameField, names);
                 if (!found)
-                    throw UsageFailure("no field " + *nameField + " in layer " + layer
-                        + " (its fields: " + NumberedList(names) + ")");
+                    throw UsageFailure("V GeoPackage " + QuotedText(input) + " nemá vrstva "
+                        + QuotedText(layer) + " pole " + QuotedText(*nameField)
+                        + " pro --name-field (její pole: " + NumberedList(names) + ")");
                 field = *found;
             }
         } catch (const InOutError& e) {
@@ -308,7 +310,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
     if (IsGeoPackagePath(input))
         return RunGpkgToCsv(input, output, nameField, method, threads, layer);
     if (layer)
-        throw UsageFailure("--layer is for a GeoPackage (.gpkg)");
+        throw UsageFailure("--layer patří ke GeoPackage (.gpkg), vrstva shapefile je jeho soubor .shp");
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
     // never touched when another is asked for.

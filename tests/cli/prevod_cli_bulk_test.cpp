@@ -215,7 +215,8 @@ TEST_F(PrevodCliBulk, NameFieldByNameOrNumber)
         SCOPED_TRACE(option);
         const CliRun run = Cli(std::string("shp2csv ") + option + " body_jtsk.shp");
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("(its fields: 0 name, 1 x, 2 y, 3 datum, 4 cas, 5 typ, 6 vyska)\n"),
+        EXPECT_NE(run.err.find("body_jtsk.dbf: tabulka nemá pole '"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("(její pole: 0 name, 1 x, 2 y, 3 datum, 4 cas, 5 typ, 6 vyska)\n"),
             std::string::npos)
             << run.err;
     }
