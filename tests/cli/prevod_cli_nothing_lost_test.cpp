@@ -138,8 +138,7 @@ TEST_F(PrevodCliNothingLost, ASecondRunIsRefusedAndTheFirstFinishesWhole)
     EXPECT_EQ(Shell("$CLI csv2shp small.csv out 2>second.err"), 2);
     const int status = Wait(first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadText(err).rfind("prevod-cli: Output in use by another conversion: ./out_", 0), 0u)
-        << ReadText(err);
+    EXPECT_EQ(ReadText(err), "prevod-cli: ./out_wgs.shp: do výstupu právě zapisuje jiný převod\n");
     for (const char* table : { "out_wgs.dbf", "out_jtsk.dbf" })
         EXPECT_EQ(TableRows(dir / table).size(), 400000u) << table;
     EXPECT_EQ(MainFilePoints(dir / "out_jtsk.shp").size(), 400000u);

@@ -125,7 +125,7 @@ TEST_F(NothingLost, ASecondRunOnTheSameLayersIsRefusedBeforeTouchingThem)
                 Run();
                 FAIL() << "not refused";
             } catch (const FileRefusal& e) {
-                EXPECT_EQ(e.what(), kOutputInUse + (dir / held));
+                EXPECT_EQ(e.what(), AboutFile(dir / held, kOutputInUse));
             }
             ExpectEarlierLayers();
             EXPECT_EQ(Hidden(), std::set<std::string> { "." + std::string(held) + ".lock" });

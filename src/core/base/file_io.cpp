@@ -600,7 +600,7 @@ RunLock::RunLock(const std::string& output)
             ThrowInOutError(errno);
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
-                throw InOutError(kOutputInUse + output);
+                throw InOutError(AboutFile(output, kOutputInUse));
             ThrowInOutError(errno);
         }
         // The lock holds only while the file is still the one under the
@@ -616,7 +616,7 @@ RunLock::RunLock(const std::string& output)
             return;
         }
     }
-    throw InOutError(kOutputInUse + output);
+    throw InOutError(AboutFile(output, kOutputInUse));
 }
 
 RunLock::~RunLock()
@@ -663,7 +663,7 @@ OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::v
         } catch (const InOutError& e) {
             // Another run's lock names the output already; a lock that
             // cannot be made is the output's folder refusing it.
-            if (std::string_view(e.what()).starts_with(kOutputInUse))
+            if (std::string_view(e.what()).ends_with(kOutputInUse))
                 throw;
             throw InOutError(AboutFile(path, e.what()));
         }

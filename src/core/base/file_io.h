@@ -24,7 +24,7 @@ inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
 // pipe, a device or the like.
 inline constexpr const char* kNotRegularFile = "Not a regular file";
 // Another run writes the same output; the text is followed by its path.
-inline constexpr const char* kOutputInUse = "Output in use by another conversion: ";
+inline constexpr const char* kOutputInUse = "do výstupu právě zapisuje jiný převod";
 
 // The longest line a line reader hands out whole: a longer one is read past
 // in constant memory and handed out as its first bytes, marked too long.
@@ -247,7 +247,7 @@ private:
 // program's own agreement: other programs do not look at it.
 class RunLock {
 public:
-    // Throws InOutError: kOutputInUse and the path when another run holds
+    // Throws InOutError: the path and kOutputInUse when another run holds
     // the lock, else the reason the lock file cannot be made.
     explicit RunLock(const std::string& output);
     RunLock(const RunLock&) = delete;
