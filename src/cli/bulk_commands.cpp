@@ -202,7 +202,8 @@ std::string LayerLines(const std::vector<GeoPackageLayer>& layers)
 {
     std::string lines;
     for (const GeoPackageLayer& layer : layers)
-        lines += "\n  " + layer.Name + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
+        lines
+            += "\n  " + QuotedText(layer.Name) + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
     return lines;
 }
 

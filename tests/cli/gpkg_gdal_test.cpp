@@ -249,7 +249,7 @@ TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAndOneInWgs84I
 
     std::string err;
     EXPECT_EQ(Cli("shp2csv wgs.gpkg", &err), 2);
-    EXPECT_NE(err.find("není žádná bodová vrstva v S-JTSK; jeho vrstvy:\n  body_wgs (POINT, EPSG:4326)"),
+    EXPECT_NE(err.find("není žádná bodová vrstva v S-JTSK; jeho vrstvy:\n  'body_wgs' (POINT, EPSG:4326)"),
         std::string::npos)
         << err;
     EXPECT_EQ(Cli("shp2csv --layer body_wgs wgs.gpkg", &err), 2);
@@ -272,7 +272,7 @@ TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)
     // Several S-JTSK layers now: listed, and the run stops.
     std::string err;
     EXPECT_EQ(Cli("shp2csv body.gpkg", &err), 2);
-    EXPECT_NE(err.find("  body_jtsk (POINT, EPSG:5514)\n  cesty (POINT, EPSG:5514)"), std::string::npos)
+    EXPECT_NE(err.find("  'body_jtsk' (POINT, EPSG:5514)\n  'cesty' (POINT, EPSG:5514)"), std::string::npos)
         << err;
     EXPECT_EQ(Cli("shp2csv --layer CESTY --name-field NAME body.gpkg cesty.gpx"), 0);
     // The shapefile kept 10 bytes of each name, ogr2ogr copied them.

@@ -510,6 +510,41 @@ TEST_F(ShpToCsvConversion, NamesComeFromTheChosenFieldTrimmedToTen)
     EXPECT_EQ(CsvLines()[4].substr(0, 13), "W,ABCDEFGHIJ,");
 }
 
+// A token of half a megabyte went to the user whole, and an escape sequence
+// of the input reached the terminal raw.
+TEST_F(ShpToCsvConversion, HugeOrControlTextsOfTheInputsAreQuotedShortAndEscaped)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
+    WriteText(dir / "body_jtsk.prj",
+        "PROJCS[\"" + std::string(500000, 'A') + "\",GEOGCS[\"x\",DATUM[\"y\",SPHEROID[\"z\",1,2]]]]");
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Refused);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_LT(messages.shown[0].size(), 400u);
+    EXPECT_NE(messages.shown[0].find("AAAAAAAAAA...'"), std::string::npos)
+        << messages.shown[0].substr(0, 400);
+
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("Dlouhy", std::string(500000, '5') + "x", "14.5"));
+    for (const std::string& csv : { std::string("body.csv"), std::string("bell.csv") }) {
+        SCOPED_TRACE(csv);
+        if (csv == "bell.csv")
+            WriteText(dir / csv, kCsvHeader + WaypointLine("Zvonek", "50.1\a\x1B[2J", "14.5"));
+        std::string message;
+        try {
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(csv), 0, wgsTable, jtskTable, messages);
+        } catch (const ConvertError& e) {
+            message = e.what();
+        }
+        EXPECT_LT(message.size(), 200u + dir.Path().string().size());
+        EXPECT_EQ(message.find('\x1B'), std::string::npos);
+        EXPECT_EQ(message.find('\a'), std::string::npos);
+        if (csv == "bell.csv")
+            EXPECT_NE(message.find("'50.1\\x07\\x1B[2J'"), std::string::npos) << message;
+        else
+            EXPECT_NE(message.find("'" + std::string(40, '5') + "...'"), std::string::npos) << message;
+    }
+}
+
 TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));

@@ -906,7 +906,7 @@ std::string NotPointLayerMessage(const std::string& path, std::int32_t shapeType
 
 std::string ForeignCrsMessage(const std::string& name)
 {
-    return "Vrstva je v souřadnicovém systému " + name
+    return "Vrstva je v souřadnicovém systému " + QuotedText(name)
         + ", který program nepřevádí. Převede vrstvu v S-JTSK nebo v zeměpisných souřadnicích WGS84 či "
           "ETRS89.";
 }
