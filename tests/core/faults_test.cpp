@@ -112,7 +112,7 @@ TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesNoCutFile)
             WriteText(dir / "body_jtsk.csv", "the user's own file");
         {
             FileSizeLimit limit(50000); // about 550 of the 3000 lines
-            EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
+            EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), dir / "body_jtsk.csv: Disk full");
         }
         EXPECT_FALSE(jtskTable.IsOpen);
         // A write that failed leaves no file cut short where there was none,

@@ -181,7 +181,7 @@ TEST_F(OutputRule, AFailedConversionLeavesTheEarlierFileAsItWas)
         fs::create_hard_link(linked, dir / (std::string("other-name") + kind.suffix));
         {
             FileSizeLimit limit(200);
-            EXPECT_EQ(ToCsv(single), "Disk full");
+            EXPECT_EQ(ToCsv(single), single + ": Disk full");
         }
         EXPECT_EQ(ReadText(single), "earlier");
         Bytes shp = ReadBytes(dir / "body_jtsk.shp");
@@ -201,7 +201,7 @@ TEST_F(OutputRule, AFailedConversionLeavesTheEarlierFileAsItWas)
 TEST_F(OutputRule, ADeviceOrAPipeIsWrittenStraight)
 {
     // The device stays a device, and the full disk is reported.
-    EXPECT_EQ(ToCsv("/dev/full"), "Disk full");
+    EXPECT_EQ(ToCsv("/dev/full"), "/dev/full: Disk full");
     struct stat info { };
     ASSERT_EQ(::stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -211,7 +211,7 @@ TEST_F(OutputRule, ADeviceOrAPipeIsWrittenStraight)
     // A GPX file is one by its name: the devices under names of its own.
     fs::create_symlink("/dev/full", dir / "full.gpx");
     fs::create_symlink("/dev/null", dir / "null.gpx");
-    EXPECT_EQ(ToCsv(dir / "full.gpx"), "Disk full");
+    EXPECT_EQ(ToCsv(dir / "full.gpx"), dir / "full.gpx: Disk full");
     EXPECT_EQ(ToCsv(dir / "null.gpx"), "");
     EXPECT_TRUE(fs::is_symlink(dir / "full.gpx"));
 

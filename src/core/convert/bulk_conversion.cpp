@@ -648,6 +648,10 @@ private:
         } catch (const DamagedLayerError&) {
             out.Discard();
             throw;
+        } catch (const InOutError& e) {
+            // A write that failed ("Disk full"): the file it is about.
+            out.KeepWhatIsWritten();
+            throw InOutError(AboutFile(paths_.Csv, e.what()));
         } catch (...) {
             // The waypoints converted so far stay, so that GPS software can
             // still import the file.

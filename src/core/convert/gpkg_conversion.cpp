@@ -223,7 +223,15 @@ public:
             out.Close();
         } catch (const OutsideTableError& e) {
             out.KeepWhatIsWritten();
-            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError("GeoPackage " + QuotedText(paths_.GeoPackage) + ", vrstva "
+                + QuotedText(paths_.Layer) + ": " + std::to_string(written_ + 1) + ". bod: " + e.what());
+        } catch (const GeoPackageError&) {
+            out.KeepWhatIsWritten();
+            throw; // names the GeoPackage
+        } catch (const InOutError& e) {
+            // A write that failed ("Disk full"): the file it is about.
+            out.KeepWhatIsWritten();
+            throw InOutError(AboutFile(paths_.Csv, e.what()));
         } catch (...) {
             // The waypoints converted so far stay, as in the shapefile
             // direction, so that GPS software can still import them.
