@@ -255,7 +255,7 @@ TEST_F(PrevodCliList, ATooLongLineFailsAloneAndTheOthersConvert)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(Lines(run.err).size(), 2u) << run.err.substr(0, 500);
         EXPECT_TRUE(run.err.starts_with("prevod-cli: long.txt: řádek " + std::to_string(hugeLine)
-            + ": line longer than 1048576 bytes, beginning '9 7777"))
+            + ": řádek je delší než 1048576 bajtů, začíná '9 7777"))
             << run.err.substr(0, 500);
         EXPECT_LT(run.err.size(), 300u);
         EXPECT_NE(run.err.find("převedeno bodů: 3000, řádků s chybou: 1"), std::string::npos) << run.err;
@@ -265,7 +265,7 @@ TEST_F(PrevodCliList, ATooLongLineFailsAloneAndTheOthersConvert)
 
         const ListRun tail = Cli(std::string("list ") + threads + " tail.txt tail_out.txt");
         EXPECT_EQ(tail.status, 1);
-        EXPECT_TRUE(tail.err.starts_with("prevod-cli: tail.txt: řádek 2: line longer than"))
+        EXPECT_TRUE(tail.err.starts_with("prevod-cli: tail.txt: řádek 2: řádek je delší než"))
             << tail.err.substr(0, 500);
         EXPECT_EQ(Lines(File("tail_out.txt")).size(), 1u);
     }

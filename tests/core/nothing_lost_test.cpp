@@ -402,7 +402,7 @@ TEST(BoundedLines, ATooLongWaypointLineEndsTheRunAsABadLine)
         FAIL() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(
-                      dir / "body.csv: řádek 8: line longer than 1048576 bytes, beginning 'W,Dlouhy,555", 0),
+                      dir / "body.csv: řádek 8: řádek je delší než 1048576 bajtů, začíná 'W,Dlouhy,555", 0),
             0u);
     }
     EXPECT_EQ(TableRows(dir / "body_wgs.dbf").size(), 3u);

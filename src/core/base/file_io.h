@@ -324,8 +324,11 @@ inline bool IsTooLongLine(std::string_view line)
 {
     return line.size() > kMaxLineBytes;
 }
-// The reason a too long line is a bad one, quoting its first bytes.
+// The reason a too long line is a bad one, quoting its first bytes; the
+// same in Czech, as the bulk conversions and lists tell it ("řádek je delší
+// než 1048576 bajtů, začíná '...'...").
 std::string TooLongLineText(std::string_view line);
+std::string TooLongLineTextCzech(std::string_view line);
 
 // Reads a text file or stream line by line, in large blocks and constant
 // memory per line. A line ends at a line feed, which it is handed out

@@ -415,7 +415,8 @@ void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& con
         if (IsTooLongLine(line)) {
             // Wherever it stands: a header or a comment that long is no list's.
             constexpr std::size_t kShown = 40;
-            block.failures.push_back({ number, std::string(line.substr(0, kShown)), TooLongLineText(line) });
+            block.failures.push_back(
+                { number, std::string(line.substr(0, kShown)), TooLongLineTextCzech(line) });
             continue;
         }
         if (number < layout.FirstPointLine) {

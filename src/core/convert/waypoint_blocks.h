@@ -139,7 +139,7 @@ struct WaypointSlot {
     void Parse()
     {
         if (Unparsed && IsTooLongLine(Line))
-            throw ConvertError("řádek " + std::to_string(LineNumber) + ": " + TooLongLineText(Line));
+            throw ConvertError("řádek " + std::to_string(LineNumber) + ": " + TooLongLineTextCzech(Line));
         if (Unparsed)
             ParseWaypointLine(Line, LineNumber, Point);
         Unparsed = false;
