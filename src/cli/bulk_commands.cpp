@@ -311,7 +311,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
     if (IsGeoPackagePath(input))
         return RunGpkgToCsv(input, output, nameField, method, threads, layer);
     if (layer)
-        throw UsageFailure("--layer patří ke GeoPackage (.gpkg), vrstva shapefile je jeho soubor .shp");
+        throw UsageFailure("--layer patří ke GeoPackage (.gpkg); vrstvu shapefile určuje její soubor .shp");
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
     // never touched when another is asked for.
