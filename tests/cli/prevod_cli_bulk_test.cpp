@@ -263,6 +263,7 @@ TEST_F(PrevodCliBulk, MessagesNameTheFileAndWhatIsWrongAndRefusalsExitWithTwo)
     WriteText(dir / "bad.csv",
         kThreeWaypoints + WaypointLine("Chyba", "50.1", "14.4x") + WaypointLine("Dal", "50", "15"));
     WriteText(dir / "four.csv", kCsvHeader + "W,name,50.1,14.4\r\n");
+    WriteText(dir / "fifteen.csv", kCsvHeader + "W,A,50.1,14.4,6,15,99,9,5,7,,18,Default Color,S+N,245\r\n");
     WriteText(dir / "nodot", kThreeWaypoints);
 
     struct Case {
@@ -279,6 +280,11 @@ TEST_F(PrevodCliBulk, MessagesNameTheFileAndWhatIsWrongAndRefusalsExitWithTwo)
             "prevod-cli: four.csv: řádek 5: chybí zeměpisná délka, řádek bodu má jen 4 pole z 16: '' is not "
             "a "
             "valid floating point value\n",
+            1 },
+        { "a line without the field after its altitude", "csv2shp fifteen.csv",
+            "prevod-cli: fifteen.csv: řádek 5: chybí nadmořská výška, řádek bodu má jen 15 polí z 16: '' is "
+            "not "
+            "a valid floating point value\n",
             1 },
         { "missing CSV", "csv2shp none.csv", "prevod-cli: none.csv: File not found\n", 2 },
         { "missing CSV to a GeoPackage", "csv2shp none.csv out.gpkg",

@@ -75,7 +75,8 @@ std::string FailedFieldText(std::string_view line)
         } catch (const ConvertError&) {
             if (fields.Missing())
                 return "chybí " + std::string(n.Name) + ", řádek bodu má jen " + std::to_string(fieldCount)
-                    + " pole z " + std::to_string(kWaypointFields) + ": ";
+                    + (fieldCount >= 2 && fieldCount <= 4 ? " pole" : " polí") + " z "
+                    + std::to_string(kWaypointFields) + ": ";
             return std::string(n.Name) + ": ";
         }
     }
