@@ -203,7 +203,7 @@ std::string LayerLines(const std::vector<GeoPackageLayer>& layers)
     std::string lines;
     for (const GeoPackageLayer& layer : layers)
         lines
-            += "\n  " + QuotedText(layer.Name) + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
+            += "\n  " + QuotedName(layer.Name) + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
     return lines;
 }
 
@@ -225,12 +225,12 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                     chosen.push_back(candidate);
             }
             if (chosen.empty() && !layerName) {
-                report.ShowMessage("V GeoPackage " + QuotedText(input) + " není žádná bodová vrstva v S-JTSK"
+                report.ShowMessage("V GeoPackage " + QuotedName(input) + " není žádná bodová vrstva v S-JTSK"
                     + (layers.empty() ? std::string() : "; jeho vrstvy:" + LayerLines(layers)));
                 return kExitUsage;
             }
             if (chosen.size() > 1)
-                throw UsageFailure("V GeoPackage " + QuotedText(input)
+                throw UsageFailure("V GeoPackage " + QuotedName(input)
                     + " je více bodových vrstev v S-JTSK; vyberte jednu volbou --layer:"
                     + LayerLines(chosen));
             // A missing layer is refused by the conversion, with its message.
@@ -239,8 +239,8 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                 const std::vector<std::string> names = reader.FieldNames(chosen.front());
                 const std::optional<int> found = FieldNumber(*nameField, names);
                 if (!found)
-                    throw UsageFailure("V GeoPackage " + QuotedText(input) + " nemá vrstva "
-                        + QuotedText(layer) + " pole " + QuotedText(*nameField)
+                    throw UsageFailure("V GeoPackage " + QuotedName(input) + " nemá vrstva "
+                        + QuotedName(layer) + " pole " + QuotedText(*nameField)
                         + " pro --name-field (její pole: " + NumberedList(names) + ")");
                 field = *found;
             }

@@ -357,7 +357,7 @@ void TFormCSV_SHP::ListGeoPackageLayers()
     }
     if (CBVrstva->count() == 0) {
         LB->clear();
-        messages_.ShowMessage("V GeoPackage " + QuotedText(path) + " není žádná bodová vrstva v S-JTSK");
+        messages_.ShowMessage("V GeoPackage " + QuotedName(path) + " není žádná bodová vrstva v S-JTSK");
         return;
     }
     CBVrstva->setCurrentIndex(0);

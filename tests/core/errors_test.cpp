@@ -37,13 +37,20 @@ TEST(QuotedText, HugeTokensAndTerminalControlsNeverReachTheMessageRaw)
         { "ansi_escape", "\x1B[2J1", "'\\x1B[2J1'" },
         { "bell_and_delete", "\a\x7F", "'\\x07\\x7F'" },
         { "line_ends", "1\r\n2", "'1\\x0D\\x0A2'" },
-        { "nul_byte", "1\0" "2"s, "'1\\02'" },
+        { "nul_byte",
+            "1\0"
+            "2"s,
+            "'1\\02'" },
         { "czech_letters_kept", "\xC5\xBDi\xC5\xBEkov", "'\xC5\xBDi\xC5\xBEkov'" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QuotedText(c.text), c.quoted);
     }
+    // A path or a layer the user may type again stays whole, escaped alike.
+    const std::string path = "/home/user/Dokumenty/projekty/2024/zaměření/body.gpkg";
+    EXPECT_EQ(QuotedName(path), "'" + path + "'");
+    EXPECT_EQ(QuotedName("a\x1B[2Jb"), "'a\\x1B[2Jb'");
 }
 
 TEST(FloatingPointFlags, EachFailureBecomesItsOwnMessage)

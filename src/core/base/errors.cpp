@@ -90,16 +90,12 @@ double StoreDouble(long double value)
     return stored;
 }
 
-std::string QuotedText(std::string_view text)
+namespace {
+
+// The text between apostrophes, control characters escaped; "..." inside
+// them when `cut`.
+std::string Quoted(std::string_view text, bool cut)
 {
-    const bool cut = text.size() > kQuotedBytes;
-    if (cut) {
-        std::size_t keep = kQuotedBytes;
-        // Back over continuation bytes to the start of the cut character.
-        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-            --keep;
-        text = text.substr(0, keep);
-    }
     std::string quoted;
     quoted.reserve(text.size() + 5);
     quoted.push_back('\'');
@@ -120,6 +116,26 @@ std::string QuotedText(std::string_view text)
         quoted.append("...");
     quoted.push_back('\'');
     return quoted;
+}
+
+} // namespace
+
+std::string QuotedText(std::string_view text)
+{
+    const bool cut = text.size() > kQuotedBytes;
+    if (cut) {
+        std::size_t keep = kQuotedBytes;
+        // Back over continuation bytes to the start of the cut character.
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+            --keep;
+        text = text.substr(0, keep);
+    }
+    return Quoted(text, cut);
+}
+
+std::string QuotedName(std::string_view name)
+{
+    return Quoted(name, false);
 }
 
 std::string AboutFile(std::string_view path, std::string_view what)

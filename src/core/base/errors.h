@@ -105,6 +105,10 @@ double StoreDouble(long double value);
 // would bury the message.
 inline constexpr std::size_t kQuotedBytes = 40;
 std::string QuotedText(std::string_view text);
+// A name the user may have to type again (a path, a GeoPackage's layer), as
+// a message quotes it: whole, between apostrophes, control characters
+// escaped as QuotedText escapes them.
+std::string QuotedName(std::string_view name);
 
 // A message about a file: "body.dbf: File not found", the path as the user
 // gave it, then what is wrong (which may begin with the line or record).

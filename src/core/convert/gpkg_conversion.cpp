@@ -223,8 +223,8 @@ public:
             out.Close();
         } catch (const OutsideTableError& e) {
             out.KeepWhatIsWritten();
-            throw OutsideTableError("GeoPackage " + QuotedText(paths_.GeoPackage) + ", vrstva "
-                + QuotedText(paths_.Layer) + ": " + std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError("GeoPackage " + QuotedName(paths_.GeoPackage) + ", vrstva "
+                + QuotedName(paths_.Layer) + ": " + std::to_string(written_ + 1) + ". bod: " + e.what());
         } catch (const GeoPackageError&) {
             out.KeepWhatIsWritten();
             throw; // names the GeoPackage
@@ -247,25 +247,25 @@ private:
     // The layer asked for, when it is one this conversion takes.
     std::optional<GeoPackageLayer> FindLayer()
     {
-        const std::string file = QuotedText(paths_.GeoPackage);
+        const std::string file = QuotedName(paths_.GeoPackage);
         for (const GeoPackageLayer& layer : reader_.Layers()) {
             if (!EqualIgnoringAsciiCase(layer.Name, paths_.Layer))
                 continue;
             if (!EqualIgnoringAsciiCase(layer.GeometryType, "POINT")) {
                 messages_.ShowMessage(
-                    "Vrstva " + QuotedText(layer.Name) + " není bodová (" + layer.GeometryType + ")");
+                    "Vrstva " + QuotedName(layer.Name) + " není bodová (" + layer.GeometryType + ")");
                 refusal_ = ConversionResult::NotPointLayer;
                 return std::nullopt;
             }
             if (LayerCrs(layer).Kind != CrsKind::Jtsk) {
-                messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + " není v S-JTSK, ale v "
+                messages_.ShowMessage("Vrstva " + QuotedName(layer.Name) + " není v S-JTSK, ale v "
                     + LayerCrsText(layer) + "; převést lze jen body v S-JTSK (EPSG:5514, 5513, ESRI:102067)");
                 refusal_ = ConversionResult::Refused;
                 return std::nullopt;
             }
             return layer;
         }
-        messages_.ShowMessage("V GeoPackage " + file + " není vrstva " + QuotedText(paths_.Layer));
+        messages_.ShowMessage("V GeoPackage " + file + " není vrstva " + QuotedName(paths_.Layer));
         refusal_ = ConversionResult::TableFailed;
         return std::nullopt;
     }
@@ -287,8 +287,8 @@ private:
         if (!features_->Next(feature_))
             return false;
         if (feature_.Point.Empty)
-            throw GeoPackageError("GeoPackage " + QuotedText(paths_.GeoPackage) + ", vrstva "
-                + QuotedText(paths_.Layer) + ", prvek " + std::to_string(feature_.Id) + ": prvek nemá bod");
+            throw GeoPackageError("GeoPackage " + QuotedName(paths_.GeoPackage) + ", vrstva "
+                + QuotedName(paths_.Layer) + ", prvek " + std::to_string(feature_.Id) + ": prvek nemá bod");
         Record& record = block.NextSlot();
         record.Id = feature_.Id;
         // Southing and westing are the program's -Y and -X.
