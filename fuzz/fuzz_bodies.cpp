@@ -181,7 +181,7 @@ void GpxFile(const std::uint8_t* data, std::size_t size)
                 Require(reader.Line() >= 1);
             }
         } catch (const GpxError& e) {
-            Require(std::string_view(e.what()).rfind("GPX line ", 0) == 0);
+            Require(std::string_view(e.what()).rfind("řádek ", 0) == 0);
         }
         reader.Close();
     }

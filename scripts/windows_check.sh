@@ -101,7 +101,7 @@ second_refused() {
   win csv2shp "$(winpath "$work/velky.csv")" "$(winpath "$work/Měření čtvrť/velky")" >"$work/second.log" 2>&1 \
     || status=$?
   wait "$first" || return 1
-  [ "$status" -eq 2 ] && grep -q "Output in use" "$work/second.log" \
+  [ "$status" -eq 2 ] && grep -q "do výstupu právě zapisuje jiný převod" "$work/second.log" \
     && [ "$(stat -c %s "$work/Měření čtvrť/velky_wgs.shp")" -eq $((100 + 28 * 1500000)) ]
 }
 check "a second csv2shp on the same layers is refused while the first writes them" second_refused

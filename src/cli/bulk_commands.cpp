@@ -50,11 +50,13 @@ public:
         return [this](std::int64_t points) { ShowProgress(points); };
     }
 
-    // Clears the progress line; the exit status of the result.
+    // Clears the progress line; the exit status of the result. Every
+    // result but Done is a refusal before anything of the user's was
+    // written.
     int Finish(ConversionResult result)
     {
         ClearProgress();
-        return result == ConversionResult::Done ? kExitOk : kExitFailed;
+        return result == ConversionResult::Done ? kExitOk : kExitUsage;
     }
 
     // The same, telling the points outside the territory a finished run
@@ -99,10 +101,10 @@ OutputName ProposedFor(std::string_view input)
 }
 
 // An input whose file name holds no '.' proposes no name; the run is refused
-// as the dialog refuses an empty text.
-int RefuseWithoutName(StderrReport& report)
+// before anything is read, with what to give instead.
+int RefuseWithoutName(const std::string& message, StderrReport& report)
 {
-    report.ShowMessage(kMissingInformation);
+    report.ShowMessage(message + " Zadejte výstup jako další argument.");
     return report.Finish(ConversionResult::MissingInformation);
 }
 
@@ -172,8 +174,9 @@ std::optional<int> NameFieldOf(const std::string& text, const std::string& table
     table.CloseFile();
     if (const std::optional<int> number = FieldNumber(text, names))
         return number;
-    throw UsageFailure(
-        "no field " + text + " in " + tablePath + " (its fields: " + NumberedList(names) + ")");
+    throw UsageFailure(AboutFile(tablePath,
+        "tabulka nemá pole " + QuotedText(text) + " pro --name-field (její pole: " + NumberedList(names)
+            + ")"));
 }
 
 // Tells the failure that ended a shapefile run and gives its exit status:
@@ -204,16 +207,16 @@ int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, Transf
     try {
         // ".gpkg" alone names no layers.
         if (paths.WgsLayer == "_wgs")
-            return RefuseWithoutName(report);
+            return RefuseWithoutName(
+                AboutFile(geoPackage, "GeoPackage nemá jméno, z něhož by vrstvy dostaly název."), report);
         if (RefuseMissingFolder(geoPackage, report))
             return kExitUsage;
         OutsideTerritory outside;
         const ConversionResult result
             = CsvToGpkg(paths, report, report.Progress(), nullptr, threads, &outside);
         return report.Finish(result, outside);
-    } catch (const std::exception& e) {
-        report.ShowMessage(e.what());
-        return kExitFailed;
+    } catch (const std::exception&) {
+        return ReportFailure(report);
     }
 }
 
@@ -222,7 +225,8 @@ std::string LayerLines(const std::vector<GeoPackageLayer>& layers)
 {
     std::string lines;
     for (const GeoPackageLayer& layer : layers)
-        lines += "\n  " + layer.Name + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
+        lines
+            += "\n  " + QuotedName(layer.Name) + " (" + layer.GeometryType + ", " + LayerCrsText(layer) + ")";
     return lines;
 }
 
@@ -234,7 +238,7 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
     try {
         std::string layer;
         int field = 0;
-        {
+        try {
             GeoPackageReader reader(input);
             const std::vector<GeoPackageLayer> layers = reader.Layers();
             std::vector<GeoPackageLayer> chosen;
@@ -257,15 +261,15 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                 for (const GeoPackageLayer& candidate : layers) {
                     const LayerSystem system = LayerCrs(candidate);
                     if (system.System != nullptr && system.System->Refusal != nullptr)
-                        refused += "; vrstva " + QuotedText(candidate.Name) + ": " + system.System->Refusal;
+                        refused += "; vrstva " + QuotedName(candidate.Name) + ": " + system.System->Refusal;
                 }
-                report.ShowMessage("V GeoPackage " + QuotedText(input)
+                report.ShowMessage("V GeoPackage " + QuotedName(input)
                     + " není žádná bodová vrstva v systému, který program převádí" + refused
                     + (layers.empty() ? std::string() : "; jeho vrstvy:" + LayerLines(layers)));
-                return kExitFailed;
+                return kExitUsage;
             }
             if (chosen.size() > 1)
-                throw UsageFailure("V GeoPackage " + QuotedText(input) + " je více bodových vrstev"
+                throw UsageFailure("V GeoPackage " + QuotedName(input) + " je více bodových vrstev"
                     + (IsJtskPointLayer(chosen.front()) ? " v S-JTSK" : "")
                     + "; vyberte jednu volbou --layer:" + LayerLines(chosen));
             // A missing layer is refused by the conversion, with its message.
@@ -274,10 +278,15 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
                 const std::vector<std::string> names = reader.FieldNames(chosen.front());
                 const std::optional<int> found = FieldNumber(*nameField, names);
                 if (!found)
-                    throw UsageFailure("no field " + *nameField + " in layer " + layer
-                        + " (its fields: " + NumberedList(names) + ")");
+                    throw UsageFailure("V GeoPackage " + QuotedName(input) + " nemá vrstva "
+                        + QuotedName(layer) + " pole " + QuotedText(*nameField)
+                        + " pro --name-field (její pole: " + NumberedList(names) + ")");
                 field = *found;
             }
+        } catch (const InOutError& e) {
+            // A GeoPackage that cannot be read refuses the run before
+            // anything is written.
+            throw FileRefusal(e.what());
         }
         const std::string csv = output.value_or(CsvOutputPathForLayer(input, layer));
         RefuseToOverwrite(csv, FilesOfGeoPackage(input));
@@ -288,9 +297,8 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
             GpkgToCsv({ input, layer, csv, method }, field, report, report.Progress(), nullptr, threads));
     } catch (const UsageFailure&) {
         throw;
-    } catch (const std::exception& e) {
-        report.ShowMessage(e.what());
-        return kExitFailed;
+    } catch (const std::exception&) {
+        return ReportFailure(report);
     }
 }
 
@@ -327,7 +335,7 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
     cdbf DbfJtsk;
     try {
         if (output.BaseName.empty())
-            return RefuseWithoutName(report);
+            return RefuseWithoutName(NoOutputNameMessage(input), report);
         if (RefuseMissingFolder(paths.WgsLayer, report))
             return kExitUsage;
         OutsideTerritory outside;
@@ -346,7 +354,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
     if (IsGeoPackagePath(input))
         return RunGpkgToCsv(input, output, nameField, method, threads, layer);
     if (layer)
-        throw UsageFailure("--layer is for a GeoPackage (.gpkg)");
+        throw UsageFailure("--layer patří ke GeoPackage (.gpkg); vrstvu shapefile určuje její soubor .shp");
     const OutputName proposed = ProposedFor(input);
     // Written where the user says, so that a file under the proposed name is
     // never touched when another is asked for.
@@ -355,9 +363,10 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
     StderrReport report;
     cdbf DbfJtsk;
     try {
-        // Without a name the run is refused before anything is read.
-        if (proposed.BaseName.empty())
-            return RefuseWithoutName(report);
+        // Without a name, and no output given, the run is refused before
+        // anything is read.
+        if (!output && proposed.BaseName.empty())
+            return RefuseWithoutName(NoOutputNameMessage(input), report);
         if (RefuseMissingFolder(csv, report))
             return kExitUsage;
 
@@ -368,7 +377,7 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
         if (nameField) {
             const std::optional<int> found = NameFieldOf(*nameField, table, report);
             if (!found)
-                return kExitFailed;
+                return kExitUsage;
             field = *found;
         }
         return report.Finish(ShpToCsv(

@@ -43,12 +43,32 @@ private:
     std::size_t shown_ = 0;
 };
 
+// What to give, in the words of the options, where the lines do not decide.
+std::string HintText(ListHint hint)
+{
+    switch (hint) {
+    case ListHint::None:
+        break;
+    case ListHint::Columns:
+        return "; zadejte sloupce volbou --columns (například --columns id,y,x,h)";
+    case ListHint::DecimalMark:
+        return "; zadejte desetinnou značku volbou --decimal-point nebo --decimal-comma";
+    case ListHint::ToJtsk:
+        return "; zvolte --to jtsk nebo --to jtsk-yx";
+    case ListHint::ToWgs:
+        return "; zvolte --to wgs nebo --to wgs-dms";
+    case ListHint::Jtsk05:
+        return " (například --from jtsk05-yx --columns id,a,b)";
+    }
+    return {};
+}
+
 } // namespace
 
 int RunListCommand(const ListCommand& command)
 {
     if (command.Input == "-") {
-        WriteMessage("list reads a file, not the standard input");
+        WriteMessage("list čte soubor, ne standardní vstup");
         return kExitUsage;
     }
     if (command.FromKind == ListInputKind::NamedSystem && !command.Overrides.Columns) {
@@ -60,13 +80,15 @@ int RunListCommand(const ListCommand& command)
     try {
         inspection = InspectList(command.Input, command.Overrides, command.Form, 0);
     } catch (const InOutError& e) {
-        WriteMessage("cannot open " + command.Input + ": " + e.what());
+        WriteMessage(AboutFile(command.Input, e.what()));
         return kExitUsage;
     }
     std::string output;
     try {
         if (!inspection.Detection) {
-            WriteMessage("cannot tell the layout of " + command.Input + ": " + inspection.Detection.Error);
+            WriteMessage(AboutFile(command.Input,
+                "rozložení seznamu nelze určit: " + inspection.Detection.Error
+                    + HintText(inspection.Detection.Hint)));
             return kExitUsage;
         }
         if (command.FromKind == ListInputKind::NamedSystem
@@ -100,22 +122,23 @@ int RunListCommand(const ListCommand& command)
         options.Progress = [&](const ListProgress& p) { progress.Show(p); };
         options.Failure = [&](const ListFailure& failure) {
             progress.Clear();
-            WriteMessage("line " + std::to_string(failure.Line) + ": " + failure.Reason);
+            WriteMessage(
+                AboutFile(command.Input, "řádek " + std::to_string(failure.Line) + ": " + failure.Reason));
         };
         const ListResult result = ConvertList(command.Input, output, inspection, options);
         progress.Clear();
         // Which chain the points went by, when some went by GKÚ's.
         const std::string byGku = result.ByGku > 0
-            ? " (" + std::to_string(result.ByGku) + " in Slovakia by GKÚ's official chain)"
+            ? " (z toho na Slovensku oficiální transformací GKÚ: " + std::to_string(result.ByGku) + ")"
             : "";
-        WriteMessage(std::to_string(result.Converted) + " points converted" + byGku + ", "
-            + std::to_string(result.Failed) + " failed; written to " + output);
+        WriteMessage("převedeno bodů: " + std::to_string(result.Converted) + byGku
+            + ", řádků s chybou: " + std::to_string(result.Failed) + "; zapsáno do " + output);
         return result.Failed > 0 ? kExitFailed : kExitOk;
     } catch (const ListRefusal& e) {
         WriteMessage(e.what());
     } catch (const InOutError& e) {
         // The input was read a moment ago: a file error is most likely the output's.
-        WriteMessage("cannot convert " + command.Input + " to " + output + ": " + e.what());
+        WriteMessage(AboutFile(output, e.what()));
     } catch (const std::exception& e) {
         WriteMessage(e.what());
     }

@@ -208,13 +208,25 @@ void AppendFields(
     }
 }
 
-void AppendResults(std::string& out, double first, double second, double height)
+// S-JTSK X, Y and H: metres, to the millimetre.
+void AppendJtskResults(std::string& out, double x, double y, double height)
 {
-    AppendRealText(out, first);
+    AppendMetresText(out, x);
     out += ' ';
-    AppendRealText(out, second);
+    AppendMetresText(out, y);
     out += ' ';
-    AppendRealText(out, height);
+    AppendMetresText(out, height);
+}
+
+// WGS84 latitude and longitude in degrees as RealToText writes them, the
+// height in metres to the millimetre.
+void AppendWgsResults(std::string& out, double latitude, double longitude, double height)
+{
+    AppendRealText(out, latitude);
+    out += ' ';
+    AppendRealText(out, longitude);
+    out += ' ';
+    AppendMetresText(out, height);
 }
 
 // The fields of the official chain the point went by. ČÚZK's fields are
@@ -274,9 +286,9 @@ void CheckSystemsTerritory(const geo::CoordinateSystem& from, const geo::Coordin
         + " (" + from.Title + ")");
 }
 
-// A coordinate of `system`'s axis `axis` as convert writes it: metres to
-// 0.001 m as wgs2jtsk prints them, degrees to 9 places (0.1 mm), or degrees,
-// minutes and seconds.
+// A coordinate of `system`'s axis `axis` as convert writes it: metres with
+// their three decimals as wgs2jtsk prints them, degrees to 9 places
+// (0.1 mm), or degrees, minutes and seconds.
 void AppendCoordinate(std::string& out, const geo::CoordinateSystem& system, int axis, double value)
 {
     if (axis < 2 && system.Degrees) {
@@ -289,7 +301,7 @@ void AppendCoordinate(std::string& out, const geo::CoordinateSystem& system, int
         out.append(text, written.ptr);
         return;
     }
-    AppendRealText(out, StoreDouble(geo::RoundToStep(value, geo::kMillimetresPerMetre)));
+    AppendMetresText(out, StoreDouble(geo::RoundToStep(value, geo::kMillimetresPerMetre)));
 }
 
 // The fields of the method's step a conversion ran, for --fields.
@@ -344,7 +356,7 @@ void ConvertLine(
         if (options.Fields)
             AppendFields(out, r, official ? OfficialFields(out, r, options.Direction) : kWgsToJtskFields);
         else
-            AppendResults(out, r.JtskX, r.JtskY, r.OutputHeight);
+            AppendJtskResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
         JtskToWgs(r, options.Method, point.first, point.second, point.height);
         if (!options.Anywhere)
@@ -353,9 +365,10 @@ void ConvertLine(
         if (options.Fields)
             AppendFields(out, r, official ? OfficialFields(out, r, options.Direction) : kJtskToWgsFields);
         else
-            AppendResults(out, r.Latitude, r.Longitude, r.OutputHeight);
+            AppendWgsResults(out, r.Latitude, r.Longitude, r.OutputHeight);
     }
-    out += '\n';
+    // Each line keeps its end: a CRLF file stays one.
+    out += line.ends_with('\r') ? "\r\n" : "\n";
 }
 
 // One input line: copied, or converted through `r`. A bad line writes
@@ -472,8 +485,10 @@ int ConvertLines(int input, const PointOptions& options)
     Output out;
     int readError = 0;
     const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
+    // The calling thread, which reads, writes and converts while it waits,
+    // is one of the threads asked for.
     const bool anyFailed = threads == 1 ? ConvertLinesInOneThread(input, options, out, readError)
-                                        : ConvertLinesInBlocks(input, options, threads, out, readError);
+                                        : ConvertLinesInBlocks(input, options, threads - 1, out, readError);
     out.Flush();
     if (readError != 0) {
         WriteMessage(std::string("read error: ") + std::strerror(readError));

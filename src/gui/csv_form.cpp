@@ -385,7 +385,9 @@ void TFormCSV_SHP::ListTableFields()
         }
         void ShowMessage(const std::string& text) override
         {
-            messages.ShowMessage("Tabulku atributů " + QuotedText(path) + " nelze otevřít: " + text);
+            // The core's texts name the file already; the table's own English
+            // ones do not.
+            messages.ShowMessage("Tabulku atributů nelze otevřít: " + AboutFile(path, text));
         }
     };
     cdbf& table = dbfJtsk_;
@@ -438,7 +440,7 @@ void TFormCSV_SHP::ListGeoPackageLayers()
     }
     if (CBVrstva->count() == 0) {
         LB->clear();
-        messages_.ShowMessage("V GeoPackage " + QuotedText(path) + " není žádná bodová vrstva v S-JTSK");
+        messages_.ShowMessage("V GeoPackage " + QuotedName(path) + " není žádná bodová vrstva v S-JTSK");
         return;
     }
     CBVrstva->setCurrentIndex(0);

@@ -211,7 +211,8 @@ TEST_F(BulkGdal, PartlyConvertedLayersOpenWithTheWaypointsBeforeTheBadLine)
     WriteText(dir / "body.csv", CsvOf(points));
     std::string err;
     EXPECT_EQ(Cli("csv2shp body.csv", &err), 1);
-    EXPECT_EQ(err, "prevod-cli: řádek 301: '49.5O' is not a valid floating point value\n");
+    EXPECT_EQ(err,
+        "prevod-cli: body.csv: řádek 301: zeměpisná šířka: '49.5O' is not a valid floating point value\n");
     for (const char* layer : { "body_wgs.shp", "body_jtsk.shp" }) {
         SCOPED_TRACE(layer);
         const std::string info = OgrInfo(layer);

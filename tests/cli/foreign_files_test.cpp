@@ -123,7 +123,7 @@ TEST_F(ForeignFiles, LayerInAnotherSystemIsRefusedWithItsName)
         SCOPED_TRACE(c.srs);
         Layer("cizi", c.srs);
         std::string err;
-        EXPECT_EQ(Cli("shp2csv cizi.shp", &err), 1);
+        EXPECT_EQ(Cli("shp2csv cizi.shp", &err), 2);
         EXPECT_NE(err.find(c.named), std::string::npos) << err;
         EXPECT_FALSE(Exists("cizi.csv"));
     }
@@ -165,14 +165,14 @@ TEST_F(ForeignFiles, LayerWithoutPrjIsRefusedWhenItsPointsCannotBeJtsk)
     Layer("bez", "EPSG:4326");
     std::filesystem::remove(dir / "bez.prj");
     std::string err;
-    EXPECT_EQ(Cli("shp2csv bez.shp", &err), 1);
+    EXPECT_EQ(Cli("shp2csv bez.shp", &err), 2);
     EXPECT_NE(err.find(".prj"), std::string::npos) << err;
     EXPECT_FALSE(Exists("bez.csv"));
 
     // The surveyors' positive coordinates cannot be the program's either.
     Layer("bez", "EPSG:5513");
     std::filesystem::remove(dir / "bez.prj");
-    EXPECT_EQ(Cli("shp2csv bez.shp", &err), 1);
+    EXPECT_EQ(Cli("shp2csv bez.shp", &err), 2);
     EXPECT_NE(err.find(".prj"), std::string::npos) << err;
 
     // An S-JTSK layer without its .prj converts as before.
@@ -301,10 +301,11 @@ TEST_F(ForeignFiles, NamesAreReadInTheCodePageTheCpgNames)
         EXPECT_NE(csv.find(expected), std::string::npos) << csv;
     }
 
-    // A code page no converter knows is refused by its name, and nothing written.
+    // A code page no converter knows is refused by its name before anything
+    // is written (exit status 2).
     WriteText(dir / "kod.cpg", "X-NEZNAMA\r\n");
     std::string err;
-    EXPECT_EQ(Cli("shp2csv --name-field nazev kod.shp nic.gpx", &err), 1);
+    EXPECT_EQ(Cli("shp2csv --name-field nazev kod.shp nic.gpx", &err), 2);
     EXPECT_NE(err.find("'kod.cpg'"), std::string::npos) << err;
     EXPECT_NE(err.find("'X-NEZNAMA'"), std::string::npos) << err;
     EXPECT_FALSE(Exists("nic.gpx"));
@@ -331,7 +332,9 @@ TEST_F(ForeignFiles, NamesWithCommasAndLineEndsReadBackAsTheSameWaypoints)
     ExpectPlaces("zpet.csv", 3e-7, { { "Brno hl.n.", 49.19, 16.61 } });
 }
 
-// Each is refused with a word and exit status 1, and makes no layers.
+// Each is told with a word and makes no layers: a file without waypoints is
+// refused before anything is written (exit status 2), a fault found in
+// reading the file fails the run (1).
 TEST_F(ForeignFiles, InputsWithoutWaypointsAreToldAndMakeNoLayers)
 {
     const std::string gpxStart = R"(<?xml version="1.0"?>)"
@@ -342,22 +345,24 @@ TEST_F(ForeignFiles, InputsWithoutWaypointsAreToldAndMakeNoLayers)
         const char* what;
         std::string content;
         const char* told;
+        int status;
     };
     const std::vector<Case> cases = {
-        { "a GPX with a DOCTYPE", gpxStart + "<!DOCTYPE gpx>\n" + gpxBody, "DOCTYPE" },
-        { "a GPX with entities", gpxStart + "<!DOCTYPE gpx [<!ENTITY a \"b\">]>\n" + gpxBody, "DOCTYPE" },
-        { "KML", gpxStart + "<kml><Placemark/></kml>", "<kml>" },
-        { "XML that is not well formed", gpxStart + "<gpx><wpt></gpx>", "GPX line" },
-        { "a gzip file", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "binary", "gzip" },
-        { "a plain CSV", "name,lat,lon\nA,49.19,16.61\n", "žádný bod" },
-        { "an empty file", "", "žádný bod" },
-        { "a binary file", std::string("\x00\x01\x02\xFF\xFE\x80", 6), "žádný bod" },
+        { "a GPX with a DOCTYPE", gpxStart + "<!DOCTYPE gpx>\n" + gpxBody, "DOCTYPE", 1 },
+        { "a GPX with entities", gpxStart + "<!DOCTYPE gpx [<!ENTITY a \"b\">]>\n" + gpxBody, "DOCTYPE", 1 },
+        { "KML", gpxStart + "<kml><Placemark/></kml>", "<kml>", 1 },
+        { "XML that is not well formed", gpxStart + "<gpx><wpt></gpx>",
+            "vstup.gpx: řádek 2: <wpt> bez atributu lat", 1 },
+        { "a gzip file", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "binary", "gzip", 2 },
+        { "a plain CSV", "name,lat,lon\nA,49.19,16.61\n", "žádný bod", 2 },
+        { "an empty file", "", "žádný bod", 2 },
+        { "a binary file", std::string("\x00\x01\x02\xFF\xFE\x80", 6), "žádný bod", 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteText(dir / "vstup.gpx", c.content);
         std::string err;
-        EXPECT_EQ(Cli("csv2shp vstup.gpx", &err), 1);
+        EXPECT_EQ(Cli("csv2shp vstup.gpx", &err), c.status);
         EXPECT_NE(err.find(c.told), std::string::npos) << err;
         EXPECT_FALSE(Exists("vstup_wgs.shp"));
         EXPECT_FALSE(Exists("vstup_jtsk.dbf"));
@@ -376,7 +381,9 @@ TEST_F(ForeignFiles, BadWaypointLineIsNamedByItsLineNumber)
         kCsvHeader + WaypointLine("A", "49.19", "16.61") + "\r\n" + WaypointLine("B", "abc", "16.6"));
     std::string err;
     EXPECT_EQ(Cli("csv2shp body.csv", &err), 1);
-    EXPECT_NE(err.find("řádek 7: 'abc' is not a valid floating point value"), std::string::npos) << err;
+    EXPECT_NE(err.find("body.csv: řádek 7: zeměpisná šířka: 'abc' is not a valid floating point value"),
+        std::string::npos)
+        << err;
 }
 
 // shp2csv writes waypoints only: a GeoPackage or a layer's file named as

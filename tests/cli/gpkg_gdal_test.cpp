@@ -258,7 +258,7 @@ TEST_F(GpkgGdal, LayersOgr2ogrWroteConvertToTheShapefilesWaypointsAlsoOneInWgs84
         EXPECT_NEAR(wgs[i].lat, expected[i].lat, 1e-6);
     // One in a system the program does not know is refused with its name.
     Tool("ogr2ogr -f GPKG merc.gpkg body_wgs.shp -t_srs EPSG:3857");
-    EXPECT_EQ(Cli("shp2csv merc.gpkg", &err), 1);
+    EXPECT_EQ(Cli("shp2csv merc.gpkg", &err), 2);
     EXPECT_NE(err.find("není žádná bodová vrstva v systému, který program převádí"), std::string::npos)
         << err;
     // A layer in S-JTSK [JTSK03] is no plain S-JTSK layer, 2 m off: its
@@ -284,7 +284,7 @@ TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)
     // Several S-JTSK layers now: listed, and the run stops.
     std::string err;
     EXPECT_EQ(Cli("shp2csv body.gpkg", &err), 2);
-    EXPECT_NE(err.find("  body_jtsk (POINT, EPSG:5514)\n  cesty (POINT, EPSG:5514)"), std::string::npos)
+    EXPECT_NE(err.find("  'body_jtsk' (POINT, EPSG:5514)\n  'cesty' (POINT, EPSG:5514)"), std::string::npos)
         << err;
     EXPECT_EQ(Cli("shp2csv --layer CESTY --name-field NAME body.gpkg cesty.gpx"), 0);
     // The shapefile kept 10 characters of each name (not the 10 bytes
@@ -295,11 +295,13 @@ TEST_F(GpkgGdal, AnotherProgramsLayersStayAndAFailedOrRefusedRunChangesNothing)
     WriteText(
         dir / "bad.csv", CountryCsv(20) + "W,Zlom,50.1,nic,6,15,99,9,5,7,,18,Default Color,S+N,1,0\r\n");
     EXPECT_EQ(Cli("csv2shp bad.csv body.gpkg", &err), 1);
-    EXPECT_NE(err.find("'nic' is not a valid floating point value"), std::string::npos) << err;
+    EXPECT_NE(err.find("bad.csv: řádek 25: zeměpisná délka: 'nic' is not a valid floating point value"),
+        std::string::npos)
+        << err;
     EXPECT_EQ(ReadBytes(dir / "body.gpkg"), before);
 
     WriteText(dir / "notes.gpkg", "not a database\n");
-    EXPECT_EQ(Cli("csv2shp body.csv notes.gpkg", &err), 1);
+    EXPECT_EQ(Cli("csv2shp body.csv notes.gpkg", &err), 2);
     EXPECT_NE(err.find("není GeoPackage"), std::string::npos) << err;
     EXPECT_EQ(ReadText(dir / "notes.gpkg"), "not a database\n");
     EXPECT_EQ(Cli("csv2shp bad.csv new.gpkg"), 1);

@@ -263,7 +263,8 @@ TEST_F(PrevodCliBulk, NameFieldByNameOrNumber)
         SCOPED_TRACE(option);
         const CliRun run = Cli(std::string("shp2csv ") + option + " body_jtsk.shp");
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("(its fields: 0 name, 1 x, 2 y, 3 datum, 4 cas, 5 typ, 6 vyska)\n"),
+        EXPECT_NE(run.err.find("body_jtsk.dbf: tabulka nemá pole '"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("(její pole: 0 name, 1 x, 2 y, 3 datum, 4 cas, 5 typ, 6 vyska)\n"),
             std::string::npos)
             << run.err;
     }
@@ -272,11 +273,19 @@ TEST_F(PrevodCliBulk, NameFieldByNameOrNumber)
     // that cannot be opened is reported by its own text.
     fs::rename(dir / "body_jtsk.dbf", dir / "elsewhere.dbf");
     const CliRun missing = Cli("shp2csv --name-field datum body_jtsk.shp");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "prevod-cli: File not found.\n");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "prevod-cli: body_jtsk.dbf: File not found.\n");
 }
 
-TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
+// Each message names the file (and its line or record) and says in Czech
+// what is wrong, keeping the fixed texts of the table and of the number
+// conversion after the file; every refusal before anything is written exits
+// with 2. A missing table or layer said only "File not found", a cut layer
+// "Read beyond end of file" and left a partial CSV, random bytes and a
+// multipoint layer both "Tento shapefile není bodový!", a four-column line
+// blamed an empty text, a name without a dot "Nejsou zadány všechny
+// potřebné informace"; a missing table exited with 1, a missing layer with 2.
+TEST_F(PrevodCliBulk, MessagesNameTheFileAndWhatIsWrongAndRefusalsExitWithTwo)
 {
     WriteText(dir / "good.csv", kThreeWaypoints);
     ASSERT_EQ(Cli("csv2shp good.csv").status, 0);
@@ -285,20 +294,49 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
     multipoint[32] = 8;
     WriteBytes(dir / "multi.shp", multipoint);
     fs::copy_file(dir / "good_jtsk.dbf", dir / "multi.dbf");
+    // A polyline layer's type, random bytes, and a layer cut in its second point.
+    Bytes polyline = ReadBytes(dir / "good_jtsk.shp");
+    polyline[32] = 3;
+    WriteBytes(dir / "lines.shp", polyline);
+    fs::copy_file(dir / "good_jtsk.dbf", dir / "lines.dbf");
+    Bytes random(600);
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    WriteBytes(dir / "random.shp", random);
+    fs::copy_file(dir / "good_jtsk.dbf", dir / "random.dbf");
+    Bytes cut = ReadBytes(dir / "good_jtsk.shp");
+    cut.resize(100 + 28 + 10);
+    WriteBytes(dir / "cut.shp", cut);
+    fs::copy_file(dir / "good_jtsk.dbf", dir / "cut.dbf");
     WriteText(dir / "bad.csv",
         kThreeWaypoints + WaypointLine("Chyba", "50.1", "14.4x") + WaypointLine("Dal", "50", "15"));
+    WriteText(dir / "four.csv", kCsvHeader + "W,name,50.1,14.4\r\n");
+    WriteText(dir / "fifteen.csv", kCsvHeader + "W,A,50.1,14.4,6,15,99,9,5,7,,18,Default Color,S+N,245\r\n");
     WriteText(dir / "nodot", kThreeWaypoints);
 
     struct Case {
         const char* name;
         const char* arguments;
         const char* err;
-        int status; // 2: a file refused the run before anything was written
+        int status; // 2: refused before anything was written; 1: failed or ended early
     };
     const Case cases[] = {
         { "bad number", "csv2shp bad.csv",
-            "prevod-cli: řádek 8: '14.4x' is not a valid floating point value\n", 1 },
-        { "missing CSV", "csv2shp none.csv", "prevod-cli: File not found\n", 2 },
+            "prevod-cli: bad.csv: řádek 8: zeměpisná délka: '14.4x' is not a valid floating point value\n",
+            1 },
+        { "a line of four columns", "csv2shp four.csv",
+            "prevod-cli: four.csv: řádek 5: chybí zeměpisná délka, řádek bodu má jen 4 pole z 16: '' is not "
+            "a "
+            "valid floating point value\n",
+            1 },
+        { "a line without the field after its altitude", "csv2shp fifteen.csv",
+            "prevod-cli: fifteen.csv: řádek 5: chybí nadmořská výška, řádek bodu má jen 15 polí z 16: '' is "
+            "not "
+            "a valid floating point value\n",
+            1 },
+        { "missing CSV", "csv2shp none.csv", "prevod-cli: none.csv: File not found\n", 2 },
+        { "missing CSV to a GeoPackage", "csv2shp none.csv out.gpkg",
+            "prevod-cli: none.csv: File not found\n", 2 },
         // A missing output folder is named, in the dialog's words, not taken for the input.
         { "missing output folder", "csv2shp good.csv nowhere/x",
             "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n", 2 },
@@ -310,12 +348,38 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
             "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n", 2 },
         { "missing CSV folder", "shp2csv good_jtsk.shp nowhere/out.csv",
             "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n", 2 },
-        { "missing layer", "shp2csv none.shp", "prevod-cli: File not found\n", 2 },
-        { "not a point layer", "shp2csv multi.shp", "prevod-cli: Tento shapefile není bodový!\n", 1 },
-        { "name without a dot", "csv2shp nodot", "prevod-cli: Nejsou zadány všechny potřebné informace\n",
-            1 },
-        { "layer without its table", "shp2csv good_wgs.shp other.csv", "prevod-cli: File not found.\n",
-            1 }, // the table's own text
+        // A folder where no file can be made, even by root.
+        { "a GeoPackage where no file can be made", "csv2shp good.csv /proc/body.gpkg",
+            "prevod-cli: GeoPackage '/proc/body.gpkg': File not found\n", 2 },
+        { "shapefiles where no file can be made", "csv2shp good.csv /proc/body",
+            "prevod-cli: /proc/body_wgs.shp: File not found\n", 2 },
+        { "missing layer", "shp2csv none.shp", "prevod-cli: none.shp: File not found\n", 2 },
+        { "layer without its table", "shp2csv good_wgs.shp other.csv",
+            "prevod-cli: good_wgs.dbf: File not found.\n", 2 }, // the table's own text after its name
+        // Its main file holds fewer records than its table: refused before
+        // anything is written, naming both counts.
+        { "a layer cut short", "shp2csv cut.shp",
+            "prevod-cli: Vrstva cut.shp je poškozená nebo zapsaná jen zčásti: její soubory mají různý počet "
+            "záznamů (cut.shp 1, cut.dbf 3)\n",
+            2 },
+        { "random bytes", "shp2csv random.shp",
+            "prevod-cli: random.shp: není hlavní soubor shapefile (.shp): nezačíná jeho hlavičkou, kódem "
+            "souboru 9994 a 100 bajty hlavičky\n",
+            2 },
+        { "not a point layer", "shp2csv lines.shp",
+            "prevod-cli: lines.shp: Tento shapefile není bodový! Vrstva je typu PolyLine (3); převádějí se "
+            "vrstvy typu Point, PointZ a PointM.\n",
+            2 },
+        { "a multipoint layer", "shp2csv multi.shp",
+            "prevod-cli: multi.shp: Tento shapefile není bodový! Vrstva je typu MultiPoint (8): jeden její "
+            "prvek, s jedním záznamem tabulky a jedním jménem, drží několik bodů, kdežto bod GPS má jméno "
+            "své. Rozdělte ji na jednotlivé body (v QGIS \"Multipart to singleparts\") a převeďte tu "
+            "vrstvu.\n",
+            2 },
+        { "name without a dot", "csv2shp nodot",
+            "prevod-cli: nodot: název výstupu se odvozuje ze jména souboru po první tečku (z body.csv je "
+            "body), a toto jméno tečku nemá. Zadejte výstup jako další argument.\n",
+            2 },
     };
     fs::remove(dir / "good_wgs.dbf");
     for (const Case& c : cases) {
@@ -324,12 +388,19 @@ TEST_F(PrevodCliBulk, MessagesAndExitStatusOfRefusedAndFailedRuns)
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err);
     }
-    EXPECT_FALSE(fs::exists(dir / "multi.csv"));
+    for (const char* csv : { "multi.csv", "lines.csv", "random.csv", "cut.csv", "other.csv" })
+        EXPECT_FALSE(fs::exists(dir / csv)) << csv;
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
-    EXPECT_FALSE(fs::exists(dir / "other.csv"));
+    EXPECT_EQ(HiddenNames(dir.Path()), std::set<std::string> {});
     // The waypoints before the bad line are in both layers.
     EXPECT_EQ(ReadBytes(dir / "bad_wgs.shp").size(), 100u + 3 * 28);
     EXPECT_EQ(ReadBytes(dir / "bad_jtsk.shx").size(), 100u + 3 * 8);
+    // An output named, the input's name needs no dot.
+    EXPECT_EQ(Cli("csv2shp nodot trasa").status, 0);
+    fs::copy_file(dir / "trasa_jtsk.shp", dir / "nodotshp");
+    fs::copy_file(dir / "trasa_jtsk.dbf", dir / "nodotshp.dbf");
+    EXPECT_EQ(Cli("shp2csv nodotshp zpet.csv").status, 0);
+    EXPECT_EQ(CsvPoints(dir / "zpet.csv").size(), 3u);
 }
 
 TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
@@ -338,7 +409,11 @@ TEST_F(PrevodCliBulk, ImpossibleLatitudeEndsTheRunAfterThePointsBefore)
         kThreeWaypoints + WaypointLine("Sever", "91", "15") + WaypointLine("Dal", "50", "15"));
     const CliRun run = Cli("csv2shp pole.csv");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "prevod-cli: řádek 8: Latitude 91 lies outside -90 to 90\n");
+    EXPECT_EQ(run.err, "prevod-cli: pole.csv: řádek 8: zeměpisná šířka 91 leží mimo -90 až 90\n");
+    // Named by its line into a GeoPackage too.
+    const CliRun gpkg = Cli("csv2shp pole.csv pole.gpkg");
+    EXPECT_EQ(gpkg.status, 1);
+    EXPECT_EQ(gpkg.err, "prevod-cli: pole.csv: řádek 8: zeměpisná šířka 91 leží mimo -90 až 90\n");
     for (const char* layer : { "pole_wgs", "pole_jtsk" }) {
         SCOPED_TRACE(layer);
         EXPECT_EQ(ReadBytes(dir / (std::string(layer) + ".shp")).size(), 100u + 3 * 28);

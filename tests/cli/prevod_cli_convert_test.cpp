@@ -84,11 +84,11 @@ TEST_F(PrevodCliConvert, ConvertsBetweenTheSystemsInTheirAxisOrder)
     };
     const Case cases[] = {
         { "convert --from etrs89 --to tm33", "50.0875231 14.4213456 291.532\n",
-            "5548522.331 458604.99 291.532\n" },
+            "5548522.331 458604.990 291.532\n" },
         { "convert --from jtsk-yx --to wgs84-dms", "742802.273 1043007.407 246.247\n",
             "50°05'15.08320\"N 14°25'16.84417\"E 291.532\n" },
         { "--official convert --from etrs89 --to jtsk05", "50.208297081 16.848326835 143.762\n",
-            "-5568990.91 -6050538.709 100.003\n" },
+            "-5568990.910 -6050538.709 100.003\n" },
         // 49 N, 19.5 E, 500 m by cs2cs EPSG:4979 EPSG:32634, and EPSG:4936.
         { "convert --from utm34 --to EPSG:4936", "390287.943 5428539.7561 500\n",
             "3952272.336 1399573.038 4790936.102\n" },
@@ -109,11 +109,11 @@ TEST_F(PrevodCliConvert, DegreesMinutesAndSecondsItWritesReadBack)
     const CliRun dms = Cli("convert --from etrs89 --to etrs89-dms", points);
     ASSERT_EQ(dms.status, 0) << dms.err;
     EXPECT_EQ(
-        dms.out, "50°05'15.08316\"N 14°25'16.84416\"E 291.532\n48°42'59.04000\"N 21°15'39.96000\"E 206\n");
+        dms.out, "50°05'15.08316\"N 14°25'16.84416\"E 291.532\n48°42'59.04000\"N 21°15'39.96000\"E 206.000\n");
     const CliRun back = Cli("convert --from etrs89-dms --to etrs89", dms.out);
     ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(back.out, "50.087523100 14.421345600 291.532\n48.716400000 21.261100000 206\n");
-    EXPECT_EQ(Cli("convert --from wgs84 --to wgs84", "14.4E 50.1N\n").out, "50.100000000 14.400000000 0\n");
+    EXPECT_EQ(back.out, "50.087523100 14.421345600 291.532\n48.716400000 21.261100000 206.000\n");
+    EXPECT_EQ(Cli("convert --from wgs84 --to wgs84", "14.4E 50.1N\n").out, "50.100000000 14.400000000 0.000\n");
 }
 
 TEST_F(PrevodCliConvert, LinesAreCopiedFailedAndThreadedAsWgs2jtskDoes)
@@ -142,7 +142,7 @@ TEST_F(PrevodCliConvert, Jtsk03LinesGoThroughGkusGrid)
 {
     const CliRun run = Cli("convert --from jtsk03 --to jtsk", "-573572.159 -1280867.976 136.117\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "-573570.728 -1280868.36 136.117\n");
+    EXPECT_EQ(run.out, "-573570.728 -1280868.360 136.117\n");
     const CliRun back = Cli("convert --from EPSG:5514 --to EPSG:8353", run.out);
     EXPECT_EQ(back.out, "-573572.159 -1280867.976 136.117\n");
 }

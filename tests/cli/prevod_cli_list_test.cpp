@@ -93,7 +93,7 @@ TEST_F(PrevodCliList, TheNumbersAreThoseThePointCommandsPrint)
     Write("body.txt", list);
     const ListRun run = Cli("list body.txt");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "prevod-cli: 400 points converted, 0 failed; written to body_wgs.txt\n");
+    EXPECT_EQ(run.err, "prevod-cli: převedeno bodů: 400, řádků s chybou: 0; zapsáno do body_wgs.txt\n");
 
     // jtsk2wgs reads the program's own X Y: the surveyors' Y X negated.
     std::string own;
@@ -259,16 +259,18 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
     const ListRun bad = Cli("list body.txt out.txt");
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(Lines(File("out.txt")).size(), 3u);
-    EXPECT_TRUE(bad.err.starts_with("prevod-cli: line 2: ")) << bad.err;
-    EXPECT_NE(bad.err.find("3 points converted, 1 failed"), std::string::npos);
+    EXPECT_TRUE(bad.err.starts_with("prevod-cli: body.txt: řádek 2: ")) << bad.err;
+    EXPECT_NE(bad.err.find("převedeno bodů: 3, řádků s chybou: 1"), std::string::npos);
 
     // A point number that is a Y too.
     Write("both.txt", "741000 741234.12 1043210.55\n");
     const ListRun untold = Cli("list both.txt");
     EXPECT_EQ(untold.status, 2);
+    // The reason in Czech, as the dialog shows it; the option after it.
     EXPECT_EQ(untold.err,
-        "prevod-cli: cannot tell the layout of both.txt: the coordinates could be in columns 1 and 3 (S-JTSK "
-        "Y, S-JTSK X) or in columns 2 and 3 (S-JTSK Y, S-JTSK X); give the columns (--columns)\n");
+        "prevod-cli: both.txt: rozložení seznamu nelze určit: souřadnice mohou být ve sloupcích 1 a 3 "
+        "(S-JTSK Y, S-JTSK X) i ve sloupcích 2 a 3 (S-JTSK Y, S-JTSK X); zadejte sloupce volbou --columns "
+        "(například --columns id,y,x,h)\n");
     EXPECT_EQ(Cli("list --columns id,y,x both.txt").status, 0);
     EXPECT_EQ(Cli("list --columns y,id,x --to wgs-dms both.txt").status, 0);
 
@@ -279,14 +281,17 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
     const Case cases[] = {
         { "list body.txt body.txt", "would overwrite the input" },
         { "list ./body.txt body.txt", "would overwrite the input" },
-        { "list missing.txt", "cannot open missing.txt" },
+        { "list missing.txt", "prevod-cli: missing.txt: File not found\n" },
         { "list body.txt nowhere/out.txt", "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n" },
         { "list", "list needs an input file" },
-        { "list -", "not the standard input" },
+        { "list -", "ne standardní vstup" },
         { "list body.txt a b", "an input and an output at most" },
         { "list --to utm body.txt", "--to" },
-        { "list --to jtsk body.txt", "holds S-JTSK coordinates already" },
-        { "list --columns id,y body.txt", "the columns need" },
+        { "list --to jtsk body.txt",
+            "body.txt: rozložení seznamu nelze určit: seznam má souřadnice S-JTSK, převádí se do WGS84; "
+            "zvolte "
+            "--to wgs nebo --to wgs-dms\n" },
+        { "list --columns id,y body.txt", "sloupce potřebují" },
         { "list --decimal-comma --decimal-point body.txt", "excludes" },
         { "list --separator tab body.txt", "--separator" },
         { "--fields list body.txt", "--fields is for wgs2jtsk and jtsk2wgs" },
@@ -318,18 +323,19 @@ TEST_F(PrevodCliList, ATooLongLineFailsAloneAndTheOthersConvert)
         const ListRun run = Cli(std::string("list ") + threads + " long.txt out.txt");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(Lines(run.err).size(), 2u) << run.err.substr(0, 500);
-        EXPECT_TRUE(run.err.starts_with("prevod-cli: line " + std::to_string(hugeLine)
-            + ": line longer than 1048576 bytes, beginning '9 7777"))
+        EXPECT_TRUE(run.err.starts_with("prevod-cli: long.txt: řádek " + std::to_string(hugeLine)
+            + ": řádek je delší než 1048576 bajtů, začíná '9 7777"))
             << run.err.substr(0, 500);
         EXPECT_LT(run.err.size(), 300u);
-        EXPECT_NE(run.err.find("3000 points converted, 1 failed"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("převedeno bodů: 3000, řádků s chybou: 1"), std::string::npos) << run.err;
         const std::vector<std::string> out = Lines(File("out.txt"));
         ASSERT_EQ(out.size(), 3000u);
         EXPECT_EQ(Words(out[hugeLine - 1])[0], std::to_string(5000 + hugeLine - 1));
 
         const ListRun tail = Cli(std::string("list ") + threads + " tail.txt tail_out.txt");
         EXPECT_EQ(tail.status, 1);
-        EXPECT_TRUE(tail.err.starts_with("prevod-cli: line 2: line longer than")) << tail.err.substr(0, 500);
+        EXPECT_TRUE(tail.err.starts_with("prevod-cli: tail.txt: řádek 2: řádek je delší než"))
+            << tail.err.substr(0, 500);
         EXPECT_EQ(Lines(File("tail_out.txt")).size(), 1u);
     }
 }
@@ -345,7 +351,7 @@ TEST_F(PrevodCliList, ACp1250ListWithCrlfKeepsItsBytesAndGetsItsDegreeSign)
         "# Zak\xE1zka\r\n"
         "1001\t50\xB0"
         "05'15.48124\"N\t14\xB0"
-        "26'36.39203\"E\t290.57\tpa\xB9"
+        "26'36.39203\"E\t290.570\tpa\xB9"
         "ek\r\n");
 }
 
@@ -362,7 +368,7 @@ TEST_F(PrevodCliList, AHeightTitledInCp1250IsConvertedNotLeftBesideTheNewCoordin
     ASSERT_EQ(Cli("list excel.csv").status, 0);
     EXPECT_EQ(File("excel_wgs.csv"),
         "\xC8\xEDslo;B;L;h;K\xF3"
-        "d\r\n1;50,087633679;14,443442230;290,57;K1\r\n");
+        "d\r\n1;50,087633679;14,443442230;290,570;K1\r\n");
 }
 
 // As spreadsheets save CSV with every cell quoted: told by itself, and with
@@ -389,7 +395,7 @@ TEST_F(PrevodCliList, TheOfficialMethodConvertsAsItsPointCommandsDo)
     Write("body.txt", "A 50 15 100.000\nB 48.2080 16.3730 171.000\n");
     const ListRun run = Cli("--official list body.txt");
     EXPECT_EQ(run.status, 1); // Vienna lies outside ČÚZK's table
-    EXPECT_TRUE(run.err.starts_with("prevod-cli: line 2: ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("prevod-cli: body.txt: řádek 2: ")) << run.err;
     const std::vector<std::string> w = Words(Cli("--official wgs2jtsk", "50 15 100\n").out);
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(File("body_jtsk.txt"), "A " + w[0] + " " + w[1] + " " + w[2] + "\n");
@@ -412,7 +418,7 @@ TEST_F(PrevodCliList, ACorrectListFromEveryCornerOfBothCountriesConverts)
         "NovaSedlica,49.0550,22.5130,400.0\n");
     const ListRun forward = Cli("list --to jtsk-yx rohy.csv");
     ASSERT_EQ(forward.status, 0) << forward.err;
-    EXPECT_EQ(forward.err, "prevod-cli: 8 points converted, 0 failed; written to rohy_jtsk.csv\n");
+    EXPECT_EQ(forward.err, "prevod-cli: převedeno bodů: 8, řádků s chybou: 0; zapsáno do rohy_jtsk.csv\n");
     const ListRun back = Cli("list rohy_jtsk.csv zpet.csv");
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(Lines(File("zpet.csv")).size(), 9u);
@@ -445,7 +451,7 @@ TEST_F(PrevodCliList, APointOutsideTheTerritoryIsAFailedLineNamingTheMistake)
         const ListRun run = Cli(std::string("list ") + c.arguments + " chyby.txt out.txt");
         EXPECT_EQ(run.status, 1);
         const std::string first = Lines(run.err)[0];
-        EXPECT_TRUE(first.starts_with("prevod-cli: line ")) << run.err;
+        EXPECT_TRUE(first.starts_with("prevod-cli: chyby.txt: řádek ")) << run.err;
         EXPECT_NE(first.find(": bod leží mimo Českou republiku a Slovensko"), std::string::npos) << run.err;
         EXPECT_TRUE(first.ends_with(std::string(c.message) + "\n") || first.ends_with(c.message)) << run.err;
         const ListRun anywhere = Cli(std::string("list --anywhere ") + c.arguments + " chyby.txt out.txt");

@@ -2,6 +2,7 @@
 // read-only layers, two runs at once, a missing grid, a pipe for an input,
 // Ctrl-C and SIGTERM, lines of any length. Nothing the user had is lost.
 
+#include "core/formats/sqlite_database.h"
 #include "support/exchange_test_support.h"
 
 #include <gtest/gtest.h>
@@ -137,8 +138,7 @@ TEST_F(PrevodCliNothingLost, ASecondRunIsRefusedAndTheFirstFinishesWhole)
     EXPECT_EQ(Shell("$CLI csv2shp small.csv out 2>second.err"), 2);
     const int status = Wait(first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadText(err).rfind("prevod-cli: Output in use by another conversion: ./out_", 0), 0u)
-        << ReadText(err);
+    EXPECT_EQ(ReadText(err), "prevod-cli: ./out_wgs.shp: do výstupu právě zapisuje jiný převod\n");
     for (const char* table : { "out_wgs.dbf", "out_jtsk.dbf" })
         EXPECT_EQ(TableRows(dir / table).size(), 400000u) << table;
     EXPECT_EQ(MainFilePoints(dir / "out_jtsk.shp").size(), 400000u);
@@ -163,8 +163,9 @@ TEST_F(PrevodCliNothingLost, RefusedRunsExitWithTwoAndChangeNothing)
              Case { "(cat pt.csv > pipe.csv &) ; timeout 20 $CLI csv2shp pipe.csv pt; s=$?; cat pipe.csv "
                     ">/dev/null; "
                     "exit $s",
-                 "prevod-cli: Not a regular file\n" },
-             Case { "timeout 20 $CLI csv2shp pt.csv fifo", "prevod-cli: Not a regular file\n" },
+                 "prevod-cli: pipe.csv: Not a regular file\n" },
+             Case {
+                 "timeout 20 $CLI csv2shp pt.csv fifo", "prevod-cli: ./fifo_wgs.shp: Not a regular file\n" },
          }) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Shell("{ " + std::string(c.line) + "\n} 2>err.txt"), 2);
@@ -173,6 +174,28 @@ TEST_F(PrevodCliNothingLost, RefusedRunsExitWithTwoAndChangeNothing)
         EXPECT_EQ(Hidden(), std::set<std::string> {});
     }
     EXPECT_FALSE(fs::exists(dir / "fifo_jtsk.shp"));
+}
+
+// A GeoPackage another run is writing, or one that cannot be made, exited
+// with 1 where shapefiles in use or a folder refusing them exit with 2.
+TEST_F(PrevodCliNothingLost, AGeoPackageInUseOrThatCannotBeMadeIsRefusedWithTwoAsShapefilesAre)
+{
+    WriteText(dir / "pt.csv", ManyWaypoints(3));
+    ASSERT_EQ(Shell("$CLI csv2shp pt.csv pt.gpkg"), 0);
+    const Bytes before = ReadBytes(dir / "pt.gpkg");
+    {
+        SqliteDatabase other(dir / "pt.gpkg", SqliteDatabase::Access::ReadWrite);
+        other.Execute("BEGIN IMMEDIATE");
+        EXPECT_EQ(Shell("$CLI csv2shp pt.csv pt.gpkg 2>err.txt"), 2);
+        EXPECT_NE(ReadText(dir / "err.txt").find("je zamčený"), std::string::npos)
+            << ReadText(dir / "err.txt");
+        EXPECT_EQ(Shell("$CLI shp2csv pt.gpkg out.csv 2>err.txt"), 0); // reading waits for no writer
+        other.Execute("ROLLBACK");
+    }
+    EXPECT_EQ(ReadBytes(dir / "pt.gpkg"), before);
+    EXPECT_EQ(Shell("$CLI csv2shp pt.csv /proc/pt.gpkg 2>err.txt"), 2);
+    EXPECT_EQ(Shell("$CLI csv2shp pt.csv /proc/pt 2>err.txt"), 2);
+    EXPECT_EQ(Hidden(), std::set<std::string> {});
 }
 
 TEST_F(PrevodCliNothingLost, InterruptOrTerminateRemovesTheTemporaryFilesOfBothCommands)

@@ -42,7 +42,7 @@ TEST_F(PrevodCliOfficial, CuzkExampleBothWays)
 {
     CliRun run = Cli("--official wgs2jtsk", "50 15 100\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.out, "-703011.900 -1058147.294 55.562\n");
     EXPECT_EQ(run.err, "");
 
     run = Cli("--official jtsk2wgs -", "-703011.900 -1058147.294 55.562\n");
@@ -64,7 +64,7 @@ TEST_F(PrevodCliOfficial, PointOutsideTheTableIsALineThatFailed)
     // GKÚ's).
     const CliRun run = Cli("--official=cz wgs2jtsk", "48.7164 21.2611 171\n50 15 100\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.out, "-703011.900 -1058147.294 55.562\n");
     EXPECT_EQ(run.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
 
     const CliRun back = Cli("--official=cz jtsk2wgs", "-262578.661 -1240037.16\n");
@@ -106,7 +106,7 @@ TEST_F(PrevodCliOfficial, EachPointTakesItsCountrysChain)
 {
     CliRun run = Cli("--official wgs2jtsk", "48.14382 17.10997 180\n50 15 100\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "-573570.728 -1280868.36 136.117\n-703011.9 -1058147.294 55.562\n");
+    EXPECT_EQ(run.out, "-573570.728 -1280868.360 136.117\n-703011.900 -1058147.294 55.562\n");
 
     run = Cli("--official --fields wgs2jtsk", "48.14382 17.10997 180\n50 15 100\n");
     EXPECT_EQ(run.status, 0);
@@ -153,13 +153,13 @@ TEST_F(PrevodCliOfficial, ListReportCountsThePointsOfGkusChain)
     CliRun run = Cli("--official list body.txt out.txt");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-        "prevod-cli: 3 points converted (2 in Slovakia by GKÚ's official chain), 0 failed; written to "
-        "out.txt\n");
+        "prevod-cli: převedeno bodů: 3 (z toho na Slovensku oficiální transformací GKÚ: 2), řádků s chybou: "
+        "0; zapsáno do out.txt\n");
     EXPECT_EQ(ReadText(dir / "out.txt").substr(0, 15), "1 -573570.729 -");
 
     WriteText(dir / "body.txt", "2 50 15\n");
     run = Cli("--official list body.txt out.txt");
-    EXPECT_EQ(run.err, "prevod-cli: 1 points converted, 0 failed; written to out.txt\n");
+    EXPECT_EQ(run.err, "prevod-cli: převedeno bodů: 1, řádků s chybou: 0; zapsáno do out.txt\n");
 }
 
 TEST_F(PrevodCliOfficial, BulkConversionsBothWays)

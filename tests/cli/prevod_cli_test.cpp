@@ -72,7 +72,7 @@ protected:
 constexpr const char* kPragueArea = "50 15";
 constexpr const char* kPragueAreaJtsk = "-703011.903 -1058147.284 -45.004\n";
 constexpr const char* kMoravia = "49.5 16.5 300";
-constexpr const char* kMoraviaJtsk = "-602293.729 -1126197.5 255.575\n";
+constexpr const char* kMoraviaJtsk = "-602293.729 -1126197.500 255.575\n";
 
 TEST_F(PrevodCli, WgsToJtskWritesXYAndHeightPerLine)
 {
@@ -92,12 +92,28 @@ TEST_F(PrevodCli, JtskToWgsWritesLatitudeLongitudeAndHeight)
     std::string first, second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(first, "49.2894620336661 16.5669842139248 44.61");
+    EXPECT_EQ(first, "49.2894620336661 16.5669842139248 44.610");
     double latitude = 0, longitude = 0, height = 0;
     std::istringstream(second) >> latitude >> longitude >> height;
     EXPECT_NEAR(latitude, 49.5, 1e-7);
     EXPECT_NEAR(longitude, 16.5, 1e-7);
     EXPECT_NEAR(height, 300.0, 0.002);
+}
+
+// A CRLF file got CRLF on its copied lines and LF on its converted ones;
+// metres were written as short as they went ("-1126197.5", "44.61").
+TEST_F(PrevodCli, EachLineKeepsItsEndAndMetresCarryThreeDecimals)
+{
+    const CliRun forward
+        = Cli("--threads 1 wgs2jtsk", "# body\r\n50 15\r\n\r\n" + std::string(kMoravia) + "\n");
+    EXPECT_EQ(
+        forward.out, "# body\r\n-703011.903 -1058147.284 -45.004\r\n\r\n-602293.729 -1126197.500 255.575\n");
+    const CliRun threaded
+        = Cli("--threads 2 wgs2jtsk", "# body\r\n50 15\r\n\r\n" + std::string(kMoravia) + "\n");
+    EXPECT_EQ(threaded.out, forward.out);
+    const CliRun inverse = Cli("jtsk2wgs", "-600000 -1150000\r\n-703011.903 -1058147.284 -45.004\n");
+    EXPECT_EQ(
+        inverse.out, "49.2894620336661 16.5669842139248 44.610\r\n50.0000000102555 14.9999999950458 0.000\n");
 }
 
 TEST_F(PrevodCli, FieldSeparatorsAndMissingHeightAndFileArgument)
@@ -110,7 +126,6 @@ TEST_F(PrevodCli, FieldSeparatorsAndMissingHeightAndFileArgument)
         { "height absent", "50 15\n" },
         { "height zero", "50 15 0\n" },
         { "tabs and runs of spaces", "\t50  \t15   0  \n" },
-        { "CRLF line end", "50 15\r\n" },
         { "last line without line feed", "50 15" },
         { "exponent form", "5E1 1.5e+1\n" },
     };
@@ -122,6 +137,12 @@ TEST_F(PrevodCli, FieldSeparatorsAndMissingHeightAndFileArgument)
         EXPECT_EQ(run.err, "");
     }
     const fs::path file = Write("points.txt", std::string(kMoravia) + "\n");
+    {
+        SCOPED_TRACE("CRLF line end");
+        const CliRun run = Cli("wgs2jtsk", "50 15\r\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "-703011.903 -1058147.284 -45.004\r\n");
+    }
     const CliRun fromFile = Cli("wgs2jtsk " + file.string(), "50 15\n");
     EXPECT_EQ(fromFile.out, kMoraviaJtsk);
     const CliRun dash = Cli("wgs2jtsk -", "50 15\n");
@@ -202,7 +223,7 @@ TEST_F(PrevodCli, ZeroYIsABadLineOfTheInverse)
 {
     const CliRun run = Cli("jtsk2wgs", "-600000 0\n0 0\n-600000 -1150000\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "49.2894620336661 16.5669842139248 44.61\n");
+    EXPECT_EQ(run.out, "49.2894620336661 16.5669842139248 44.610\n");
     EXPECT_EQ(run.err,
         "prevod-cli: line 1: Floating point division by zero\n"
         "prevod-cli: line 2: Invalid floating point operation\n");

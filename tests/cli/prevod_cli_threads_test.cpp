@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace prevod {
@@ -214,6 +218,74 @@ TEST_F(PrevodCliThreads, EdgesAndFailuresAreTheSameOnAnyNumberOfThreads)
     EXPECT_EQ(bom.out, "-703011.903 -1058147.284 -45.004\n# \xEF\xBB\xBF stays\n");
     EXPECT_EQ(Shell("$CLI wgs2jtsk bom-only.txt").out, "");
     EXPECT_EQ(Shell("$CLI --threads 1 wgs2jtsk bom-late.txt").status, 1);
+}
+
+// The threads of a running process, as the kernel counts them; 0 when the
+// process is gone.
+int ThreadsOfProcess(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    }
+    return 0;
+}
+
+// --threads N kept N + 1 threads busy (the reading and writing thread beside
+// N workers: 2.9 cores for --threads 2); the thread that reads and writes is
+// one of the N. The most threads the process holds while it converts
+// several megabytes from a pipe.
+TEST_F(PrevodCliThreads, ThreadsNIsTheNumberOfThreadsTheRunUses)
+{
+    for (const char* command : { "wgs2jtsk", "jtsk2wgs" }) {
+        std::string lines;
+        for (int i = 0; i < 100000; ++i)
+            lines += command[0] == 'w' ? "50.0875231 14.4213456 291.532\n"
+                                       : "-742802.273 -1043007.407 246.247\n";
+        for (const int threads : { 2, 3, 5 }) {
+            SCOPED_TRACE(std::string(command) + " --threads " + std::to_string(threads));
+            int input[2];
+            ASSERT_EQ(::pipe(input), 0);
+            const std::string count = std::to_string(threads);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::dup2(input[0], 0);
+                ::close(input[0]);
+                ::close(input[1]);
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                ::execl(
+                    PREVOD_CLI, PREVOD_CLI, "--threads", count.c_str(), command, static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            ::close(input[0]);
+            std::thread writer([&] {
+                // Twice, so that the run lasts while it is watched.
+                for (int round = 0; round < 2; ++round) {
+                    std::size_t at = 0;
+                    while (at < lines.size()) {
+                        const ssize_t put = ::write(input[1], lines.data() + at, lines.size() - at);
+                        if (put <= 0)
+                            break;
+                        at += static_cast<std::size_t>(put);
+                    }
+                }
+                ::close(input[1]);
+            });
+            int most = 0;
+            int status = 0;
+            while (::waitpid(child, &status, WNOHANG) == 0) {
+                most = std::max(most, ThreadsOfProcess(child));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            writer.join();
+            EXPECT_EQ(most, threads);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
 }
 
 TEST_F(PrevodCliThreads, ThreadCountIsCheckedLikeAnyOption)

@@ -194,7 +194,8 @@ TEST_F(BulkConversion, BadNumberStopsWithAgreeingOutputs)
             ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages, {}, &points);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "řádek 9: '5O.5' is not a valid floating point value");
+        EXPECT_EQ(e.what(),
+            dir / "body.csv" + ": řádek 9: zeměpisná šířka: '5O.5' is not a valid floating point value");
     }
     EXPECT_EQ(points, 4);
     EXPECT_FALSE(wgsTable.IsOpen);
@@ -330,7 +331,7 @@ TEST_F(BulkConversion, MissingCsvOrFolderIsAnInputOutputError)
         StartConversion(ConversionDirection::CsvToShp, texts, 0, wgsTable, jtskTable, messages);
         FAIL();
     } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
+        EXPECT_EQ(e.what(), texts.Source + ": File not found");
     }
     // A missing output folder is named, not taken for the missing input.
     WriteText(dir / "body.csv", kCsvHeader);
@@ -398,9 +399,9 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
         const char* message;
     };
     const Case cases[] = {
-        { "north of the pole", "91", "15", "řádek 8: Latitude 91 lies outside -90 to 90" },
-        { "south of the pole", "-95", "15", "řádek 8: Latitude -95 lies outside -90 to 90" },
-        { "beyond the antimeridian", "50", "180.5", "řádek 8: Longitude 180.5 lies outside -180 to 180" },
+        { "north of the pole", "91", "15", "řádek 8: zeměpisná šířka 91 leží mimo -90 až 90" },
+        { "south of the pole", "-95", "15", "řádek 8: zeměpisná šířka -95 leží mimo -90 až 90" },
+        { "beyond the antimeridian", "50", "180.5", "řádek 8: zeměpisná délka 180.5 leží mimo -180 až 180" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,7 +415,7 @@ TEST_F(BulkConversion, ImpossiblePositionStopsWithAgreeingOutputs)
             StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
             ADD_FAILURE() << "no error";
         } catch (const PositionError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.what(), dir / "body.csv" + ": " + c.message);
         }
         EXPECT_FALSE(wgsTable.IsOpen);
         EXPECT_FALSE(jtskTable.IsOpen);
@@ -441,9 +442,10 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
     };
     const Case cases[] = {
         { "a bad number before an impossible position", WaypointLine("Bad", "50.3", "14.x5"),
-            WaypointLine("Pole", "91", "15"), "řádek 7: '14.x5' is not a valid floating point value" },
+            WaypointLine("Pole", "91", "15"),
+            "řádek 7: zeměpisná délka: '14.x5' is not a valid floating point value" },
         { "an impossible position before a bad number", WaypointLine("Pole", "91", "15"),
-            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Latitude 91 lies outside -90 to 90" },
+            WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: zeměpisná šířka 91 leží mimo -90 až 90" },
         { "a number beyond a double's range before a bad one", WaypointLine("Huge", "1e400", "15"),
             WaypointLine("Bad", "50.3", "14.x5"), "řádek 7: Floating point overflow" },
     };
@@ -463,7 +465,7 @@ TEST_F(BulkConversion, TheFirstFailureEndsTheRunWhateverFollowsInTheBlock)
             } catch (const Error& e) {
                 message = e.what();
             }
-            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(message, dir / "body.csv" + ": " + c.message);
             for (const char* layer : { "body_wgs", "body_jtsk" }) {
                 EXPECT_EQ(MainFilePoints(dir / (std::string(layer) + ".shp")).size(), 2u) << layer;
                 EXPECT_EQ(TableRows(dir / (std::string(layer) + ".dbf")).size(), 2u) << layer;
@@ -567,6 +569,41 @@ TEST_F(ShpToCsvConversion, NamesComeFromTheChosenFieldTrimmedToTen)
     EXPECT_EQ(CsvLines()[4].substr(0, 13), "W,ABCDEFGHIJ,");
 }
 
+// A token of half a megabyte went to the user whole, and an escape sequence
+// of the input reached the terminal raw.
+TEST_F(ShpToCsvConversion, HugeOrControlTextsOfTheInputsAreQuotedShortAndEscaped)
+{
+    MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
+    WriteText(dir / "body_jtsk.prj",
+        "PROJCS[\"" + std::string(500000, 'A') + "\",GEOGCS[\"x\",DATUM[\"y\",SPHEROID[\"z\",1,2]]]]");
+    EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Refused);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_LT(messages.shown[0].size(), 400u);
+    EXPECT_NE(messages.shown[0].find("AAAAAAAAAA...'"), std::string::npos)
+        << messages.shown[0].substr(0, 400);
+
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("Dlouhy", std::string(500000, '5') + "x", "14.5"));
+    for (const std::string& csv : { std::string("body.csv"), std::string("bell.csv") }) {
+        SCOPED_TRACE(csv);
+        if (csv == "bell.csv")
+            WriteText(dir / csv, kCsvHeader + WaypointLine("Zvonek", "50.1\a\x1B[2J", "14.5"));
+        std::string message;
+        try {
+            StartConversion(ConversionDirection::CsvToShp, CsvTexts(csv), 0, wgsTable, jtskTable, messages);
+        } catch (const ConvertError& e) {
+            message = e.what();
+        }
+        EXPECT_LT(message.size(), 200u + dir.Path().string().size());
+        EXPECT_EQ(message.find('\x1B'), std::string::npos);
+        EXPECT_EQ(message.find('\a'), std::string::npos);
+        if (csv == "bell.csv")
+            EXPECT_NE(message.find("'50.1\\x07\\x1B[2J'"), std::string::npos) << message;
+        else
+            EXPECT_NE(message.find("'" + std::string(40, '5') + "...'"), std::string::npos) << message;
+    }
+}
+
 TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
 {
     MakeLayer(kCsvHeader + WaypointLine("A", "50.1", "14.1"));
@@ -576,7 +613,10 @@ TEST_F(ShpToCsvConversion, RefusingALayerThatIsNotPointsKeepsTheUsersCsv)
     WriteText(dir / "body_jtsk.csv", "the user's own file");
     EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::NotPointLayer);
-    EXPECT_EQ(messages.shown, std::vector<std::string> { "Tento shapefile není bodový!" });
+    EXPECT_EQ(messages.shown, std::vector<std::string> { NotPointLayerMessage(dir / "body_jtsk.shp", 8) });
+    EXPECT_EQ(messages.shown.at(0).rfind(
+                  dir / "body_jtsk.shp: Tento shapefile není bodový! Vrstva je typu MultiPoint (8): ", 0),
+        0u);
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
     EXPECT_FALSE(jtskTable.IsOpen);
 }
@@ -588,7 +628,7 @@ TEST_F(ShpToCsvConversion, TableThatCannotBeOpenedIsReportedBeforeTheCsvIsTouche
     WriteText(dir / "body_jtsk.csv", "the user's own file");
     EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
-    EXPECT_EQ(messages.shown, std::vector<std::string> { "File not found." });
+    EXPECT_EQ(messages.shown, std::vector<std::string> { dir / "body_jtsk.dbf: File not found." });
     EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
     EXPECT_FALSE(jtskTable.IsOpen);
 }

@@ -173,7 +173,7 @@ TEST_F(GpxConversion, BadPointStopsWithItsLineAndTheLayersKeepThePointsBefore)
         ToLayers("body.gpx", gpx);
         FAIL() << "no error";
     } catch (const GpxError& e) {
-        EXPECT_STREQ(e.what(), "GPX line 6: lat '5O.4' is not a valid floating point value");
+        EXPECT_EQ(e.what(), dir / "body.gpx: řádek 6: lat '5O.4' is not a valid floating point value");
     }
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
@@ -194,7 +194,7 @@ TEST_F(GpxConversion, BadPointStopsWithItsLineAndTheLayersKeepThePointsBefore)
             kGpxStart + "<wpt lat=\"50.1\" lon=\"14.1\"/>\n<wpt lat=\"50.2\" lon=\"14.2\">\n</gpx>\n");
         FAIL() << "no error";
     } catch (const GpxError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("GPX line 5: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(dir / "body.gpx: řádek 5: ", 0), 0u) << e.what();
     }
     EXPECT_EQ(TableRows(dir / "body_jtsk.dbf").size(), 1u);
 }

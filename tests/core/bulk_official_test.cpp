@@ -107,7 +107,7 @@ TEST_F(BulkOfficial, PointOutsideTheTableEndsTheRunWithTheOnesBeforeKept)
         CsvToShp(TransformMethod::Official);
         FAIL() << "no error";
     } catch (const OutsideTableError& e) {
-        EXPECT_EQ(std::string(e.what()), std::string("3. bod: ") + kOutsideCuzkTable);
+        EXPECT_EQ(std::string(e.what()), dir / "body.csv: 3. bod: " + kOutsideCuzkTable);
     }
     EXPECT_EQ(MainFilePoints(dir / "body_jtsk.shp").size(), 2u);
     EXPECT_EQ(MainFilePoints(dir / "body_wgs.shp").size(), 2u);

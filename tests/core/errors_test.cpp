@@ -18,6 +18,41 @@ TEST(FullStop, AppendedOnlyAfterCharactersAboveThePoint)
     EXPECT_EQ(WithFullStop("Number 5"), "Number 5.");
 }
 
+TEST(QuotedText, HugeTokensAndTerminalControlsNeverReachTheMessageRaw)
+{
+    // A token of half a megabyte put all of it on the standard error, and an
+    // ANSI escape or a BEL of the input acted on the user's terminal.
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        { "short_text_whole", "12a", "'12a'" },
+        { "forty_bytes_whole", std::string(40, '7'), "'" + std::string(40, '7') + "'" },
+        { "huge_token_cut_to_forty_bytes", std::string(500000, '7'), "'" + std::string(40, '7') + "...'" },
+        { "cut_never_splits_a_character", std::string(39, 'a') + "\xC5\xBE" + "b",
+            "'" + std::string(39, 'a') + "...'" },
+        { "ansi_escape", "\x1B[2J1", "'\\x1B[2J1'" },
+        { "bell_and_delete", "\a\x7F", "'\\x07\\x7F'" },
+        { "line_ends", "1\r\n2", "'1\\x0D\\x0A2'" },
+        { "nul_byte",
+            "1\0"
+            "2"s,
+            "'1\\02'" },
+        { "czech_letters_kept", "\xC5\xBDi\xC5\xBEkov", "'\xC5\xBDi\xC5\xBEkov'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QuotedText(c.text), c.quoted);
+    }
+    // A path or a layer the user may type again stays whole, escaped alike.
+    const std::string path = "/home/user/Dokumenty/projekty/2024/zaměření/body.gpkg";
+    EXPECT_EQ(QuotedName(path), "'" + path + "'");
+    EXPECT_EQ(QuotedName("a\x1B[2Jb"), "'a\\x1B[2Jb'");
+}
+
 TEST(FloatingPointFlags, EachFailureBecomesItsOwnMessage)
 {
     struct Case {

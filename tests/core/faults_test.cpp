@@ -112,7 +112,7 @@ TEST_F(Faults, FullDiskWhileWritingWaypointsLeavesNoCutFile)
             WriteText(dir / "body_jtsk.csv", "the user's own file");
         {
             FileSizeLimit limit(50000); // about 550 of the 3000 lines
-            EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "Disk full");
+            EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), dir / "body_jtsk.csv: Disk full");
         }
         EXPECT_FALSE(jtskTable.IsOpen);
         // A write that failed leaves no file cut short where there was none,
@@ -149,7 +149,7 @@ TEST_F(Faults, TableHeldByAnotherProgram)
         EXPECT_EQ(
             StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
             ConversionResult::TableFailed);
-        EXPECT_EQ(messages.shown, std::vector<std::string> { "Cant open file." });
+        EXPECT_EQ(messages.shown, std::vector<std::string> { dir / "body_jtsk.dbf: Cant open file." });
         EXPECT_EQ(ReadText(dir / "body_jtsk.csv"), "the user's own file");
 
         // Converting a CSV onto the held table does not replace it.
@@ -175,12 +175,13 @@ TEST_F(Faults, FilesThatChangeBetweenChoosingAndStart)
     std::filesystem::remove(dir / "body_jtsk.dbf");
     EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
-    EXPECT_EQ(messages.shown.back(), "File not found.");
+    EXPECT_EQ(messages.shown.back(), dir / "body_jtsk.dbf: File not found.");
 
     WriteBytes(dir / "body_jtsk.dbf", Slice(table, 0, table.size() - 30));
     EXPECT_EQ(StartConversion(ConversionDirection::ShpToCsv, LayerTexts(), 0, wgsTable, jtskTable, messages),
         ConversionResult::TableFailed);
-    EXPECT_EQ(messages.shown.back(), "Incorrect file size. " + std::to_string(table.size()));
+    EXPECT_EQ(
+        messages.shown.back(), dir / "body_jtsk.dbf: Incorrect file size. " + std::to_string(table.size()));
 
     WriteBytes(dir / "body_jtsk.dbf", table);
     // A main file cut after its first point no longer agrees with its table.
@@ -188,10 +189,10 @@ TEST_F(Faults, FilesThatChangeBetweenChoosingAndStart)
     EXPECT_NE(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()).find("počet záznamů"), std::string::npos);
 
     std::filesystem::remove(dir / "body_jtsk.shp");
-    EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::ShpToCsv, LayerTexts()), dir / "body_jtsk.shp: File not found");
 
     std::filesystem::remove(dir / "body.csv");
-    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, CsvTexts()), "File not found");
+    EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, CsvTexts()), dir / "body.csv: File not found");
     EXPECT_FALSE(jtskTable.IsOpen);
     EXPECT_FALSE(wgsTable.IsOpen);
 }
@@ -201,7 +202,7 @@ TEST_F(Faults, BadLineNearTheEndOfAMillionWaypoints)
     constexpr int kCount = 1000000;
     WriteText(dir / "body.csv", Waypoints(kCount, kCount - 1));
     EXPECT_EQ(ErrorOf(ConversionDirection::CsvToShp, CsvTexts()),
-        "řádek 1000004: '14.x' is not a valid floating point value");
+        dir / "body.csv: řádek 1000004: zeměpisná délka: '14.x' is not a valid floating point value");
     constexpr std::uint32_t kKept = kCount - 1;
     for (const char* layer : { "body_wgs", "body_jtsk" }) {
         SCOPED_TRACE(layer);

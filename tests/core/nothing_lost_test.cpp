@@ -128,7 +128,7 @@ TEST_F(NothingLost, ASecondRunOnTheSameLayersIsRefusedBeforeTouchingThem)
                 Run();
                 FAIL() << "not refused";
             } catch (const FileRefusal& e) {
-                EXPECT_EQ(e.what(), kOutputInUse + (dir / held));
+                EXPECT_EQ(e.what(), AboutFile(dir / held, kOutputInUse));
             }
             ExpectEarlierLayers();
             EXPECT_EQ(Hidden(), std::set<std::string> { "." + std::string(held) + ".lock" });
@@ -160,7 +160,7 @@ TEST_F(NothingLost, AnOutputThatIsNoRegularFileOrALoopIsRefusedBeforeAnyIsWritte
             Run();
             FAIL() << "not refused";
         } catch (const FileRefusal& e) {
-            EXPECT_STREQ(e.what(), c.error);
+            EXPECT_EQ(e.what(), path + ": " + c.error);
         }
         EXPECT_EQ(Hidden(), std::set<std::string> {});
         EXPECT_EQ(fs::is_fifo(fs::symlink_status(path)), c.error == kNotRegularFile);
@@ -178,7 +178,7 @@ TEST_F(NothingLost, AnInputThatIsNoRegularFileIsRefusedWithoutWaiting)
         CsvToShp({ pipe, dir / "body_wgs", dir / "body_jtsk" }, wgsTable, jtskTable, messages);
         FAIL() << "not refused";
     } catch (const FileRefusal& e) {
-        EXPECT_STREQ(e.what(), kNotRegularFile);
+        EXPECT_EQ(e.what(), pipe + ": " + kNotRegularFile);
     }
     ExpectEarlierLayers();
     const std::string layerPipe = dir / "pipe.shp";
@@ -315,7 +315,7 @@ TEST_F(NothingLost, TheTemporaryFilesOfAKilledWaypointOrListRunGoWithTheNextRun)
                 c.run(false);
                 FAIL() << "not refused";
             } catch (const InOutError& e) {
-                EXPECT_EQ(e.what(), kOutputInUse + (dir / c.output));
+                EXPECT_EQ(e.what(), AboutFile(dir / c.output, kOutputInUse));
             }
         }
         c.run(false);
@@ -564,7 +564,7 @@ TEST(BoundedLines, ATooLongWaypointLineEndsTheRunAsABadLine)
         FAIL() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(
-                      "řádek 8: line longer than 1048576 bytes, beginning 'W,Dlouhy,555", 0),
+                      dir / "body.csv: řádek 8: řádek je delší než 1048576 bajtů, začíná 'W,Dlouhy,555", 0),
             0u);
     }
     EXPECT_EQ(TableRows(dir / "body_wgs.dbf").size(), 3u);
@@ -578,7 +578,7 @@ TEST(BoundedGpx, MarkupLongerThanTheLimitIsRefused)
     const std::string head = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\">\n"
                              "<wpt lat=\"50\" lon=\"15\"><name>A</name></wpt>\n";
     const std::string huge(3 * kMaxLineBytes, 'a');
-    const std::string expected = "GPX line 4: a tag, comment or other markup longer than 1048576 bytes";
+    const std::string expected = "řádek 4: značka, komentář nebo jiný zápis XML delší než 1048576 bajtů";
     for (const std::string& body :
         { "<wpt lat=\"50\" lon=\"15\" x=\"" + huge + "\"/>", "<!--" + huge + "-->", "<?pi " + huge + "?>" }) {
         WriteText(dir / "a.gpx", head + body + "\n</gpx>\n");

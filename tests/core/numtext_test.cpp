@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace prevod {
 namespace {
@@ -74,13 +75,35 @@ TEST(TextToReal, RoundsLikeTheExactDecimalValue)
 
 TEST(TextToReal, RefusesTextsThatAreNotNumbers)
 {
-    const char* bad[] = { "", "-", "+", "   ", "50.1", "1 000", "1E5000", "12a", "1,,2", "\t1", "1\t", "E5",
-        "1e4999", "- 1", "1,2,3", "0x10" };
+    const char* bad[] = { "", "-", "+", "   ", "50.1", "1 000", "1E5000", "12a", "1,,2", "E5", "1e4999",
+        "- 1", "1,2,3", "0x10" };
     Separator sep(',');
     for (const char* t : bad) {
         SCOPED_TRACE(t);
         EXPECT_EQ(ConvertMessage([&] { TextToReal(t); }),
             std::string("'") + t + "' is not a valid floating point value");
+    }
+    // A tab is quoted escaped, as every control character (QuotedText).
+    EXPECT_EQ(ConvertMessage([&] { TextToReal("\t1"); }), "'\\x091' is not a valid floating point value");
+    EXPECT_EQ(ConvertMessage([&] { TextToReal("1\t"); }), "'1\\x09' is not a valid floating point value");
+}
+
+TEST(MetresText, ThreeDecimalsAlwaysAndNoMinusBeforeZero)
+{
+    const std::pair<double, const char*> cases[] = {
+        { -742771.44, "-742771.440" },
+        { 741300.0, "741300.000" },
+        { 246.2474999, "246.247" },
+        { 0.0, "0.000" },
+        { -0.0004, "0.000" },
+        { -0.0006, "-0.001" },
+        { 1e7, "10000000.000" },
+    };
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text);
+        std::string out = "x";
+        AppendMetresText(out, value);
+        EXPECT_EQ(out, std::string("x") + text);
     }
 }
 

@@ -182,7 +182,7 @@ TEST_F(OutputRule, AFailedConversionLeavesTheEarlierFileAsItWas)
         fs::create_hard_link(linked, dir / (std::string("other-name") + kind.suffix));
         {
             FileSizeLimit limit(200);
-            EXPECT_EQ(ToCsv(single), "Disk full");
+            EXPECT_EQ(ToCsv(single), single + ": Disk full");
         }
         EXPECT_EQ(ReadText(single), "earlier");
         Bytes shp = ReadBytes(dir / "body_jtsk.shp");
@@ -202,7 +202,7 @@ TEST_F(OutputRule, AFailedConversionLeavesTheEarlierFileAsItWas)
 TEST_F(OutputRule, ADeviceOrAPipeIsWrittenStraight)
 {
     // The device stays a device, and the full disk is reported.
-    EXPECT_EQ(ToCsv("/dev/full"), "Disk full");
+    EXPECT_EQ(ToCsv("/dev/full"), "/dev/full: Disk full");
     struct stat info { };
     ASSERT_EQ(::stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -212,7 +212,7 @@ TEST_F(OutputRule, ADeviceOrAPipeIsWrittenStraight)
     // A GPX file is one by its name: the devices under names of its own.
     fs::create_symlink("/dev/full", dir / "full.gpx");
     fs::create_symlink("/dev/null", dir / "null.gpx");
-    EXPECT_EQ(ToCsv(dir / "full.gpx"), "Disk full");
+    EXPECT_EQ(ToCsv(dir / "full.gpx"), dir / "full.gpx: Disk full");
     EXPECT_EQ(ToCsv(dir / "null.gpx"), "");
     EXPECT_TRUE(fs::is_symlink(dir / "full.gpx"));
 
@@ -237,10 +237,11 @@ TEST_F(OutputRule, AnOutputThatMayNotBeWrittenIsRefusedUntouched)
         const std::string readOnly = dir / (std::string("ro") + kind.suffix);
         WriteText(readOnly, "keep");
         ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-        EXPECT_EQ(ToCsv(readOnly), "File access denied");
+        EXPECT_EQ(ToCsv(readOnly), readOnly + ": File access denied");
         EXPECT_EQ(ReadText(readOnly), "keep");
         fs::create_directory(dir / (std::string("folder") + kind.suffix));
-        EXPECT_EQ(ToCsv(dir / (std::string("folder") + kind.suffix)), "File access denied");
+        const std::string folder = dir / (std::string("folder") + kind.suffix);
+        EXPECT_EQ(ToCsv(folder), folder + ": File access denied");
         EXPECT_TRUE(Leftovers().empty());
     }
 }
@@ -278,7 +279,7 @@ TEST_F(OutputRule, ALayerOutputThatCannotBeWrittenEmptiesNoLayer)
             error = e.what();
         }
         ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, *c.error == '\0' ? std::string() : path + ": " + c.error);
         if (*c.message != '\0') {
             EXPECT_EQ(messages.shown, std::vector<std::string> { c.message + path + "\"" });
         }

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,15 +152,16 @@ TEST(PointListLayout, ALayoutTheLinesDoNotDecideIsRefusedWithTheReason)
         const char* reason; // a part of the message
     };
     const Case cases[] = {
-        { "two columns could be the Y", "1 741234.12 741300.00 1043210.55\n", "could be in columns" },
+        { "two columns could be the Y", "1 741234.12 741300.00 1043210.55\n",
+            "souřadnice mohou být ve sloupcích" },
         { "Y beyond Aš, X beyond Šluknov", "1 920000.00 930000.00\n",
-            "Y 157 000-915 000 or X 927 000-1 342 000" },
-        { "a number that is a Y too", "700001 741234.12 1043210.55\n", "could be in columns" },
+            "Y 157 000-915 000 či X 927 000-1 342 000" },
+        { "a number that is a Y too", "700001 741234.12 1043210.55\n", "souřadnice mohou být ve sloupcích" },
         { "S-JTSK/05", "1 5741234.12 6043210.55 245\n", "S-JTSK/05" },
-        { "no coordinate at all", "a b c\n1 2 3\n", "no column can be a coordinate" },
-        { "outside the territory", "1 40.1 5.2\n", "no column can be a coordinate" },
-        { "both decimal marks", "1 50.1 14,5\n", "both '.' and ','" },
-        { "empty file", "\n# nothing\n", "no point lines" },
+        { "no coordinate at all", "a b c\n1 2 3\n", "žádný sloupec nemůže být souřadnicí" },
+        { "outside the territory", "1 40.1 5.2\n", "žádný sloupec nemůže být souřadnicí" },
+        { "both decimal marks", "1 50.1 14,5\n", "desetinnou tečku i desetinnou čárku" },
+        { "empty file", "\n# nothing\n", "nejsou řádky bodů" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,7 +309,7 @@ TEST_F(ListConversion, ABadLineIsReportedAndTheOthersGoOn)
     EXPECT_EQ(result.Failures[0].Text, "2 741234.12 10x3210.55 245.30 b");
     EXPECT_FALSE(result.Failures[0].Reason.empty());
     EXPECT_EQ(result.Failures[1].Line, 4u);
-    EXPECT_EQ(result.Failures[1].Reason, "4 columns expected, found 2");
+    EXPECT_EQ(result.Failures[1].Reason, "řádek má sloupců 2, rozložení jich potřebuje 4");
     EXPECT_EQ(seen.size(), 2u);
     const std::string out = ReadText(out_);
     EXPECT_EQ(out.substr(0, 2), "1 ");
@@ -398,6 +402,35 @@ TEST_F(ListConversion, AnyNumberOfThreadsWritesTheSameBytes)
     EXPECT_TRUE(ReadText(out_) == single);
     EXPECT_EQ(lastLines, 30000u);
     EXPECT_GT(calls, 1);
+}
+
+// The threads the test process holds, as the kernel counts them.
+int ThreadsOfThisProcess()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    }
+    return 0;
+}
+
+// Threads 4 ran four workers beside the calling thread, which reads, writes
+// and converts too: five cores busy where four were asked for.
+TEST_F(ListConversion, ThreadsNIsTheNumberOfThreadsTheRunUses)
+{
+    const std::string text = SurveyList(30000);
+    const int before = ThreadsOfThisProcess();
+    for (const int threads : { 2, 4 }) {
+        SCOPED_TRACE(threads);
+        ListRunOptions options;
+        options.Threads = threads;
+        int most = 0;
+        options.Progress = [&](const ListProgress&) { most = std::max(most, ThreadsOfThisProcess()); };
+        EXPECT_EQ(Convert(text, options).Converted, 30000u);
+        EXPECT_EQ(most - before, threads - 1);
+    }
 }
 
 TEST_F(ListConversion, ACancelledRunLeavesTheEarlierOutput)
@@ -511,19 +544,22 @@ TEST_F(ListConversion, FormsOfTheOutput)
     // (the degrees rounded to 9 places).
     const Case cases[] = {
         { "decimal degrees", "1 741234.12 1043210.55 245.30\n", ListOutputForm::Wgs,
-            "1 50.087633679 14.443442230 290.57\n" },
+            "1 50.087633679 14.443442230 290.570\n" },
         { "degrees, minutes, seconds", "1 741234.12 1043210.55 245.30\n", ListOutputForm::WgsDms,
             "1 50\xC2\xB0"
             "05'15.48124\"N 14\xC2\xB0"
-            "26'36.39203\"E 290.57\n" },
+            "26'36.39203\"E 290.570\n" },
         { "decimal comma kept", "1;741234,12;1043210,55;245,30\n", ListOutputForm::Wgs,
-            "1;50,087633679;14,443442230;290,57\n" },
+            "1;50,087633679;14,443442230;290,570\n" },
         { "the program's X Y", "1 50.0875231 14.4213456 291.532\n", ListOutputForm::Jtsk,
             "1 -742802.273 -1043007.407 246.247\n" },
         { "the surveyors' Y X", "1 50.0875231 14.4213456 291.532\n", ListOutputForm::JtskYX,
             "1 742802.273 1043007.407 246.247\n" },
         { "X Y go where latitude and longitude stood", "1 14.4213456 50.0875231 291.532\n",
             ListOutputForm::Jtsk, "1 -742802.273 -1043007.407 246.247\n" },
+        // Metres went out as short as they could ("741300", "246.12").
+        { "metres always to the millimetre", "1002 50.087200805 14.442605337 291.391 hranik\n",
+            ListOutputForm::JtskYX, "1002 741300.000 1043250.099 246.120 hranik\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -567,7 +603,19 @@ TEST_F(ListConversion, CzechAndEnglishHemisphereLettersMeanTheirOwnHemispheres)
     WriteText(in_, "1 50.0875231S 14.4213456E\n");
     const ListInspection south = InspectList(in_);
     ASSERT_FALSE(south.Detection);
-    EXPECT_NE(south.Detection.Error.find("hemisphere letters"), std::string::npos);
+    EXPECT_NE(south.Detection.Error.find("písmena polokoulí"), std::string::npos) << south.Detection.Error;
+}
+
+TEST(ListDetection, AMinusSignOutsideTheTerritoryIsNotBlamedOnHemisphereLetters)
+{
+    // Two of four points with a minus sign were refused as if letters had
+    // put them outside, in a list that has none.
+    const ListDetection detection
+        = DetectListLayout("1 50.1 14.4\n2 -50.2 14.5\n3 50.3 -14.6\n4 50.4 14.7\n", TerritoryListRanges());
+    ASSERT_FALSE(detection);
+    EXPECT_EQ(detection.Error,
+        "body se znaménkem minus leží mimo území Česka a Slovenska (řádků mimo území: 2 z prvních 4; "
+        "záporná šířka je jižní, záporná délka západní)");
 }
 
 TEST(ListNames, TheOutputIsProposedBesideTheInput)

@@ -307,7 +307,7 @@ TEST(ShapefileRead, RecordThatIsNotAPointIsRefusedNotReadAsCoordinates)
             reader.Point(1);
             FAIL() << "read a record that is not a point";
         } catch (const InOutError& e) {
-            EXPECT_STREQ(e.what(), "Record 2 is not a point");
+            EXPECT_STREQ(e.what(), "záznam 2 není bod");
         }
         EXPECT_EQ(reader.Point(2).Y, 6.5);
     }

@@ -157,10 +157,9 @@ private slots:
         Start();
         // The layers hold the point before it, and the dialog says so.
         QCOMPARE(Recorded().Errors(),
-            QStringList { "Soubor GPX nelze přečíst: GPX line 3: <wpt> without the lon attribute.\n\nVrstvy "
-                          "teď obsahují "
-                          "1 bod před touto "
-                          "chybou, zbytek souboru nebyl převeden." });
+            QStringList { "Soubor GPX nelze přečíst: " + Path("vylet.gpx")
+                + ": řádek 3: <wpt> bez atributu lon.\n\nVrstvy teď obsahují 1 bod před touto chybou, zbytek "
+                  "souboru nebyl převeden." });
         QCOMPARE(QFileInfo(Path("vylet_wgs.shp")).size(), 100 + 28);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -286,7 +285,7 @@ private slots:
         QFile::remove(Path("body_wgs.dbf"));
         Choose(Path("body_wgs.shp"));
         QCOMPARE(Recorded().Plain(),
-            QStringList { "Tabulku atributů '" + Path("body_wgs.dbf") + "' nelze otevřít: File not found." });
+            QStringList { "Tabulku atributů nelze otevřít: " + Path("body_wgs.dbf") + ": File not found." });
         QCOMPARE(Find<QListWidget>(form, "LB")->count(), 7);
         QCOMPARE(EditText(form, "EnazevB"), QString("body_wgs"));
     }
@@ -320,7 +319,9 @@ private slots:
         QTest::mouseClick(Find<QRadioButton>(form, "RB_sc"), Qt::LeftButton);
         Choose(Path("body_jtsk.shp"));
         Start();
-        QCOMPARE(Recorded().Plain(), QStringList { "Tento shapefile není bodový!" });
+        QCOMPARE(Recorded().Plain().size(), 1);
+        QVERIFY(Recorded().Plain().at(0).startsWith(
+            Path("body_jtsk.shp") + ": Tento shapefile není bodový! Vrstva je typu MultiPoint (8)"));
         QCOMPARE(EditText(form, "CestaK"), QString());
         QCOMPARE(EditText(form, "CestaSHP"), QString());
         QCOMPARE(EditText(form, "EnazevB"), QString());
@@ -454,7 +455,8 @@ private slots:
         Choose(Path("missing.csv"));
         Start();
         QCOMPARE(Recorded().Errors(),
-            QStringList { "Chyba při práci se souborem: File not found.\n\nNic nebylo zapsáno." });
+            QStringList { "Chyba při práci se souborem: " + Path("missing.csv")
+                + ": File not found.\n\nNic nebylo zapsáno." });
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!windows->MainForm.DbfWgs->IsOpen);
     }
@@ -543,9 +545,9 @@ private slots:
         Choose(Path("spatny.csv"));
         Start();
         QCOMPARE(Recorded().Errors(),
-            QStringList { "Text není číslo: řádek 7: 'abc' is not a valid floating point value.\n\nVrstvy "
-                          "teď obsahují 2 body "
-                          "před touto chybou, zbytek souboru nebyl převeden." });
+            QStringList { "Text není číslo: " + Path("spatny.csv")
+                + ": řádek 7: zeměpisná šířka: 'abc' is not a valid floating point value.\n\nVrstvy teď "
+                  "obsahují 2 body před touto chybou, zbytek souboru nebyl převeden." });
 
         // Into a GeoPackage nothing is written: the transaction goes back.
         Recorded().Clear();
@@ -553,8 +555,9 @@ private slots:
         Choose(Path("spatny.csv"));
         Start();
         QCOMPARE(Recorded().Errors(),
-            QStringList { "Text není číslo: řádek 7: 'abc' is not a valid floating point value.\n\nNic "
-                          "nebylo zapsáno." });
+            QStringList { "Text není číslo: " + Path("spatny.csv")
+                + ": řádek 7: zeměpisná šířka: 'abc' is not a valid floating point value.\n\nNic nebylo "
+                  "zapsáno." });
         QVERIFY(!QFile::exists(Path("spatny.gpkg")));
     }
 

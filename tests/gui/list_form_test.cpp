@@ -291,7 +291,9 @@ private slots:
         QCOMPARE(failures->item(0)->text(),
             QString(
                 "řádek 2: 1002 7431x0.00 1043100.00 246.00 — text '7431x0.00' má za číslem ještě 'x0.00'"));
-        QVERIFY2(failures->item(1)->text().startsWith("řádek 5: 1005 743400.00 — bod nelze převést: "),
+        // The reader's own reason is Czech already: no lead before it.
+        QVERIFY2(failures->item(1)->text()
+                == "řádek 5: 1005 743400.00 — řádek má sloupců 2, rozložení jich potřebuje 4",
             qPrintable(failures->item(1)->text()));
     }
 
@@ -478,7 +480,7 @@ private slots:
         Click(form.get(), "BStart");
         QTRY_VERIFY(!form->Running());
         QCOMPARE(ReadFile(Path("body_tm33.txt")).split('\n').first(),
-            QByteArray("1001 5548522.614 460185.793 290.57 plot"));
+            QByteArray("1001 5548522.614 460185.793 290.570 plot"));
         forms->setCurrentIndex(0); // the remembered form back as the other cases expect it
     }
 
@@ -509,7 +511,7 @@ private slots:
         Click(form.get(), "BStart");
         QTRY_VERIFY(!form->Running());
         QCOMPARE(ReadFile(Path("tm_jtsk.txt")).split('\n').first(),
-            QByteArray("1001 741234.119 1043210.549 245.3 plot"));
+            QByteArray("1001 741234.119 1043210.549 245.300 plot"));
         forms->setCurrentIndex(0);
     }
 };

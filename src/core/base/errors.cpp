@@ -90,19 +90,63 @@ double StoreDouble(long double value)
     return stored;
 }
 
-std::string QuotedText(std::string_view text)
+namespace {
+
+// The text between apostrophes, control characters escaped; "..." inside
+// them when `cut`.
+std::string Quoted(std::string_view text, bool cut)
 {
     std::string quoted;
-    quoted.reserve(text.size() + 2);
+    quoted.reserve(text.size() + 5);
     quoted.push_back('\'');
     for (const char c : text) {
-        if (c == '\0')
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
             quoted.append("\\0");
-        else
+        } else if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            quoted.append("\\x");
+            quoted.push_back(kHex[byte >> 4]);
+            quoted.push_back(kHex[byte & 0xF]);
+        } else {
             quoted.push_back(c);
+        }
     }
+    if (cut)
+        quoted.append("...");
     quoted.push_back('\'');
     return quoted;
+}
+
+} // namespace
+
+std::string QuotedText(std::string_view text)
+{
+    const bool cut = text.size() > kQuotedBytes;
+    if (cut) {
+        std::size_t keep = kQuotedBytes;
+        // Back over continuation bytes to the start of the cut character.
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+            --keep;
+        text = text.substr(0, keep);
+    }
+    return Quoted(text, cut);
+}
+
+std::string QuotedName(std::string_view name)
+{
+    return Quoted(name, false);
+}
+
+std::string AboutFile(std::string_view path, std::string_view what)
+{
+    // A text that names the file already, from a step below, keeps it once.
+    if (what.size() > path.size() + 1 && what.starts_with(path) && what.substr(path.size(), 2) == ": ")
+        return std::string(what);
+    std::string text;
+    text.reserve(path.size() + 2 + what.size());
+    text.append(path).append(": ").append(what);
+    return text;
 }
 
 std::string WithFullStop(const std::string& message)

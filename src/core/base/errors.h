@@ -21,6 +21,7 @@
 //    point is transformed silently, so the refusal is an argument, not an
 //    exception.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,11 +110,23 @@ void CheckFloatingPointFlags();
 // rounding, and any failure of the step that computed the value, throws.
 double StoreDouble(long double value);
 
-// A text of the user's or of a file as a message quotes it: between
-// apostrophes, a NUL byte written as \0. Every message reaches the user as a
-// C string (what(), the error box, the standard error), which would end at
-// the NUL and hide the rest of the text.
+// A text of the user's or of a file as every message quotes it: between
+// apostrophes, at most kQuotedBytes of it (cut at a character boundary, "..."
+// inside the apostrophes telling that it goes on), control characters
+// escaped: a NUL as \0, the others as \xNN. A message reaches the user as a
+// C string on a terminal or in a window: a NUL would end it, an escape
+// sequence or a BEL would act on the terminal, and a token of megabytes
+// would bury the message.
+inline constexpr std::size_t kQuotedBytes = 40;
 std::string QuotedText(std::string_view text);
+// A name the user may have to type again (a path, a GeoPackage's layer), as
+// a message quotes it: whole, between apostrophes, control characters
+// escaped as QuotedText escapes them.
+std::string QuotedName(std::string_view name);
+
+// A message about a file: "body.dbf: File not found", the path as the user
+// gave it, then what is wrong (which may begin with the line or record).
+std::string AboutFile(std::string_view path, std::string_view what);
 
 // The message as the application's error box shows it: a full stop is
 // appended unless the text is empty or ends in a character at or below '.'.

@@ -228,6 +228,13 @@ std::string TooLongLineText(std::string_view line)
         + QuotedText(line.substr(0, kQuoted)) + "...";
 }
 
+std::string TooLongLineTextCzech(std::string_view line)
+{
+    constexpr std::size_t kQuoted = 40;
+    return "řádek je delší než " + std::to_string(kMaxLineBytes) + " bajtů, začíná "
+        + QuotedText(line.substr(0, kQuoted)) + "...";
+}
+
 void LineReader::Carry(const char* start, std::size_t length)
 {
     const std::size_t room = kMaxLineBytes + 1 - std::min(carried_.size(), kMaxLineBytes + 1);

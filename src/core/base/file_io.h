@@ -28,7 +28,7 @@ inline constexpr const char* kReadBeyondEndOfFile = "Read beyond end of file";
 // pipe, a device or the like.
 inline constexpr const char* kNotRegularFile = "Not a regular file";
 // Another run writes the same output; the text is followed by its path.
-inline constexpr const char* kOutputInUse = "Output in use by another conversion: ";
+inline constexpr const char* kOutputInUse = "do výstupu právě zapisuje jiný převod";
 
 // The longest line a line reader hands out whole: a longer one is read past
 // in constant memory and handed out as its first bytes, marked too long.
@@ -296,7 +296,7 @@ private:
 // program's own agreement: other programs do not look at it.
 class RunLock {
 public:
-    // Throws FileRefusal (kOutputInUse and the path) when another run holds
+    // Throws FileRefusal (the path and kOutputInUse) when another run holds
     // the lock, else InOutError with the reason the lock file cannot be made.
     explicit RunLock(const std::string& output);
     // The same without throwing: Failure() tells what kept the lock.
@@ -383,8 +383,11 @@ inline bool IsTooLongLine(std::string_view line)
 {
     return line.size() > kMaxLineBytes;
 }
-// The reason a too long line is a bad one, quoting its first bytes.
+// The reason a too long line is a bad one, quoting its first bytes; the
+// same in Czech, as the bulk conversions and lists tell it ("řádek je delší
+// než 1048576 bajtů, začíná '...'...").
 std::string TooLongLineText(std::string_view line);
+std::string TooLongLineTextCzech(std::string_view line);
 
 // Reads a text file or stream line by line, in large blocks and constant
 // memory per line. A line ends at a line feed, which it is handed out

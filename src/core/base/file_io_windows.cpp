@@ -577,7 +577,7 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
         if (const int failure = lock_->Failure(); failure != 0) {
             lock_.reset();
             if (failure == EWOULDBLOCK)
-                throw FileRefusal(kOutputInUse + path);
+                throw FileRefusal(AboutFile(path, kOutputInUse));
             if (exists && failure == EACCES) {
                 OpenStraight(target_);
                 return;
@@ -682,7 +682,7 @@ RunLock::RunLock(const std::string& output)
     : RunLock(output, std::nothrow)
 {
     if (failure_ == EWOULDBLOCK)
-        throw FileRefusal(kOutputInUse + output);
+        throw FileRefusal(AboutFile(output, kOutputInUse));
     if (failure_ != 0)
         ThrowInOutError(failure_);
 }
@@ -725,12 +725,26 @@ RunLock::~RunLock()
 
 OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
 {
-    for (const std::string& path : locked)
-        locks_.push_back(std::make_unique<RunLock>(path));
+    for (const std::string& path : locked) {
+        try {
+            locks_.push_back(std::make_unique<RunLock>(path));
+        } catch (const FileRefusal&) {
+            throw; // another run's lock, named with the output already
+        } catch (const InOutError& e) {
+            // A lock that cannot be made is the output's folder refusing it.
+            throw InOutError(AboutFile(path, e.what()));
+        }
+    }
     for (const std::string& path : paths)
         RemoveLeftNewBytes(path);
     for (const std::string& path : paths) {
-        files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        try {
+            files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        } catch (const FileRefusal& e) {
+            throw FileRefusal(AboutFile(path, e.what())); // which of the files refused the run
+        } catch (const InOutError& e) {
+            throw InOutError(AboutFile(path, e.what()));
+        }
         files_.back()->TakeFile().Close();
     }
 }

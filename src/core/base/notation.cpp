@@ -36,10 +36,6 @@ constexpr std::array<std::string_view, 6> kSecondMarks
 // š Š
 constexpr std::array<std::string_view, 4> kSh = { "\xC5\xA1", "\xC5\xA0", "\x9A", "\x8A" };
 
-// A refusal quotes no more than this many bytes of the text, and never cuts
-// a UTF-8 character.
-constexpr std::size_t kQuotedBytes = 24;
-
 // The territory of the Czech and Slovak grids in the surveyors' positive
 // coordinates, metres: how a pasted pair's order is told when its values
 // plainly say it.
@@ -66,12 +62,7 @@ bool IsAsciiLetter(char c)
 
 std::string Quote(std::string_view text)
 {
-    if (text.size() <= kQuotedBytes)
-        return QuotedText(text);
-    std::size_t cut = kQuotedBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return QuotedText(std::string(text.substr(0, cut)) + "...");
+    return QuotedText(text);
 }
 
 template <class T> Reading<T> Refused(std::string error)

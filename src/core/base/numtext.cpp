@@ -471,6 +471,19 @@ void AppendRealText(std::string& text, long double value)
     AppendDigits(text, value < 0.0L, d);
 }
 
+void AppendMetresText(std::string& text, double metres)
+{
+    char digits[64];
+    const auto written
+        = std::to_chars(digits, digits + sizeof digits, metres, std::chars_format::fixed, kMetreDecimals);
+    const char* begin = digits;
+    const char* end = written.ptr;
+    // A value that rounds to zero: "0.000", not "-0.000".
+    if (*begin == '-' && std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    text.append(begin, end);
+}
+
 void AppendRealText(std::string& text, double value)
 {
     Decimal d;

@@ -31,6 +31,11 @@ std::string RealToText(long double value);
 // widened, the faster.
 void AppendRealText(std::string& text, long double value);
 void AppendRealText(std::string& text, double value);
+// Metres as prevod-cli writes them, to the millimetre as surveyors' lists
+// do: three decimals after a '.' always ("-742771.440", "741300.000"), no
+// minus before a zero. The dialogs and --fields keep RealToText's text.
+inline constexpr int kMetreDecimals = 3;
+void AppendMetresText(std::string& text, double metres);
 // Toward zero; MathError "Invalid floating point operation" outside 64 bits.
 std::int64_t TruncToInteger(long double value);
 // Nearest, ties to even; MathError outside 64 bits.

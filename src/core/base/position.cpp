@@ -35,4 +35,22 @@ void CheckPosition(double latitude, double longitude)
         throw PositionError(LongitudeOutside("Longitude " + RealToText(longitude)));
 }
 
+std::string LatitudeOutsideCzech(std::string_view what)
+{
+    return std::string(what) + " leží mimo -90 až 90";
+}
+
+std::string LongitudeOutsideCzech(std::string_view what)
+{
+    return std::string(what) + " leží mimo -180 až 180";
+}
+
+void CheckPositionCzech(double latitude, double longitude)
+{
+    if (!IsLatitude(latitude))
+        throw PositionError(LatitudeOutsideCzech("zeměpisná šířka " + RealToText(latitude)));
+    if (!IsLongitude(longitude))
+        throw PositionError(LongitudeOutsideCzech("zeměpisná délka " + RealToText(longitude)));
+}
+
 } // namespace prevod

@@ -22,4 +22,10 @@ std::string LongitudeOutside(std::string_view what);
 // pass.
 void CheckPosition(double latitude, double longitude);
 
+// The same in Czech, as the bulk conversions and their dialog tell it:
+// "zeměpisná šířka 91 leží mimo -90 až 90", "<what> leží mimo -180 až 180".
+std::string LatitudeOutsideCzech(std::string_view what);
+std::string LongitudeOutsideCzech(std::string_view what);
+void CheckPositionCzech(double latitude, double longitude);
+
 } // namespace prevod

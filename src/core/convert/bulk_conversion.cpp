@@ -30,11 +30,20 @@ namespace prevod {
 namespace {
 
 // Where a table's own failure text (cdbf::LastError) becomes the user's
-// message.
-void ShowTableFailure(const cdbf& table, Notifier& messages)
+// message, after the table's path ("body.dbf: File not found.").
+void ShowTableFailure(const cdbf& table, const std::string& path, Notifier& messages)
 {
-    messages.ShowMessage(table.LastError);
+    messages.ShowMessage(AboutFile(path, table.LastError));
 }
+
+// A layer's main file that cannot be read where a point should be (cut
+// short, a record that is no point): what was written of the waypoint file
+// goes, since its points would end at a damage rather than at a point the
+// user can mend.
+class DamagedLayerError : public InOutError {
+public:
+    using InOutError::InOutError;
+};
 
 // The coordinate systems of the two layers in the ESRI form that shapefile
 // readers expect beside a layer: WGS 84 (EPSG:4326) and S-JTSK / Krovak East
@@ -106,7 +115,7 @@ bool CreateTable(cdbf& table, const FieldDefinition (&fields)[kFieldCount], cons
     }
     ok = ok && table.CreateFile(path) && table.OpenFile(path);
     if (!ok) {
-        ShowTableFailure(table, messages);
+        ShowTableFailure(table, path, messages);
         table.CloseFile();
     }
     return ok;
@@ -192,6 +201,10 @@ public:
         try {
             RequireRegularFile(csvPath_); // read more than once
             source.emplace(csvPath_);
+        } catch (const InOutError& e) {
+            throw FileRefusal(AboutFile(csvPath_, e.what()));
+        }
+        try {
             outputs.emplace(finalPaths, std::vector<std::string> { finalWgs.Main, finalJtsk.Main });
         } catch (const InOutError& e) {
             throw FileRefusal(e.what());
@@ -299,7 +312,7 @@ private:
     // Transforms a waypoint through `r` and makes the texts of its records.
     void ConvertWaypoint(struct TransformState& r, const Waypoint& w, bool utf8, Converted& c) const
     {
-        CheckPosition(w.Latitude, w.Longitude);
+        CheckPositionCzech(w.Latitude, w.Longitude);
         r.InputHeight = w.Height;
         WgsToJtsk(r, method_, w.Longitude, w.Latitude, w.Height);
         c.X = r.JtskX;
@@ -382,7 +395,12 @@ private:
         } catch (const OutsideTableError& e) {
             // Without its number the user could not find the point among
             // thousands; the points before it are written, so it is the next.
-            throw OutsideTableError(std::to_string(recordNumber_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError(
+                AboutFile(csvPath_, std::to_string(recordNumber_ + 1) + ". bod: " + e.what()));
+        } catch (const InOutError&) {
+            throw; // an output's failure, or a message that names its file
+        } catch (const Error&) {
+            RethrowAboutFile(csvPath_);
         }
         return recordNumber_;
     }
@@ -573,13 +591,17 @@ public:
             throw FileRefusal(NotWaypointOutputMessage(paths_.Csv));
         // Both checks come before the waypoint file is created, so a refused
         // layer never costs the user a file of that name they already have.
+        if (!layer_.IsShapefile()) {
+            messages_.ShowMessage(NotShapefileMessage(paths_.Layer));
+            return ConversionResult::Refused;
+        }
         if (!IsPointShapeType(layer_.ShapeType())) {
-            messages_.ShowMessage(kNotPointLayer);
+            messages_.ShowMessage(NotPointLayerMessage(paths_.Layer, layer_.ShapeType()));
             return ConversionResult::NotPointLayer;
         }
         const bool hasProjection = ReadProjection();
         if (const std::string refusal = LayerRefusal(crs_); !refusal.empty()) {
-            messages_.ShowMessage(refusal);
+            messages_.ShowMessage(AboutFile(ProjectionOfLayer(paths_.Layer), refusal));
             return ConversionResult::Refused;
         }
         if (!ChooseNameCoding())
@@ -607,7 +629,7 @@ private:
             RequireRegularFile(path);
             return PointLayerReader(path);
         } catch (const InOutError& e) {
-            throw FileRefusal(e.what());
+            throw FileRefusal(AboutFile(path, e.what()));
         }
     }
 
@@ -616,7 +638,20 @@ private:
         try {
             return WaypointSink(path, coding);
         } catch (const InOutError& e) {
-            throw FileRefusal(e.what());
+            throw FileRefusal(AboutFile(path, e.what()));
+        }
+    }
+
+    // Point k of the layer; a point the main file does not hold whole names
+    // the file and the record.
+    ShapePoint LayerPoint(std::int64_t k)
+    {
+        try {
+            return layer_.Point(k);
+        } catch (const InOutError& e) {
+            const std::string what = e.what();
+            throw DamagedLayerError(AboutFile(paths_.Layer,
+                what == kReadBeyondEndOfFile ? "záznam " + std::to_string(k + 1) + ": " + what : what));
         }
     }
 
@@ -691,9 +726,10 @@ private:
         constexpr double kNearOrigin = -1000.0;
         const std::int32_t records = table_.RecordCount;
         for (std::int32_t k = 0; k < records; ++k) {
-            const ShapePoint p = layer_.Point(k);
+            const ShapePoint p = LayerPoint(k);
             if (!(p.X <= kNearOrigin && p.Y <= kNearOrigin)) {
-                messages_.ShowMessage(NotJtskPointsMessage(k + 1, RealToText(p.X), RealToText(p.Y)));
+                messages_.ShowMessage(
+                    AboutFile(paths_.Layer, NotJtskPointsMessage(k + 1, RealToText(p.X), RealToText(p.Y))));
                 return false;
             }
         }
@@ -713,6 +749,13 @@ private:
             out.Close();
         } catch (const CancelledError&) {
             throw; // the sink goes without its file
+        } catch (const DamagedLayerError&) {
+            out.Discard();
+            throw;
+        } catch (const InOutError& e) {
+            // A write that failed ("Disk full"): the file it is about.
+            out.KeepWhatIsWritten(written_ > 0);
+            throw InOutError(AboutFile(paths_.Csv, e.what()));
         } catch (...) {
             // The waypoints converted so far stay, so that GPS software can
             // still import the file; a run that ended before the first one
@@ -776,7 +819,7 @@ private:
                 const std::string date(Trimmed(field(dateField_)));
                 record.Time = GpxTimeOfTexts(date, Trimmed(field(timeField_)));
             }
-            record.Point = layer_.Point(first - 1 + i);
+            record.Point = LayerPoint(first - 1 + i);
             record.Number = first + i;
             ++block.count;
         }
@@ -951,7 +994,7 @@ bool OpenTable(cdbf& table, const std::string& path, Notifier& messages)
 {
     if (table.OpenFile(path, cdbf::Access::Read))
         return true;
-    ShowTableFailure(table, messages);
+    ShowTableFailure(table, path, messages);
     return false;
 }
 
@@ -977,9 +1020,37 @@ std::string NoWaypointsMessage(const std::string& path, bool gzip)
         + " není žádný bod: ani řádek bodu CSV (začíná \"W,\"), ani bod GPX (wpt, rtept, trkpt).";
 }
 
+std::string NoOutputNameMessage(const std::string& input)
+{
+    return AboutFile(input,
+        "název výstupu se odvozuje ze jména souboru po první tečku (z body.csv je body), a toto jméno tečku "
+        "nemá.");
+}
+
+std::string NotShapefileMessage(const std::string& path)
+{
+    return AboutFile(path,
+        "není hlavní soubor shapefile (.shp): nezačíná jeho hlavičkou, kódem souboru 9994 a 100 bajty "
+        "hlavičky");
+}
+
+std::string NotPointLayerMessage(const std::string& path, std::int32_t shapeType)
+{
+    const std::string_view name = ShapeTypeName(shapeType);
+    std::string what = std::string(kNotPointLayer) + " Vrstva je typu "
+        + (name.empty() ? "neznámého" : std::string(name)) + " (" + std::to_string(shapeType) + ")";
+    if (name.starts_with("MultiPoint"))
+        what += ": jeden její prvek, s jedním záznamem tabulky a jedním jménem, drží několik bodů, kdežto "
+                "bod GPS má jméno své. Rozdělte ji na jednotlivé body (v QGIS \"Multipart to "
+                "singleparts\") a převeďte tu vrstvu.";
+    else
+        what += "; převádějí se vrstvy typu Point, PointZ a PointM.";
+    return AboutFile(path, what);
+}
+
 std::string ForeignCrsMessage(const std::string& name)
 {
-    return "Vrstva je v souřadnicovém systému " + name
+    return "Vrstva je v souřadnicovém systému " + QuotedText(name)
         + ", který program nepřevádí. Převede vrstvu v S-JTSK nebo v zeměpisných souřadnicích WGS84 či "
           "ETRS89.";
 }

@@ -217,6 +217,16 @@ bool OpenLayerTable(cdbf& table, const std::string& layer, Notifier& messages);
 // file is compressed.
 std::string NoWaypointsMessage(const std::string& path, bool gzip);
 
+// The refusal of an input whose file name has no '.', so that no output name
+// can be proposed from it.
+std::string NoOutputNameMessage(const std::string& input);
+
+// The refusal of a file named as a layer's main file that is no shapefile.
+std::string NotShapefileMessage(const std::string& path);
+// The refusal of a layer of another shape type than points: kNotPointLayer,
+// the type, and what to do with a multipoint layer.
+std::string NotPointLayerMessage(const std::string& path, std::int32_t shapeType);
+
 // The refusal of a layer in a coordinate system the program does not convert,
 // named as the .prj names it.
 std::string ForeignCrsMessage(const std::string& name);

@@ -77,7 +77,13 @@ public:
     ConversionResult Run()
     {
         RefuseOutputOverInputs(paths_.GeoPackage, { paths_.Csv });
-        WaypointSource source(paths_.Csv);
+        std::optional<WaypointSource> opened;
+        try {
+            opened.emplace(paths_.Csv);
+        } catch (const InOutError& e) {
+            throw FileRefusal(AboutFile(paths_.Csv, e.what()));
+        }
+        WaypointSource& source = *opened;
         utf8_ = source.NamesInUtf8();
         // A file without a waypoint is told, as for shapefiles, before the
         // GeoPackage is opened.
@@ -87,17 +93,30 @@ public:
             return ConversionResult::Refused;
         }
         // With threads to spare the index is packed beside the writing.
-        GeoPackageWriter writer(paths_.GeoPackage,
-            WorkersFor(threads_) > 0 ? GeoPackageWriter::IndexPacking::Beside
-                                     : GeoPackageWriter::IndexPacking::OnCaller);
-        wgs_ = writer.AddLayer({ paths_.WgsLayer, kEpsgWgs84, kWgsFields });
-        jtsk_ = writer.AddLayer({ paths_.JtskLayer, kEpsgJtskEastNorth, kJtskFields });
+        // Nothing is written until the commit: a GeoPackage that cannot be
+        // opened, made or locked for writing refuses the run.
+        std::optional<GeoPackageWriter> opening;
+        try {
+            opening.emplace(paths_.GeoPackage,
+                WorkersFor(threads_) > 0 ? GeoPackageWriter::IndexPacking::Beside
+                                         : GeoPackageWriter::IndexPacking::OnCaller);
+            wgs_ = opening->AddLayer({ paths_.WgsLayer, kEpsgWgs84, kWgsFields });
+            jtsk_ = opening->AddLayer({ paths_.JtskLayer, kEpsgJtskEastNorth, kJtskFields });
+        } catch (const InOutError& e) {
+            throw FileRefusal(e.what());
+        }
+        GeoPackageWriter& writer = *opening;
         try {
             ConvertInOrder(source, writer);
         } catch (const OutsideTableError& e) {
             // Without its number the user could not find the point among
             // thousands; the points before it went through, so it is the next.
-            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError(
+                AboutFile(paths_.Csv, std::to_string(written_ + 1) + ". bod: " + e.what()));
+        } catch (const InOutError&) {
+            throw; // the GeoPackage's failure, which names it
+        } catch (const Error&) {
+            RethrowAboutFile(paths_.Csv);
         }
         source.Close();
         writer.Commit();
@@ -119,7 +138,14 @@ private:
     {
         slot.Parse();
         const Waypoint& w = slot.Point;
-        TransformWaypoint(r, paths_.Method, w);
+        try {
+            TransformWaypoint(r, paths_.Method, w);
+        } catch (const PositionError& e) {
+            // Named by its line, as a line that is no number; GPX names its own.
+            if (slot.LineNumber == 0)
+                throw;
+            throw PositionError("řádek " + std::to_string(slot.LineNumber) + ": " + e.what());
+        }
         c.X = r.JtskX;
         c.Y = r.JtskY;
         c.Height = r.OutputHeight;
@@ -191,7 +217,15 @@ public:
         const std::optional<GeoPackageLayer> layer = FindLayer();
         if (!layer)
             return refusal_;
-        WaypointSink out(paths_.Csv, NameCoding::Utf8);
+        std::optional<WaypointSink> opened;
+        try {
+            opened.emplace(paths_.Csv, NameCoding::Utf8);
+        } catch (const FileRefusal& e) {
+            throw FileRefusal(AboutFile(paths_.Csv, e.what()));
+        } catch (const InOutError& e) {
+            throw FileRefusal(AboutFile(paths_.Csv, e.what()));
+        }
+        WaypointSink& out = *opened;
         // A GPX file also takes the height, date and time fields.
         std::vector<int> further;
         if (out.IsGpx()) {
@@ -213,7 +247,15 @@ public:
             throw; // the sink goes without its file
         } catch (const OutsideTableError& e) {
             out.KeepWhatIsWritten(written_ > 0);
-            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError("GeoPackage " + QuotedName(paths_.GeoPackage) + ", vrstva "
+                + QuotedName(paths_.Layer) + ": " + std::to_string(written_ + 1) + ". bod: " + e.what());
+        } catch (const GeoPackageError&) {
+            out.KeepWhatIsWritten(written_ > 0);
+            throw; // names the GeoPackage
+        } catch (const InOutError& e) {
+            // A write that failed ("Disk full"): the file it is about.
+            out.KeepWhatIsWritten(written_ > 0);
+            throw InOutError(AboutFile(paths_.Csv, e.what()));
         } catch (...) {
             // The waypoints converted so far stay, as in the shapefile
             // direction, so that GPS software can still import them.
@@ -229,32 +271,32 @@ private:
     // The layer asked for, when it is one this conversion takes.
     std::optional<GeoPackageLayer> FindLayer()
     {
-        const std::string file = QuotedText(paths_.GeoPackage);
+        const std::string file = QuotedName(paths_.GeoPackage);
         for (const GeoPackageLayer& layer : reader_.Layers()) {
             if (!EqualIgnoringAsciiCase(layer.Name, paths_.Layer))
                 continue;
             if (!EqualIgnoringAsciiCase(layer.GeometryType, "POINT")) {
                 messages_.ShowMessage(
-                    "Vrstva " + QuotedText(layer.Name) + " není bodová (" + layer.GeometryType + ")");
+                    "Vrstva " + QuotedName(layer.Name) + " není bodová (" + layer.GeometryType + ")");
                 refusal_ = ConversionResult::NotPointLayer;
                 return std::nullopt;
             }
             system_ = LayerCrs(layer);
             if (system_.System == nullptr) {
-                messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + " je v " + LayerCrsText(layer)
+                messages_.ShowMessage("Vrstva " + QuotedName(layer.Name) + " je v " + LayerCrsText(layer)
                     + ", který program nepřevádí; převést lze body v systémech, které zná (prevod-cli "
                       "--help)");
                 refusal_ = ConversionResult::Refused;
                 return std::nullopt;
             }
             if (system_.System->Refusal != nullptr) {
-                messages_.ShowMessage("Vrstva " + QuotedText(layer.Name) + ": " + system_.System->Refusal);
+                messages_.ShowMessage("Vrstva " + QuotedName(layer.Name) + ": " + system_.System->Refusal);
                 refusal_ = ConversionResult::Refused;
                 return std::nullopt;
             }
             return layer;
         }
-        messages_.ShowMessage("V GeoPackage " + file + " není vrstva " + QuotedText(paths_.Layer));
+        messages_.ShowMessage("V GeoPackage " + file + " není vrstva " + QuotedName(paths_.Layer));
         refusal_ = ConversionResult::TableFailed;
         return std::nullopt;
     }
@@ -279,8 +321,8 @@ private:
         if (!features_->Next(feature_))
             return false;
         if (feature_.Point.Empty)
-            throw GeoPackageError("GeoPackage " + QuotedText(paths_.GeoPackage) + ", vrstva "
-                + QuotedText(paths_.Layer) + ", prvek " + std::to_string(feature_.Id) + ": prvek nemá bod");
+            throw GeoPackageError("GeoPackage " + QuotedName(paths_.GeoPackage) + ", vrstva "
+                + QuotedName(paths_.Layer) + ", prvek " + std::to_string(feature_.Id) + ": prvek nemá bod");
         Record& record = block.NextSlot();
         record.Id = feature_.Id;
         record.X = feature_.Point.X;

@@ -82,7 +82,7 @@ std::string ReadStart(const std::string& path, std::size_t bytes)
 void AppendMetres(std::string& out, double value, DecimalMark mark)
 {
     const std::size_t start = out.size();
-    AppendRealText(out, value);
+    AppendMetresText(out, value);
     if (mark == DecimalMark::Comma)
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', ',');
 }
@@ -173,8 +173,8 @@ public:
     {
         SplitListLine(line, layout_.Separator, cells_, ListLinePrefix(line, number));
         if (cells_.size() < needed_) {
-            throw Error(
-                std::to_string(needed_) + " columns expected, found " + std::to_string(cells_.size()));
+            throw Error("řádek má sloupců " + std::to_string(cells_.size()) + ", rozložení jich potřebuje "
+                + std::to_string(needed_));
         }
         ClearFloatingPointFlags();
         const double height = height_ ? ReadMetresCell(line, *height_) : 0.0;
@@ -196,7 +196,7 @@ public:
             const double longitude = StoreDouble(position.Value->Longitude);
             if (!anywhere_)
                 geo::CheckTerritory(geo::PointSystem::Wgs, latitude, longitude);
-            CheckPosition(latitude, longitude);
+            CheckPositionCzech(latitude, longitude);
             WgsToJtsk(record_, method_, longitude, latitude, height);
             const bool yx = form_ == ListOutputForm::JtskYX;
             first = yx ? -record_.JtskX : record_.JtskX;
@@ -490,7 +490,8 @@ void ConvertBlock(ListBlock& block, const ListLayout& layout, LineConverter& con
         if (IsTooLongLine(line)) {
             // Wherever it stands: a header or a comment that long is no list's.
             constexpr std::size_t kShown = 40;
-            block.failures.push_back({ number, std::string(line.substr(0, kShown)), TooLongLineText(line) });
+            block.failures.push_back(
+                { number, std::string(line.substr(0, kShown)), TooLongLineTextCzech(line) });
             continue;
         }
         if (number < layout.FirstPointLine) {
@@ -689,9 +690,9 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
     }
     if (inspection.Detection && form && !FormFitsInput(*form, inspection.Detection.Layout->Kind)) {
         inspection.Detection = { std::nullopt,
-            IsGeographic(*form)
-                ? "the list holds latitudes and longitudes; it converts to S-JTSK (jtsk, jtsk-yx)"
-                : "the list holds S-JTSK coordinates already; it converts to WGS84 (wgs, wgs-dms)" };
+            IsGeographic(*form) ? "seznam má zeměpisné šířky a délky, převádí se do S-JTSK"
+                                : "seznam má souřadnice S-JTSK, převádí se do WGS84",
+            IsGeographic(*form) ? ListHint::ToJtsk : ListHint::ToWgs };
     }
     return inspection;
 }
@@ -699,7 +700,7 @@ ListInspection InspectList(const std::string& input, const ListLayoutOverrides& 
 std::string DescribeList(const ListInspection& inspection, TransformMethod method)
 {
     if (!inspection.Detection)
-        return "cannot tell the layout: " + inspection.Detection.Error + "\n";
+        return "rozložení seznamu nelze určit: " + inspection.Detection.Error + "\n";
     const ListLayout& layout = *inspection.Detection.Layout;
     std::string text;
     text += "separator: " + std::string(SeparatorName(layout.Separator)) + "\n";
@@ -789,12 +790,15 @@ ListResult RunList(const std::string& input, const ListLayout& layout, ListOutpu
         RunInSequence<ListBlock>(
             fill, [&](int, ListBlock& block) { ConvertBlock(block, layout, converter, points); }, drain);
     } else {
+        // The calling thread, which reads, writes and converts while it
+        // waits, is one of the threads asked for.
+        const int workers = threads - 1;
         std::vector<std::unique_ptr<LineConverter>> converters;
-        for (int i = 0; i <= threads; ++i) // + the calling thread
+        for (int i = 0; i <= workers; ++i) // + the calling thread
             converters.push_back(
                 std::make_unique<LineConverter>(layout, form, options.Method, options.Anywhere, fields));
         RunInOrder<ListBlock>(
-            threads, BlocksInFlight(threads), fill,
+            workers, BlocksInFlight(workers), fill,
             [&](int worker, ListBlock& block) {
                 ConvertBlock(block, layout, *converters[static_cast<std::size_t>(worker)], points);
             },

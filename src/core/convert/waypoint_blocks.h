@@ -145,7 +145,7 @@ struct WaypointSlot {
     void Parse()
     {
         if (Unparsed && IsTooLongLine(Line))
-            throw ConvertError("řádek " + std::to_string(LineNumber) + ": " + TooLongLineText(Line));
+            throw ConvertError("řádek " + std::to_string(LineNumber) + ": " + TooLongLineTextCzech(Line));
         if (Unparsed)
             ParseWaypointLine(Line, LineNumber, Point);
         Unparsed = false;
@@ -167,12 +167,31 @@ inline bool IsGzip(const std::string& path)
     }
 }
 
+// The error being handled, of its own type, with the path before its text:
+// a bad line of a waypoint file ("body.csv: řádek 8: ..."). Called in a catch
+// block.
+[[noreturn]] inline void RethrowAboutFile(const std::string& path)
+{
+    try {
+        throw;
+    } catch (const ConvertError& e) {
+        throw ConvertError(AboutFile(path, e.what()));
+    } catch (const MathError& e) {
+        throw MathError(AboutFile(path, e.what()));
+    } catch (const PositionError& e) {
+        throw PositionError(AboutFile(path, e.what()));
+    } catch (const GpxError& e) {
+        throw GpxError(AboutFile(path, e.what()));
+    }
+}
+
 // The waypoints of the file the user chose: a GPX file when its content
 // says so (a gpx root element, whatever the file is called), else a waypoint
 // CSV file. Everything after the reader is shared.
 class WaypointSource {
 public:
     explicit WaypointSource(const std::string& path)
+        : path_(path)
     {
         // Any XML is read as GPX: what is not an accepted GPX is refused
         // with the reason, not read as a waypoint file without waypoints.
@@ -191,7 +210,13 @@ public:
     // file holds none.
     bool HasWaypoints()
     {
-        ahead_ = Read(first_);
+        try {
+            ahead_ = Read(first_);
+        } catch (const InOutError&) {
+            throw;
+        } catch (const Error&) {
+            RethrowAboutFile(path_);
+        }
         return ahead_;
     }
 
@@ -241,6 +266,7 @@ private:
         return true;
     }
 
+    std::string path_; // for the messages of a fault found in reading ahead
     std::optional<WaypointReader> csv_;
     std::optional<GpxReader> gpx_;
     bool utf8_ = false;
@@ -357,6 +383,18 @@ public:
         }
     }
 
+    // After a damaged input: nothing of what was written stays.
+    void Discard() noexcept
+    {
+        if (gpx_) {
+            gpx_->Discard();
+            gpx_.reset();
+        } else {
+            csv_->Discard();
+            csv_.reset();
+        }
+    }
+
 private:
     NameCoding coding_;
     const bool isGpx_; // read by workers while the calling thread writes
@@ -381,7 +419,7 @@ inline void TallyOutside(OutsideTerritory& outside, const WaypointSlot& w, std::
 // PositionError.
 inline void TransformWaypoint(struct TransformState& r, TransformMethod method, const Waypoint& w)
 {
-    CheckPosition(w.Latitude, w.Longitude);
+    CheckPositionCzech(w.Latitude, w.Longitude);
     r.InputHeight = w.Height;
     WgsToJtsk(r, method, w.Longitude, w.Latitude, w.Height);
 }

@@ -113,7 +113,7 @@ constexpr const char* kTablesNamingLayers[]
 
 std::string FileName(const std::string& path)
 {
-    return QuotedText(path);
+    return QuotedName(path);
 }
 
 std::string NotSqliteText(const std::string& path)
@@ -976,12 +976,12 @@ int GeoPackageWriter::AddLayer(const PointLayerSpec& definition)
             const bool features = existing.Text(1) == "features";
             existing.Reset();
             if (!features)
-                throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka " + QuotedText(table)
+                throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka " + QuotedName(table)
                     + ", která není vrstvou prvků; nepřepíšu ji");
             DropLayer(table);
         } else if (database_->HasTable(definition.Name)) {
             throw GeoPackageError("V GeoPackage " + FileName(path_) + " je tabulka "
-                + QuotedText(definition.Name) + ", která není vrstvou prvků; nepřepíšu ji");
+                + QuotedName(definition.Name) + ", která není vrstvou prvků; nepřepíšu ji");
         }
         // An index left without its layer would block the name.
         database_->Execute(
@@ -1264,7 +1264,7 @@ bool GeoPackageFeatureReader::Next(GeoPackageFeature& feature)
                 feature.Point = ReadPointBlob(statement_.Blob(1));
             } catch (const GeoPackageError& e) {
                 throw GeoPackageError("GeoPackage " + FileName(reader_.Path()) + ", vrstva "
-                    + QuotedText(layer_) + ", prvek " + std::to_string(feature.Id) + ": " + e.what());
+                    + QuotedName(layer_) + ", prvek " + std::to_string(feature.Id) + ": " + e.what());
             }
         }
         if (hasField_)

@@ -1,5 +1,6 @@
 #include "core/formats/gpx.h"
 
+#include "core/base/errors.h"
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 
@@ -114,16 +115,13 @@ std::optional<double> GpxNumber(std::string_view text)
 
 std::string LineText(std::int64_t line)
 {
-    return "GPX line " + std::to_string(line) + ": ";
+    return "řádek " + std::to_string(line) + ": ";
 }
 
 // A text of the file quoted in a message, cut short should it be long.
 std::string Quoted(std::string_view text)
 {
-    constexpr std::size_t kMaxQuoted = 40;
-    if (text.size() <= kMaxQuoted)
-        return "'" + std::string(text) + "'";
-    return "'" + Utf8Prefix(text, kMaxQuoted) + "...'";
+    return QuotedText(text);
 }
 
 std::string NotANumber(std::string_view what, std::string_view text)
@@ -443,14 +441,14 @@ public:
         XML_SetUserData(p, this);
         XML_SetStartDoctypeDeclHandler(
             p, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-                static_cast<Parser*>(data)->Fail("a DOCTYPE declaration is refused; a GPX file needs none");
+                static_cast<Parser*>(data)->Fail("deklarace DOCTYPE se odmítá, soubor GPX ji nepotřebuje");
             });
         // Unreachable while every DOCTYPE is refused; kept so that no entity
         // declaration is ever taken in should that rule change.
         XML_SetEntityDeclHandler(p,
             [](void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
                 const XML_Char*,
-                const XML_Char*) { static_cast<Parser*>(data)->Fail("an entity declaration is refused"); });
+                const XML_Char*) { static_cast<Parser*>(data)->Fail("deklarace entity se odmítá"); });
         XML_SetElementHandler(
             p,
             [](void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -509,7 +507,8 @@ private:
             // time by the square of its length, and memory by its length.
             // Between calls the index is where the unfinished token starts.
             FailAt(expat_.Line(),
-                "a tag, comment or other markup longer than " + std::to_string(kMaxTokenBytes) + " bytes");
+                "značka, komentář nebo jiný zápis XML delší než " + std::to_string(kMaxTokenBytes)
+                    + " bajtů");
             done_ = true;
         }
         if (last)
@@ -537,7 +536,7 @@ private:
         const std::string_view local = LocalName(name, uri);
         if (depth_ == 1) {
             if (local != "gpx")
-                return Fail("the root element is <" + std::string(local) + ">, not <gpx>");
+                return Fail("kořenový prvek je <" + std::string(local) + ">, ne <gpx>");
             gpxNamespace_.assign(uri);
             return;
         }
@@ -621,19 +620,19 @@ private:
                 lonText = a[1];
         }
         if (latText == nullptr)
-            return Fail(std::string(elementName) + " without the lat attribute");
+            return Fail(std::string(elementName) + " bez atributu lat");
         if (lonText == nullptr)
-            return Fail(std::string(elementName) + " without the lon attribute");
+            return Fail(std::string(elementName) + " bez atributu lon");
         const std::optional<double> lat = GpxNumber(latText);
         if (!lat)
             return Fail(NotANumber("lat", latText));
         if (!IsLatitude(*lat))
-            return Fail(LatitudeOutside("lat " + Quoted(latText)));
+            return Fail(LatitudeOutsideCzech("lat " + Quoted(latText)));
         const std::optional<double> lon = GpxNumber(lonText);
         if (!lon)
             return Fail(NotANumber("lon", lonText));
         if (!IsLongitude(*lon))
-            return Fail(LongitudeOutside("lon " + Quoted(lonText)));
+            return Fail(LongitudeOutsideCzech("lon " + Quoted(lonText)));
 
         inPoint_ = true;
         pointDepth_ = depth_;
@@ -693,7 +692,7 @@ private:
             if (time.empty())
                 break;
             if (text_.size() > kMaxTextBytes || !GpxTimeTexts(time, w.Date, w.Time))
-                return FailAt(fieldLine_, "time " + Quoted(time) + " is not an ISO 8601 date and time");
+                return FailAt(fieldLine_, "time " + Quoted(time) + " není datum a čas podle ISO 8601");
             break;
         }
         case Field::None:
@@ -906,6 +905,11 @@ void GpxWriter::Abandon() noexcept
         }
     }
     target_.KeepWhatIsWritten(whole);
+}
+
+void GpxWriter::Discard() noexcept
+{
+    target_.Discard();
 }
 
 } // namespace prevod

@@ -18,15 +18,17 @@
 namespace prevod {
 
 // A GPX file that cannot be read. The text names the line of the file and
-// what is wrong, in the platform's English like the other failure texts:
-//   "GPX line 7: not well-formed (invalid token)"   (expat's own text)
-//   "GPX line 1: the root element is <kml>, not <gpx>"
-//   "GPX line 2: a DOCTYPE declaration is refused; a GPX file needs none"
-//   "GPX line 5: <wpt> without the lat attribute"
-//   "GPX line 5: lat '50,1' is not a valid floating point value"
-//   "GPX line 5: lat '91' lies outside -90 to 90"   (lon: -180 to 180)
-//   "GPX line 6: ele 'high' is not a valid floating point value"
-//   "GPX line 7: time '2024-13-01T00:00:00Z' is not an ISO 8601 date and time"
+// what is wrong, in Czech as the bulk conversions tell it (expat's own text
+// and the conversion error stay as they are); the conversion puts the file
+// before it:
+//   "řádek 7: not well-formed (invalid token)"   (expat's own text)
+//   "řádek 1: kořenový prvek je <kml>, ne <gpx>"
+//   "řádek 2: deklarace DOCTYPE se odmítá, soubor GPX ji nepotřebuje"
+//   "řádek 5: <wpt> bez atributu lat"
+//   "řádek 5: lat '50,1' is not a valid floating point value"
+//   "řádek 5: lat '91' leží mimo -90 až 90"   (lon: -180 až 180)
+//   "řádek 6: ele 'high' is not a valid floating point value"
+//   "řádek 7: time '2024-13-01T00:00:00Z' není datum a čas podle ISO 8601"
 class GpxError : public Error {
 public:
     using Error::Error;
@@ -150,6 +152,9 @@ public:
     // closing tag, so that it is well formed, unless a write failed (a full
     // disk): then no file is left. Never throws.
     void Abandon() noexcept;
+    // After an error in what was read: no file is left of what was written,
+    // an earlier file of the name stays as it was.
+    void Discard() noexcept;
 
 private:
     OutputFile target_;

@@ -1,5 +1,6 @@
 #include "core/formats/point_list.h"
 
+#include "core/base/errors.h"
 #include "core/base/text_encoding.h"
 
 #include <algorithm>
@@ -227,7 +228,33 @@ bool LooksLikeHeightTitle(std::string_view title, ListCodePage codePage)
 
 std::string ColumnNumbers(std::size_t a, std::size_t b)
 {
-    return "columns " + std::to_string(a + 1) + " and " + std::to_string(b + 1);
+    return std::to_string(a + 1) + " a " + std::to_string(b + 1);
+}
+
+// A role as the messages name it.
+std::string_view CzechRoleName(ColumnRole role)
+{
+    switch (role) {
+    case ColumnRole::Other:
+        return "ponechaný sloupec";
+    case ColumnRole::Number:
+        return "číslo bodu";
+    case ColumnRole::Latitude:
+        return "zeměpisná šířka";
+    case ColumnRole::Longitude:
+        return "zeměpisná délka";
+    case ColumnRole::SurveyY:
+        return "S-JTSK Y";
+    case ColumnRole::SurveyX:
+        return "S-JTSK X";
+    case ColumnRole::OwnX:
+        return "S-JTSK X (záporné)";
+    case ColumnRole::OwnY:
+        return "S-JTSK Y (záporné)";
+    case ColumnRole::Height:
+        return "výška";
+    }
+    return "";
 }
 
 struct Candidate {
@@ -297,10 +324,16 @@ std::vector<Pair> PairsOfFits(const std::vector<unsigned>& fits)
 
 // The letters of a pair decide a hemisphere only together (an S with V is
 // sever, with E south): most lines must still lie in the territory.
-bool InTerritoryWithTheirLetters(
+// Why the pair's points lie outside the Czech and Slovak territory in more
+// than a quarter of the lines; empty when they do not. The reason is what the
+// lines hold: hemisphere letters, or a minus sign, or plain values elsewhere.
+std::string OutsideTerritoryReason(
     const std::vector<SampleLine>& lines, const Pair& pair, DecimalMark mark, const ListValueRanges& ranges)
 {
     std::size_t inside = 0;
+    std::size_t read = 0;
+    bool letters = false;
+    bool minus = false;
     std::string joinedA, joinedB;
     for (const SampleLine& line : lines) {
         const auto angle = [&](const Candidate& c, std::string& joined) {
@@ -312,12 +345,29 @@ bool InTerritoryWithTheirLetters(
         const Reading<AngleText> b = angle(pair.Second, joinedB);
         if (!a || !b)
             continue;
+        ++read;
         const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
         if (position && Within(position.Value->Latitude, ranges.Latitude)
-            && Within(position.Value->Longitude, ranges.Longitude))
+            && Within(position.Value->Longitude, ranges.Longitude)) {
             ++inside;
+            continue;
+        }
+        for (const AngleText* t : { &*a.Value, &*b.Value }) {
+            letters = letters || t->Mark != HemisphereMark::None;
+            minus = minus || t->Degrees < 0;
+        }
     }
-    return inside > 0 && inside * 4 >= lines.size() * 3;
+    if (inside > 0 && inside * 4 >= lines.size() * 3)
+        return {};
+    const std::string count
+        = "řádků mimo území: " + std::to_string(read - inside) + " z prvních " + std::to_string(lines.size());
+    if (letters)
+        return "písmena polokoulí kladou body mimo území Česka a Slovenska (" + count
+            + "; S u E nebo W je jih)";
+    if (minus)
+        return "body se znaménkem minus leží mimo území Česka a Slovenska (" + count
+            + "; záporná šířka je jižní, záporná délka západní)";
+    return "body leží mimo území Česka a Slovenska (" + count + ")";
 }
 
 // Degrees to two places, metres as whole kilometres with a space between
@@ -350,13 +400,15 @@ std::string MetresText(double metres)
 }
 
 // "a latitude 47.67-51.13 and a longitude 11.94-22.69, or S-JTSK Y ..."
-std::string RangesText(const ListValueRanges& r, std::string_view conjunction)
+// The territory's values as a refusal names them; `pair`: of two columns
+// together ("šířku ... a délku ..."), else of any column ("... ani ...").
+std::string RangesText(const ListValueRanges& r, bool pair)
 {
     const auto range
         = [](std::string (*text)(double), ListValueRange v) { return text(v.Min) + "-" + text(v.Max); };
-    return "a latitude " + range(DegreesText, r.Latitude) + " " + std::string(conjunction) + " a longitude "
-        + range(DegreesText, r.Longitude) + ", or S-JTSK Y " + range(MetresText, r.SurveyY) + " "
-        + std::string(conjunction) + " X " + range(MetresText, r.SurveyX) + " (positive or negative)";
+    return "zeměpisnou šířku " + range(DegreesText, r.Latitude) + (pair ? " a" : " ani") + " délku "
+        + range(DegreesText, r.Longitude) + ", ani S-JTSK Y " + range(MetresText, r.SurveyY)
+        + (pair ? " a" : " či") + " X " + range(MetresText, r.SurveyX) + " (kladné nebo záporné)";
 }
 
 std::string AmbiguityOf(const std::vector<Pair>& pairs)
@@ -366,14 +418,13 @@ std::string AmbiguityOf(const std::vector<Pair>& pairs)
     const std::size_t a1 = std::min(a.First.Cell, a.Second.Cell), a2 = std::max(a.First.Cell, a.Second.Cell);
     const std::size_t b1 = std::min(b.First.Cell, b.Second.Cell), b2 = std::max(b.First.Cell, b.Second.Cell);
     if (a1 == b1 && a2 == b2 && a.Kind == b.Kind)
-        return ColumnNumbers(a1, a2) + " could each be " + std::string(RoleName(a.First.Role)) + " or "
-            + std::string(RoleName(a.Second.Role));
-    return "the coordinates could be in " + ColumnNumbers(a1, a2) + " (" + std::string(RoleName(a.First.Role))
-        + ", " + std::string(RoleName(a.Second.Role)) + ") or in " + ColumnNumbers(b1, b2) + " ("
-        + std::string(RoleName(b.First.Role)) + ", " + std::string(RoleName(b.Second.Role)) + ")";
+        return "sloupce " + ColumnNumbers(a1, a2) + " mohou být každý "
+            + std::string(CzechRoleName(a.First.Role)) + " i " + std::string(CzechRoleName(a.Second.Role));
+    return "souřadnice mohou být ve sloupcích " + ColumnNumbers(a1, a2) + " ("
+        + std::string(CzechRoleName(a.First.Role)) + ", " + std::string(CzechRoleName(a.Second.Role))
+        + ") i ve sloupcích " + ColumnNumbers(b1, b2) + " (" + std::string(CzechRoleName(b.First.Role)) + ", "
+        + std::string(CzechRoleName(b.Second.Role)) + ")";
 }
-
-constexpr std::string_view kGiveColumns = "; give the columns (--columns)";
 
 std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& columns, std::string& error)
 {
@@ -385,7 +436,7 @@ std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& column
     const int survey = n(ColumnRole::SurveyY) + n(ColumnRole::SurveyX);
     const int own = n(ColumnRole::OwnX) + n(ColumnRole::OwnY);
     if (n(ColumnRole::Height) > 1) {
-        error = "one height column at most";
+        error = "výška může být nejvýše v jednom sloupci";
         return std::nullopt;
     }
     if (geographic > 0 && survey + own == 0 && n(ColumnRole::Latitude) == 1 && n(ColumnRole::Longitude) == 1)
@@ -398,8 +449,8 @@ std::optional<ListInputKind> KindOfColumns(const std::vector<ListColumn>& column
     if (named > 0 && geographic + survey + own == 0 && n(ColumnRole::FirstOfSystem) == 1
         && n(ColumnRole::SecondOfSystem) == 1)
         return ListInputKind::NamedSystem;
-    error = "the columns need one latitude and one longitude (lat, lon), or S-JTSK Y and X (y, x), or the "
-            "program's own X and Y (e, n), or a system's two coordinates (a, b)";
+    error = "sloupce potřebují jednu zeměpisnou šířku a jednu délku, nebo S-JTSK Y a X geodetů, nebo X a Y "
+            "programu (záporné), nebo dvě souřadnice zadaného systému";
     return std::nullopt;
 }
 
@@ -592,8 +643,8 @@ std::optional<std::vector<ListColumn>> ReadColumnRoles(std::string_view roles, s
         const auto found = std::find_if(
             std::begin(kWords), std::end(kWords), [&](const Word& w) { return w.Text == word; });
         if (found == std::end(kWords)) {
-            error = "unknown column '" + word
-                + "' (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h, a, b)";
+            error = "neznámý sloupec " + QuotedText(word)
+                + " (id, -, lat, lon, lat2, lon2, lat3, lon3, y, x, e, n, h, a, b)";
             return std::nullopt;
         }
         columns.push_back({ found->Role, found->Cells });
@@ -629,7 +680,7 @@ ListDetection DetectListLayout(
         start = end + 1;
     }
     if (content.empty())
-        return { std::nullopt, "the file holds no point lines" };
+        return { std::nullopt, "v souboru nejsou řádky bodů" };
 
     layout.Separator = overrides.Separator ? *overrides.Separator : DetectSeparator(content);
     for (SampleLine& line : content)
@@ -639,12 +690,10 @@ ListDetection DetectListLayout(
     } else if (const std::optional<DecimalMark> mark = DetectMark(content, layout.Separator)) {
         layout.Mark = *mark;
     } else {
-        return { std::nullopt,
-            "the numbers use both '.' and ',' as the decimal mark; give one (--decimal-point or "
-            "--decimal-comma)" };
+        return { std::nullopt, "čísla mají desetinnou tečku i desetinnou čárku", ListHint::DecimalMark };
     }
     if (layout.Mark == DecimalMark::Comma && layout.Separator == ListSeparator::Comma)
-        return { std::nullopt, "a comma cannot be both the separator and the decimal mark" };
+        return { std::nullopt, "čárka nemůže být oddělovač i desetinná čárka zároveň" };
 
     // The first point line: the first with two cells in a coordinate's range,
     // or, with the columns given, the first whose coordinates read.
@@ -678,8 +727,8 @@ ListDetection DetectListLayout(
         first = 1; // the first line is the header, whatever it holds
     if (first == content.size())
         return { std::nullopt,
-            overrides.Columns ? "no line holds coordinates in the columns given"
-                              : "no column can be a coordinate: none holds " + RangesText(ranges, "or") };
+            overrides.Columns ? "žádný řádek nemá souřadnice v zadaných sloupcích"
+                              : "žádný sloupec nemůže být souřadnicí: žádný nemá " + RangesText(ranges, false) };
     layout.FirstPointLine = content[first].Number;
     const std::vector<SampleLine> points(content.begin() + static_cast<std::ptrdiff_t>(first), content.end());
     const SampleLine* header = first > 0 && overrides.Header.value_or(true) ? &content[first - 1] : nullptr;
@@ -728,21 +777,20 @@ ListDetection DetectListLayout(
                 = std::count_if(fits.begin(), fits.end(), [](unsigned f) { return (f & FitJtsk05) != 0; });
             if (jtsk05 >= 2)
                 return { std::nullopt,
-                    "the coordinates are in the 5 and 6 millions: S-JTSK/05, whose axes the lines do not "
-                    "tell; give its system and columns (--from jtsk05-yx --columns id,a,b)" };
-            return { std::nullopt,
-                "no two columns hold " + RangesText(ranges, "and") + std::string(kGiveColumns) };
+                    "souřadnice jsou v 5 a 6 milionech: S-JTSK/05, jehož osy řádky neřeknou; zadejte jeho "
+                    "systém a sloupce",
+                    ListHint::Jtsk05 };
+            return { std::nullopt, "žádné dva sloupce nemají " + RangesText(ranges, true), ListHint::Columns };
         }
         if (pairs.size() > 1)
-            return { std::nullopt, AmbiguityOf(pairs) + std::string(kGiveColumns) };
+            return { std::nullopt, AmbiguityOf(pairs), ListHint::Columns };
         const Pair& pair = pairs.front();
         layout.Kind = pair.Kind;
-        if (pair.Kind == ListInputKind::Geographic
-            && !InTerritoryWithTheirLetters(points, pair, layout.Mark, ranges))
-            return { std::nullopt,
-                "the hemisphere letters put the points outside the Czech and Slovak territory (an S written "
-                "with "
-                "E or W is south)" };
+        if (pair.Kind == ListInputKind::Geographic) {
+            std::string outside = OutsideTerritoryReason(points, pair, layout.Mark, ranges);
+            if (!outside.empty())
+                return { std::nullopt, std::move(outside) };
+        }
 
         std::vector<ColumnRole> roleOfCell(width, ColumnRole::Other);
         std::vector<int> cellsOfCell(width, 1);

@@ -88,9 +88,22 @@ struct ListLayoutOverrides {
 
 // A layout, or why it could not be told ("columns 2 and 3 could each be
 // S-JTSK Y or X"). Never a guess.
+// What the user can give to settle a layout the lines do not decide; each
+// front end says it in its own words (prevod-cli by its options, the dialog
+// by its table), so the reason itself names none.
+enum class ListHint {
+    None,
+    Columns, // the roles of the columns
+    DecimalMark, // the decimal mark
+    ToJtsk, // the output form: S-JTSK, the list holds latitudes and longitudes
+    ToWgs, // the output form: WGS84, the list holds S-JTSK already
+    Jtsk05, // the system and the columns: S-JTSK/05, whose axes the values do not tell
+};
+
 struct ListDetection {
     std::optional<ListLayout> Layout;
-    std::string Error;
+    std::string Error; // why not, in Czech
+    ListHint Hint = ListHint::None;
     explicit operator bool() const { return Layout.has_value(); }
 };
 

@@ -154,14 +154,54 @@ bool IsPointShapeType(std::int32_t type)
     return type == kShapeTypePoint || type == kShapeTypePointZ || type == kShapeTypePointM;
 }
 
+std::string_view ShapeTypeName(std::int32_t type)
+{
+    switch (type) {
+    case 0:
+        return "Null";
+    case kShapeTypePoint:
+        return "Point";
+    case 3:
+        return "PolyLine";
+    case 5:
+        return "Polygon";
+    case 8:
+        return "MultiPoint";
+    case kShapeTypePointZ:
+        return "PointZ";
+    case 13:
+        return "PolyLineZ";
+    case 15:
+        return "PolygonZ";
+    case 18:
+        return "MultiPointZ";
+    case kShapeTypePointM:
+        return "PointM";
+    case 23:
+        return "PolyLineM";
+    case 25:
+        return "PolygonM";
+    case 28:
+        return "MultiPointM";
+    case 31:
+        return "MultiPatch";
+    default:
+        return {};
+    }
+}
+
 PointLayerReader::PointLayerReader(const std::string& mainPath)
     : file_(mainPath, FileMode::Read)
     , size_(file_.Size())
     , window_(kReadWindowSize)
     , nextAt_(static_cast<std::int64_t>(kShapeHeaderSize))
 {
-    if (size_ >= static_cast<std::int64_t>(kShapeHeaderSize))
+    if (size_ >= static_cast<std::int64_t>(kShapeHeaderSize)) {
+        std::uint8_t code[4];
+        file_.ReadAt(kFileCodeAt, code, sizeof code);
+        shapefile_ = static_cast<std::int32_t>(GetBigEndian32(code)) == kFileCode;
         type_ = ShapeType();
+    }
 }
 
 std::int32_t PointLayerReader::ShapeType() const
@@ -204,14 +244,14 @@ ShapePoint PointLayerReader::WalkedPoint(std::int64_t k)
             = 2 * static_cast<std::int64_t>(GetBigEndian32(header + kContentLengthAt));
         const std::int64_t at = nextAt_;
         if (contentBytes < static_cast<std::int64_t>(kXYBytes) || contentBytes > kMaxPointContent)
-            throw InOutError("Record " + std::to_string(nextRecord_ + 1) + " is not a point");
+            throw InOutError("záznam " + std::to_string(nextRecord_ + 1) + " není bod");
         nextAt_ += 8 + contentBytes;
         if (nextRecord_++ < k)
             continue;
         const std::uint8_t* record = Bytes(at, 8 + static_cast<std::size_t>(contentBytes));
         const auto recordType = static_cast<std::int32_t>(GetLittleEndian32(record + kRecordShapeTypeAt));
         if (!IsPointShapeType(recordType))
-            throw InOutError("Record " + std::to_string(k + 1) + " is not a point");
+            throw InOutError("záznam " + std::to_string(k + 1) + " není bod");
         ShapePoint p { GetLittleEndianDouble(record + kXAt), GetLittleEndianDouble(record + kYAt) };
         if (recordType == kShapeTypePointZ && contentBytes >= static_cast<std::int64_t>(kZAt)) {
             p.Z = GetLittleEndianDouble(record + 8 + kXYBytes);
@@ -244,7 +284,7 @@ ShapePoint PointLayerReader::Point(std::int64_t k)
     // wrong coordinates. It is refused instead.
     if (GetBigEndian32(record + kContentLengthAt) != kPointContentWords
         || GetLittleEndian32(record + kRecordShapeTypeAt) != kShapeTypePoint)
-        throw InOutError("Record " + std::to_string(k + 1) + " is not a point");
+        throw InOutError("záznam " + std::to_string(k + 1) + " není bod");
     return ShapePoint { GetLittleEndianDouble(record + kXAt), GetLittleEndianDouble(record + kYAt) };
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace prevod {
 
@@ -24,6 +25,9 @@ inline constexpr std::int32_t kShapeTypePointM = 21;
 
 // True for the shape types of point layers that PointLayerReader reads.
 bool IsPointShapeType(std::int32_t type);
+// The name a shape type has in ESRI's description ("MultiPoint"), empty for
+// a number that is none.
+std::string_view ShapeTypeName(std::int32_t type);
 // Offset of the first main-file record in 16-bit words (the 100-byte header),
 // and the words each point record adds (8-byte record header + 20 of content).
 inline constexpr std::int32_t kFirstRecordOffsetWords = 50;
@@ -91,6 +95,9 @@ class PointLayerReader {
 public:
     explicit PointLayerReader(const std::string& mainPath);
 
+    // False for a file that is no shapefile's main file: shorter than its
+    // header, or without the file code 9994 at its start.
+    bool IsShapefile() const { return shapefile_; }
     std::int32_t ShapeType() const;
     // Point k (from 0): of a Point layer the doubles at bytes 112 + 28k and
     // 120 + 28k. A point that the file does not hold whole is "Read beyond
@@ -115,6 +122,7 @@ private:
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     std::int32_t type_ = 0;
+    bool shapefile_ = false;
     std::int64_t nextRecord_ = 0; // of a walked layer: the record at nextAt_
     std::int64_t nextAt_ = 0;
 };

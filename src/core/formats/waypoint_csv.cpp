@@ -22,6 +22,9 @@ public:
     {
     }
 
+    // True when the last Take found no comma: the line has no such field.
+    bool Missing() const { return missing_; }
+
     std::string_view Take()
     {
         // A plain loop: the fields are a few bytes long, too short for a
@@ -29,8 +32,10 @@ public:
         std::size_t comma = 0;
         while (comma < rest_.size() && rest_[comma] != ',')
             ++comma;
-        if (comma == rest_.size())
+        if (comma == rest_.size()) {
+            missing_ = true;
             return {};
+        }
         const std::string_view field = rest_.substr(0, comma);
         rest_.remove_prefix(comma + 1);
         return field;
@@ -38,7 +43,44 @@ public:
 
 private:
     std::string_view rest_;
+    bool missing_ = false;
 };
+
+// The fields a waypoint line needs for its altitude to be taken: the type,
+// 14 fields, and the one after the altitude (the last is never taken).
+constexpr int kWaypointFields = 16;
+
+// Which number of a waypoint line failed, and whether the line has it at
+// all: "zeměpisná délka: " or "chybí zeměpisná délka, řádek bodu má jen 4
+// pole z 16: ", to stand before the conversion error's text.
+std::string FailedFieldText(std::string_view line)
+{
+    const auto fieldCount = 1 + std::count(line.begin(), line.end(), ',');
+    line.remove_prefix(std::min<std::size_t>(2, line.size()));
+    FieldTaker fields(line);
+    struct Number {
+        int Index; // of the field after the type, from 0
+        const char* Name;
+    };
+    constexpr Number kNumbers[]
+        = { { 1, "zeměpisná šířka" }, { 2, "zeměpisná délka" }, { 13, "nadmořská výška" } };
+    int taken = 0;
+    for (const Number& n : kNumbers) {
+        std::string_view text;
+        for (; taken <= n.Index; ++taken)
+            text = fields.Take();
+        try {
+            static_cast<void>(TextToReal(text));
+        } catch (const ConvertError&) {
+            if (fields.Missing())
+                return "chybí " + std::string(n.Name) + ", řádek bodu má jen " + std::to_string(fieldCount)
+                    + (fieldCount >= 2 && fieldCount <= 4 ? " pole" : " polí") + " z "
+                    + std::to_string(kWaypointFields) + ": ";
+            return std::string(n.Name) + ": ";
+        }
+    }
+    return {};
+}
 
 // A number read from the file and kept as a double: the reading may fail as
 // text, the storing as a value beyond the double range. TextToReal gives
@@ -100,7 +142,7 @@ void ParseWaypointLine(std::string_view line, std::int64_t lineNumber, Waypoint&
     try {
         ParseWaypointLine(line, waypoint);
     } catch (const ConvertError& e) {
-        throw ConvertError("řádek " + std::to_string(lineNumber) + ": " + e.what());
+        throw ConvertError("řádek " + std::to_string(lineNumber) + ": " + FailedFieldText(line) + e.what());
     } catch (const MathError& e) {
         throw MathError("řádek " + std::to_string(lineNumber) + ": " + e.what());
     }
@@ -237,6 +279,11 @@ void WaypointWriter::Abandon() noexcept
     } catch (...) {
     }
     target_.KeepWhatIsWritten(whole);
+}
+
+void WaypointWriter::Discard() noexcept
+{
+    target_.Discard();
 }
 
 } // namespace prevod

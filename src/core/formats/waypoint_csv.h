@@ -125,6 +125,9 @@ public:
     // software can still import them, unless a write failed (a full disk):
     // then no file is left. Never throws.
     void Abandon() noexcept;
+    // After an error in what was read: no file is left of what was written,
+    // an earlier file of the name stays as it was.
+    void Discard() noexcept;
 
 private:
     void WriteLine(std::string_view line);
