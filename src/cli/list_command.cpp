@@ -3,6 +3,7 @@
 #include "cli/reporting.h"
 #include "core/base/errors.h"
 #include "core/convert/bulk_conversion.h"
+#include "core/convert/report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +89,16 @@ int RunListCommand(const ListCommand& command)
         progress.Clear();
         WriteMessage(std::to_string(result.Converted) + " points converted, " + std::to_string(result.Failed)
             + " failed; written to " + output);
+        if (command.Report && !result.Cancelled) {
+            try {
+                WriteReport(
+                    ListReport("prevod-cli list", command.Input, output, inspection, command.Method, result),
+                    *command.Report);
+            } catch (const InOutError& e) {
+                WriteMessage("cannot write the report " + *command.Report + ": " + e.what());
+                return kExitUsage;
+            }
+        }
         return result.Failed > 0 ? kExitFailed : kExitOk;
     } catch (const ListRefusal& e) {
         WriteMessage(e.what());

@@ -34,7 +34,7 @@ constexpr std::string_view kUsage
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
       "       prevod-cli list [--to jtsk|jtsk-yx|wgs|wgs-dms] [--columns ROLES] [--separator SEP]\n"
       "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
-      "                  INPUT [OUTPUT]\n"
+      "                  [--report FILE.html] INPUT [OUTPUT]\n"
       "       prevod-cli --official ...  (any of the commands, by ČÚZK's official transformation)\n"
       "       prevod-cli --help\n"
       "\n"
@@ -146,6 +146,9 @@ constexpr std::string_view kUsage
       "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
       "  --header, --no-header  whether the line before the first point is a header\n"
       "  --show-layout  prints what was told and converts nothing\n"
+      "  --report FILE.html  (list, csv2shp, shp2csv) writes a report of the run: the\n"
+      "            method, the files with their SHA-256, the counts, the extent, the\n"
+      "            failed lines and a map of the points; one HTML file that prints on A4\n"
       "\n"
       "A line that cannot be converted is reported as \"prevod-cli: line N: <reason>\"\n"
       "and left out; the counts of converted and failed points are told at the end.\n"
@@ -181,6 +184,7 @@ struct CommandLine {
     bool Anywhere = false;
     std::optional<std::string> NameField;
     std::optional<std::string> Layer;
+    std::optional<std::string> Report; // list, csv2shp, shp2csv: the HTML report written there
     // list
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
@@ -195,6 +199,7 @@ constexpr ValueOption kValueOptions[] = {
     { "--threads", "--threads needs a number of threads" },
     { "--name-field", "--name-field needs a field name or number" },
     { "--layer", "--layer needs a layer name" },
+    { "--report", "--report needs a file name" },
 };
 
 // The application: the options every command takes on the application,
@@ -237,6 +242,10 @@ public:
             ->type_name("FIELD");
         shp2csv->add_option("--layer", line.Layer, "the GeoPackage's layer to read")->type_name("LAYER");
         AddList();
+        for (const char* name : { "list", "csv2shp", "shp2csv" })
+            app_.get_subcommand(name)
+                ->add_option("--report", line.Report, "writes a report of the run with a map, HTML")
+                ->type_name("FILE.html");
     }
 
     // Reads the command line; the exit status when it ends the run already
@@ -394,6 +403,7 @@ int RunList(const CommandLine& line)
     command.Threads = line.Threads;
     command.Anywhere = line.Anywhere;
     command.ShowLayout = line.ShowLayout;
+    command.Report = line.Report;
     using prevod::ListOutputForm;
     if (line.Form == "jtsk")
         command.Form = ListOutputForm::Jtsk;

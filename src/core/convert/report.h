@@ -1,0 +1,70 @@
+#pragma once
+// The record of a transformation a surveyor files with the job: one HTML
+// file, whole in itself (its CSS and its map, an SVG picture, inside; no
+// script, no network), in Czech, printable on A4. It says which program
+// and method converted which files (their sizes and SHA-256) from which
+// system into which, how many points went through, failed or lay outside
+// the territory, their extent in both systems, the failed lines and where
+// the points lie. Every command and dialog that converts fills one.
+
+#include "core/convert/list_conversion.h"
+#include "core/convert/point_map.h"
+#include "core/geo/transform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace prevod {
+
+struct ReportFailure {
+    std::uint64_t Line = 0; // 1-based; of a waypoint file the point's number
+    std::string Text; // the line's bytes (UTF-8 or code page 1250)
+    std::string Reason;
+};
+
+struct TransformReport {
+    std::string Action; // what ran: "prevod-cli list", "Převod seznamu bodů"
+    TransformMethod Method = TransformMethod::Own;
+    std::vector<std::string> Inputs, Outputs; // paths
+    std::string SystemIn, SystemOut; // as the user reads them
+    std::uint64_t Converted = 0, Failed = 0, Outside = 0;
+    std::vector<ReportFailure> Failures; // the first of them
+    PointMap Map; // the points with a position
+    MapSystem Shown = MapSystem::Jtsk; // the map's system
+};
+
+// Lines listed at most; beyond them the report says how many more.
+inline constexpr std::size_t kReportedFailures = 1000;
+// Points drawn one by one at most; more are drawn as density cells.
+inline constexpr std::size_t kReportPointsDrawn = 20000;
+
+// The SHA-256 of the file's bytes in lowercase hexadecimal. Throws
+// InOutError when the file cannot be read.
+std::string FileSha256(const std::string& path);
+
+// The page.
+std::string ReportHtml(const TransformReport& report);
+
+// Writes the page to `path` through the output rule (an earlier file stays
+// as it was until the new one is whole). Throws InOutError.
+void WriteReport(const TransformReport& report, const std::string& path);
+
+// How a list's input and output systems read in a report and a dialog.
+std::string ListInputSystemText(ListInputKind kind);
+std::string ListOutputSystemText(ListOutputForm form);
+// The map's system of a list's output.
+MapSystem ListOutputMapSystem(ListOutputForm form);
+
+// Points a report reads of its input for the map at most.
+inline constexpr std::uint64_t kReportMapPoints = 5000000;
+
+// The report of a point list's run: its files, counts and failed lines, and
+// the list's points read again for the map, the failed lines marked.
+TransformReport ListReport(const std::string& action, const std::string& input, const std::string& output,
+    const ListInspection& inspection, TransformMethod method, const ListResult& result);
+
+// The report's map alone, an SVG element `width` x `height` pixels.
+std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height);
+
+} // namespace prevod
