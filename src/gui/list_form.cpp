@@ -4,6 +4,7 @@
 #include "gui/application.h"
 #include "gui/csv_form.h"
 #include "gui/formkit.h"
+#include "gui/map_view.h"
 #include "gui/message_boxes.h"
 
 #include <QComboBox>
@@ -29,6 +30,10 @@ namespace prevod {
 namespace {
 
 const QString kCaption = QStringLiteral("Převod seznamu bodů");
+
+// The points the map before Start reads of a list at most: a few tenths of
+// a second on the window's thread.
+constexpr std::uint64_t kPreviewMapPoints = 200000;
 
 // The roles a column can take for each input system, as the table's header
 // names them.
@@ -191,7 +196,7 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(kCaption);
     setFont(FormFont(kNormalFont));
-    resize(640, 520);
+    resize(960, 600);
 
     Vstup = new QLineEdit(this);
     Vstup->setObjectName(QStringLiteral("Vstup"));
@@ -249,6 +254,10 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     runRow->addWidget(Prubeh, 1);
     runRow->addWidget(BStart);
     runRow->addWidget(BCancel);
+    BProtokol = new QPushButton(QStringLiteral("Protokol…"), this);
+    BProtokol->setObjectName(QStringLiteral("BProtokol"));
+    BProtokol->setEnabled(false);
+    runRow->addWidget(BProtokol);
 
     Vysledek = new QLabel(this);
     Vysledek->setObjectName(QStringLiteral("Vysledek"));
@@ -260,7 +269,12 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     column->addLayout(inputRow);
     column->addLayout(layoutRow);
     column->addWidget(Rozpoznani);
-    column->addWidget(Nahled, 1);
+    // The preview's table and the map of the points side by side.
+    Mapa = new MapView(this);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Nahled, 3);
+    middle->addWidget(Mapa, 2);
+    column->addLayout(middle, 1);
     column->addLayout(outputRow);
     column->addLayout(runRow);
     column->addWidget(Vysledek);
@@ -273,7 +287,7 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
 
     // Enter starts; the other buttons never take it.
     BStart->setDefault(true);
-    for (QPushButton* button : { BOpen, BSave, BCancel })
+    for (QPushButton* button : { BOpen, BSave, BCancel, BProtokol })
         button->setAutoDefault(false);
     BCancel->setEnabled(false);
     BStart->setEnabled(false);
@@ -282,6 +296,8 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     connect(BSave, &QPushButton::clicked, this, Action(this, &TListForm::SaveClick));
     connect(BStart, &QPushButton::clicked, this, Action(this, &TListForm::StartClick));
     connect(BCancel, &QPushButton::clicked, this, Action(this, &TListForm::CancelClick));
+    connect(BProtokol, &QPushButton::clicked, this, Action(this, &TListForm::ProtokolClick));
+    connect(Mapa, &MapView::PointClicked, this, &TListForm::SelectLine);
     connect(Vstup, &QLineEdit::editingFinished, this, Action([this] {
         outputEdited_ = false;
         columns_.reset();
@@ -436,8 +452,55 @@ void TListForm::ShowInspection()
     }
     filling_ = false;
     ShowTable();
+    ShowPreviewMap();
     ProposeOutput();
     UpdateStart();
+}
+
+void TListForm::ShowPreviewMap()
+{
+    report_.reset();
+    BProtokol->setEnabled(false);
+    if (!inspection_ || !inspection_->Detection) {
+        Mapa->Clear();
+        return;
+    }
+    const ListLayout& layout = *inspection_->Detection.Layout;
+    try {
+        Mapa->SetPoints(ListPointMap(Text(Vstup), layout, kPreviewMapPoints),
+            layout.Kind == ListInputKind::Geographic ? MapSystem::Wgs : MapSystem::Jtsk);
+    } catch (const Error&) {
+        Mapa->Clear();
+    }
+}
+
+void TListForm::SelectLine(quint64 line)
+{
+    if (!inspection_)
+        return;
+    for (std::size_t r = 0; r < inspection_->Preview.size(); ++r) {
+        if (inspection_->Preview[r].Number == line) {
+            Nahled->selectRow(static_cast<int>(r) + 1);
+            Nahled->scrollToItem(Nahled->item(static_cast<int>(r) + 1, 0));
+            return;
+        }
+    }
+    Nahled->clearSelection();
+}
+
+void TListForm::ProtokolClick()
+{
+    if (!report_)
+        return;
+    QString proposed = Vystup->text();
+    const int dot = proposed.lastIndexOf(QLatin1Char('.'));
+    if (dot > proposed.lastIndexOf(QLatin1Char('/')))
+        proposed.truncate(dot);
+    const QString path = saves_.ChooseSaveFile(this, QStringLiteral("Protokol (*.html);;Všechny soubory (*)"),
+        proposed + QStringLiteral("_protokol.html"));
+    if (path.isEmpty())
+        return;
+    WriteReport(*report_, path.toStdString());
 }
 
 // The first lines in cells, each column headed by its role; the first row
@@ -632,6 +695,8 @@ void TListForm::StartClick()
     Prubeh->setValue(0);
     Vysledek->clear();
     Chyby->clear();
+    report_.reset();
+    BProtokol->setEnabled(false);
 
     ListRunOptions options;
     options.Method = MethodOf(methods_);
@@ -645,13 +710,18 @@ void TListForm::StartClick()
     worker_ = std::thread([this, input, output, inspection, options] {
         ListResult result;
         std::string error;
+        std::shared_ptr<TransformReport> report;
         try {
             result = ConvertList(input, output, inspection, options);
+            // The report and the map of the result, read here, off the window's thread.
+            if (!result.Cancelled)
+                report = std::make_shared<TransformReport>(
+                    ListReport(kCaption.toStdString(), input, output, inspection, options.Method, result));
         } catch (const std::exception& e) {
             error = e.what();
         }
         QMetaObject::invokeMethod(
-            this, [this, result, error] { Finished(result, error); }, Qt::QueuedConnection);
+            this, [this, result, error, report] { Finished(result, error, report); }, Qt::QueuedConnection);
     });
 }
 
@@ -660,7 +730,8 @@ void TListForm::CancelClick()
     cancel_ = true;
 }
 
-void TListForm::Finished(const ListResult& result, const std::string& error)
+void TListForm::Finished(
+    const ListResult& result, const std::string& error, std::shared_ptr<TransformReport> report)
 {
     if (worker_.joinable())
         worker_.join();
@@ -677,6 +748,11 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
         return;
     }
     Prubeh->setValue(100);
+    if (report) {
+        report_ = std::move(report);
+        Mapa->SetPoints(std::shared_ptr<const PointMap>(report_, &report_->Map), report_->Shown);
+        BProtokol->setEnabled(true);
+    }
     Vysledek->setText(
         QStringLiteral("Převedeno %1 bodů, %2 řádků s chybou").arg(result.Converted).arg(result.Failed));
     for (const ListFailure& failure : result.Failures) {

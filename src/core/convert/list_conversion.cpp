@@ -790,7 +790,14 @@ bool ForEachListPosition(const std::string& input, const ListLayout& layout, std
     const std::vector<ListGeoPackageField> noFields;
     const ListOutputForm form
         = layout.Kind == ListInputKind::Geographic ? ListOutputForm::Jtsk : ListOutputForm::Wgs;
-    LineConverter converter(layout, form, TransformMethod::Own, true, &noFields);
+    // The height plays no part in where a point lies: a line whose height
+    // cannot be read still has its place on the map.
+    ListLayout plane = layout;
+    for (ListColumn& column : plane.Columns) {
+        if (column.Role == ColumnRole::Height)
+            column.Role = ColumnRole::Other;
+    }
+    LineConverter converter(plane, form, TransformMethod::Own, true, &noFields);
     ListBlockReader reader(input, nullptr);
     ListBlock block;
     ListPoint point;
