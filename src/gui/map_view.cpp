@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace prevod {
 
@@ -105,11 +106,20 @@ void MapView::Clear()
     FitAll();
 }
 
+void MapView::ShowPoint(double latitude, double longitude)
+{
+    try {
+        SetPoints(SinglePointMap(latitude, longitude), frame_.System());
+    } catch (const std::exception&) {
+        Clear(); // no position
+    }
+}
+
 void MapView::FitAll()
 {
     frame_.Resize(width(), height());
     PlaneBox box;
-    if (map_ && kind_ == Kind::Map)
+    if (map_)
         box = PointsBox(*map_, frame_.System());
     // Without points, or for a locator, the countries.
     if (box.Empty || kind_ == Kind::Locator)

@@ -8,8 +8,8 @@
 // outside the territory or of a failed line is drawn in its own colour and
 // tells why in its tooltip, and a click on a point names its line.
 //
-// As a locator (a point dialog's), it shows the whole territory with the
-// one point and takes no mouse.
+// As a locator (a point dialog's), it shows the whole territory with its
+// point (and the point where it lies outside) and takes no mouse.
 
 #include "core/convert/point_map.h"
 
@@ -33,6 +33,8 @@ public:
     void SetPoints(std::shared_ptr<const PointMap> map, MapSystem system);
     void SetPoints(PointMap map, MapSystem system);
     void Clear();
+    // One point, WGS84 degrees: a locator's.
+    void ShowPoint(double latitude, double longitude);
     // The points and the territory in view ("Celé").
     void FitAll();
 

@@ -6,8 +6,10 @@
 
 #include "core/geo/map_borders.h"
 #include "gui/csv_form.h"
+#include "gui/jtsk_wgs.h"
 #include "gui/list_form.h"
 #include "gui/map_view.h"
+#include "gui/wgs_jtsk.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -206,6 +208,38 @@ private slots:
         const QTableWidget* table = Find<QTableWidget>(&form, "Nahled");
         QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(table->selectionModel()->selectedRows().first().row(), 2);
+    }
+
+    // Each point dialog shows its point on the locator beside the results,
+    // and nothing once its outputs are emptied.
+    void pointDialogsLocateTheirPoint()
+    {
+        TJtsk_wgs_Form toWgs(Recorded());
+        toWgs.show();
+        Type(&toWgs, "EditX", "-598248,7");
+        Type(&toWgs, "EditY", "-1160744,7");
+        Type(&toWgs, "EHq", "250");
+        Click(&toWgs, "Button1");
+        const MapView* locator = Find<MapView>(&toWgs, "Lokator");
+        QVERIFY(locator->Points() != nullptr);
+        QCOMPARE(locator->Points()->Points.size(), std::size_t(1));
+        const MapPoint& brno = locator->Points()->Points[0];
+        QVERIFY(std::abs(brno.Latitude - 49.1951) < 0.001 && std::abs(brno.Longitude - 16.6068) < 0.001);
+        QVERIFY(locator->rect().contains(PixelOf(*locator, brno)));
+        QVERIFY(!toWgs.findChild<QWidget*>("Lokator")->geometry().intersects(
+            Find<QWidget>(&toWgs, "EHq")->geometry()));
+
+        TWgs_jtsk_Form toJtsk(Recorded());
+        toJtsk.show();
+        Click(&toJtsk, "RadioButton2");
+        Type(&toJtsk, "fi", "50,0755");
+        Type(&toJtsk, "lambda", "14,4378");
+        Type(&toJtsk, "EHq", "300");
+        Click(&toJtsk, "Button1");
+        const MapView* praha = Find<MapView>(&toJtsk, "Lokator");
+        QVERIFY(praha->Points() != nullptr);
+        QVERIFY(std::abs(praha->Points()->Points[0].X - -741817.8) < 2);
+        QVERIFY(Recorded().shown.empty());
     }
 
     // After a run the map shows the result with the failed line, and
