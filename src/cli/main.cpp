@@ -379,9 +379,9 @@ int RunBulkCommand(const CommandLine& line)
     if (line.Operands.size() == 2)
         output = line.Operands[1];
     try {
-        return command == "csv2shp"
-            ? RunCsvToShp(input, output, MethodOf(line), line.Threads)
-            : RunShpToCsv(input, output, line.NameField, MethodOf(line), line.Threads, line.Layer);
+        return command == "csv2shp" ? RunCsvToShp(input, output, MethodOf(line), line.Threads, line.Report)
+                                    : RunShpToCsv(input, output, line.NameField, MethodOf(line), line.Threads,
+                                        line.Layer, line.Report);
     } catch (const UsageFailure& e) {
         return UsageError(e.what());
     }

@@ -1,6 +1,9 @@
 #include "core/convert/point_map.h"
 
+#include "core/convert/bulk_conversion.h"
 #include "core/convert/list_conversion.h"
+#include "core/formats/gpx.h"
+#include "core/formats/waypoint_csv.h"
 #include "core/geo/map_borders.h"
 #include "core/geo/transform.h"
 #include "core/geo/transform_state.h"
@@ -344,6 +347,48 @@ MapPoint MapPointAtJtsk(double x, double y, std::uint64_t line)
     struct TransformState record { };
     JtskToWgs(record, x, y, 0);
     return { record.Latitude, record.Longitude, x, y, line, MarkAt(record.Latitude, record.Longitude) };
+}
+
+PointMap WaypointPointMap(const std::string& path, std::uint64_t limit)
+{
+    PointMap map;
+    std::uint64_t number = 0;
+    const auto add = [&](const Waypoint& w) {
+        ++number;
+        try {
+            MapPoint p = MapPointAtWgs(w.Latitude, w.Longitude, number);
+            map.Points.push_back(p);
+        } catch (const Error&) {
+            // No position: nothing to draw.
+        }
+    };
+    Waypoint waypoint;
+    if (ReadsAsGpx(path)) {
+        GpxReader reader(path);
+        try {
+            while (number < limit && reader.Next(waypoint))
+                add(waypoint);
+        } catch (const GpxError&) {
+        }
+        map.Cut = number == limit && reader.Next(waypoint);
+        return map;
+    }
+    WaypointReader reader(path);
+    std::string_view line;
+    while (reader.NextLine(line)) {
+        if (number == limit) {
+            map.Cut = true;
+            break;
+        }
+        try {
+            ParseWaypointLine(line, waypoint);
+        } catch (const Error&) {
+            ++number;
+            continue;
+        }
+        add(waypoint);
+    }
+    return map;
 }
 
 PointMap SinglePointMap(double latitude, double longitude)

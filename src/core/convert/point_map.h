@@ -152,6 +152,12 @@ std::vector<AxisTick> VerticalTicks(const MapFrame& frame, double minPixels);
 // InOutError when the file cannot be read.
 PointMap ListPointMap(const std::string& input, const ListLayout& layout, std::uint64_t limit);
 
+// The waypoints of a waypoint CSV or GPX file (GPX by its content), up to
+// `limit` of them, numbered from 1 in file order; a waypoint that cannot be
+// read is left out, and a fault of a GPX file ends the reading with the
+// points before it. Throws InOutError when the file cannot be read.
+PointMap WaypointPointMap(const std::string& path, std::uint64_t limit);
+
 // One point: where a point dialog's point lies.
 PointMap SinglePointMap(double latitude, double longitude);
 

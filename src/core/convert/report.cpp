@@ -498,4 +498,28 @@ TransformReport ListReport(const std::string& action, const std::string& input, 
     return report;
 }
 
+TransformReport BulkReport(const std::string& action, bool toLayers, const std::string& input,
+    const std::vector<std::string>& outputs, TransformMethod method, std::int64_t points)
+{
+    TransformReport report;
+    report.Action = action;
+    report.Method = method;
+    report.Inputs = { input };
+    report.Outputs = outputs;
+    const char* waypoints = "WGS84, zeměpisná šířka a délka (body CSV nebo GPX)";
+    const char* layers = "WGS84 a S-JTSK X Y záporné (EPSG:5514), dvě bodové vrstvy";
+    report.SystemIn = toLayers ? waypoints : "S-JTSK X Y záporné (EPSG:5514), bodová vrstva";
+    report.SystemOut = toLayers ? layers : waypoints;
+    report.Shown = MapSystem::Jtsk;
+    report.Converted = static_cast<std::uint64_t>(std::max<std::int64_t>(points, 0));
+    // The waypoint file of the run, whichever side it stood on.
+    const std::string& file = toLayers ? input : outputs.front();
+    try {
+        report.Map = WaypointPointMap(file, kReportMapPoints);
+    } catch (const Error&) {
+    }
+    report.Outside = report.Map.Count(MapMark::Outside);
+    return report;
+}
+
 } // namespace prevod

@@ -64,6 +64,13 @@ inline constexpr std::uint64_t kReportMapPoints = 5000000;
 TransformReport ListReport(const std::string& action, const std::string& input, const std::string& output,
     const ListInspection& inspection, TransformMethod method, const ListResult& result);
 
+// The report of a bulk conversion that ran to its end: waypoints into two
+// point layers (`toLayers`, the map of the waypoints read), or a layer into
+// waypoints (the map of the waypoints written); `points` as the run
+// counted them.
+TransformReport BulkReport(const std::string& action, bool toLayers, const std::string& input,
+    const std::vector<std::string>& outputs, TransformMethod method, std::int64_t points);
+
 // The report's map alone, an SVG element `width` x `height` pixels.
 std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height);
 
