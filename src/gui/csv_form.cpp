@@ -5,6 +5,7 @@
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "gui/application.h"
+#include "gui/conversion_map.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
 
@@ -205,6 +206,21 @@ TFormCSV_SHP::TFormCSV_SHP(
     connect(BStart, &QPushButton::clicked, this, Action(this, &TFormCSV_SHP::BStartClick));
     connect(CBFormat, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBFormatChange));
     connect(CBVrstva, &QComboBox::activated, this, Action(this, &TFormCSV_SHP::CBVrstvaChange));
+
+    mapWindow_ = new ConversionMapWindow(saveDialog_, this);
+}
+
+// The points of the chosen file on the map beside the dialog: waypoints, or
+// the S-JTSK layer's points (a GeoPackage's layer is not read for it).
+void TFormCSV_SHP::ShowSourceMap()
+{
+    if (CestaK->text().isEmpty() || (RB_sc->isChecked() && SourceIsGeoPackage()))
+        return;
+    mapWindow_->ShowSource(CestaK->text(), RB_sc->isChecked());
+    if (!mapWindow_->isVisible()) {
+        mapWindow_->move(frameGeometry().right() + 8, frameGeometry().top());
+        mapWindow_->show();
+    }
 }
 
 void TFormCSV_SHP::SetDirectionTexts(
@@ -303,6 +319,7 @@ void TFormCSV_SHP::BOpenClick()
         ListGeoPackageLayers();
     else if (RB_sc->isChecked())
         ListTableFields();
+    ShowSourceMap();
 }
 
 // The names of the layer's table fields, the first one chosen. A table that
@@ -420,6 +437,10 @@ void TFormCSV_SHP::BStartClick()
             : InputIsGpx()                                               ? QStringLiteral("GPX>>SHP")
                                                                          : QStringLiteral("CSV>>SHP");
         LStav->setText(QStringLiteral("Převod %1 dokončen. Počet bodů: %2").arg(named).arg(points));
+        mapWindow_->ShowResult(
+            BulkReport(windowTitle().toStdString(), direction == ConversionDirection::CsvToShp, texts.Source,
+                ExistingOutputs(direction, texts), method, points));
+        mapWindow_->show();
     }
 }
 

@@ -5,6 +5,7 @@
 // conversion of the core.
 
 #include "core/convert/bulk_conversion.h"
+#include "gui/list_form.h"
 #include "gui/method_choice.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class QShowEvent;
 
 namespace prevod {
 
+class ConversionMapWindow;
 class GuiMessages;
 class cdbf;
 
@@ -65,6 +67,9 @@ public:
     void CBFormatChange();
     void CBVrstvaChange();
 
+    // The map of the chosen file's points, and of the result after a run.
+    ConversionMapWindow& MapWindow() const { return *mapWindow_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -107,6 +112,11 @@ private:
     QComboBox* CBFormat; // "Shapefile", "GeoPackage"
     QLabel* LVrstva; // SHP>>CSV from a GeoPackage: its S-JTSK point layers
     QComboBox* CBVrstva;
+
+    // The map beside the dialog (conversion_map.h), shown once a file is chosen.
+    FileSaveDialog saveDialog_;
+    ConversionMapWindow* mapWindow_;
+    void ShowSourceMap();
 };
 
 } // namespace prevod

@@ -5,6 +5,7 @@
 
 #include "core/convert/point_map.h"
 
+#include "core/base/numtext.h"
 #include "core/convert/list_conversion.h"
 #include "support/exchange_test_support.h"
 
@@ -176,6 +177,32 @@ TEST(ListPointMap, SwappedAxesAreOutsideWithTheirDiagnosis)
     EXPECT_NEAR(right.Points[0].X, -743712.55, 1e-6);
     EXPECT_NEAR(right.Points[0].Y, -1043220.10, 1e-6);
     EXPECT_NEAR(right.Points[0].Latitude, 50.08, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+// The point dialogs leave the user's decimal comma in DecimalSeparator; the
+// waypoint files' numbers are written with '.' all the same.
+TEST(WaypointPointMap, ReadsTheFilesPointAfterADialogsDecimalComma)
+{
+    TempFolder folder;
+    const std::string csv = folder / "prijimac.csv";
+    WriteText(csv,
+        "W,P1,50.0875231,14.4212547,6,15,2024,9,5,7,,18,Default Color,S+N,300,0\r\n"
+        "W,P2,bad,14.4,6,15,2024,9,5,7,,18,Default Color,S+N,300,0\r\n"
+        "W,P3,14.4212547,50.0875231,6,15,2024,9,5,7,,18,Default Color,S+N,250,0\r\n");
+    const char kept = prevod::DecimalSeparator;
+    prevod::DecimalSeparator = ',';
+    const PointMap map = WaypointPointMap(csv, 100);
+    EXPECT_EQ(prevod::DecimalSeparator, ',');
+    prevod::DecimalSeparator = kept;
+    ASSERT_EQ(map.Points.size(), 2u);
+    EXPECT_EQ(map.Points[0].Line, 1u);
+    EXPECT_EQ(map.Points[1].Line, 3u); // numbered as the file's waypoints
+    EXPECT_EQ(map.Points[1].Mark, MapMark::Outside);
+    EXPECT_NEAR(map.Points[0].X, -742833, 50);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "gui_test_support.h"
 
+#include "core/formats/class_dbf.h"
 #include "core/geo/map_borders.h"
+#include "gui/conversion_map.h"
 #include "gui/csv_form.h"
 #include "gui/jtsk_wgs.h"
 #include "gui/list_form.h"
@@ -240,6 +242,49 @@ private slots:
         QVERIFY(praha->Points() != nullptr);
         QVERIFY(std::abs(praha->Points()->Points[0].X - -741817.8) < 2);
         QVERIFY(Recorded().shown.empty());
+    }
+
+    // The conversion dialog's map: the chosen waypoint file's points before
+    // Start (a swapped one outside), the result after, and its report.
+    void conversionDialogMapsTheWaypointsBeforeAndAfter()
+    {
+        WriteFile(Path("prijimac.csv"),
+            "W,P1,50.0875231,14.4212547,6,15,2024,9,5,7,,18,Default Color,S+N,300,0\r\n"
+            "W,P2,49.1951,16.6068,6,15,2024,9,5,7,,18,Default Color,S+N,250,0\r\n"
+            "W,P3,14.4212547,50.0875231,6,15,2024,9,5,7,,18,Default Color,S+N,250,0\r\n");
+        AnsweredFiles files;
+        AnsweredSaves saves;
+        cdbf wgs, jtsk;
+        TFormCSV_SHP form(Recorded(), files, wgs, jtsk);
+        form.show();
+        form.MapWindow().UseSaveChooser(saves);
+        files.answer = Path("prijimac.csv");
+        Click(&form, "BOpen");
+        ConversionMapWindow& window = form.MapWindow();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.Map()->Points()->Points.size(), std::size_t(3));
+        QCOMPARE(window.Map()->Points()->Count(MapMark::Outside), std::size_t(1));
+        QVERIFY(!Find<QPushButton>(&window, "BProtokol")->isEnabled());
+        QCOMPARE(LabelText(&window, "Popis"), QString("Bodů: 3, mimo Českou republiku a Slovensko: 1"));
+
+        Click(&form, "BStart");
+        QVERIFY(Find<QPushButton>(&window, "BProtokol")->isEnabled());
+        saves.answer = Path("protokol.html");
+        Click(&window, "BProtokol");
+        QFile report(Path("protokol.html"));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray html = report.readAll();
+        QVERIFY(html.contains("prijimac_jtsk.shp"));
+        QVERIFY(
+            html.contains(QByteArray::fromStdString(FileSha256(Path("prijimac_jtsk.dbf").toStdString()))));
+
+        // The other way: the S-JTSK layer's points before Start.
+        Click(&form, "RB_sc");
+        files.answer = Path("prijimac_jtsk.shp");
+        Click(&form, "BOpen");
+        QCOMPARE(window.Map()->Points()->Points.size(), std::size_t(3));
+        QVERIFY(std::abs(window.Map()->Points()->Points[1].Latitude - 49.1951) < 1e-6);
+        QVERIFY(Recorded().Errors().isEmpty());
     }
 
     // After a run the map shows the result with the failed line, and

@@ -1,8 +1,10 @@
 #include "core/convert/point_map.h"
 
+#include "core/base/numtext.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/convert/list_conversion.h"
 #include "core/formats/gpx.h"
+#include "core/formats/shapefile.h"
 #include "core/formats/waypoint_csv.h"
 #include "core/geo/map_borders.h"
 #include "core/geo/transform.h"
@@ -351,6 +353,13 @@ MapPoint MapPointAtJtsk(double x, double y, std::uint64_t line)
 
 PointMap WaypointPointMap(const std::string& path, std::uint64_t limit)
 {
+    // The files' decimal mark, as the bulk conversions set it; the user's
+    // is back at the end.
+    const struct KeptSeparator {
+        char kept = DecimalSeparator;
+        ~KeptSeparator() { DecimalSeparator = kept; }
+    } keep;
+    DecimalSeparator = '.';
     PointMap map;
     std::uint64_t number = 0;
     const auto add = [&](const Waypoint& w) {
@@ -387,6 +396,38 @@ PointMap WaypointPointMap(const std::string& path, std::uint64_t limit)
             continue;
         }
         add(waypoint);
+    }
+    return map;
+}
+
+PointMap LayerPointMap(const std::string& shp, std::uint64_t limit)
+{
+    PointMap map;
+    map.Input = geo::PointSystem::Jtsk;
+    PointLayerReader reader(shp);
+    for (std::uint64_t k = 0;; ++k) {
+        ShapePoint point;
+        try {
+            point = reader.Point(static_cast<std::int64_t>(k));
+        } catch (const Error&) {
+            break; // the end of the layer, or a point it does not hold whole
+        }
+        if (k == limit) {
+            map.Cut = true;
+            break;
+        }
+        try {
+            if (std::fabs(point.X) <= 180 && std::fabs(point.Y) <= 90) {
+                map.Input = geo::PointSystem::Wgs;
+                map.Points.push_back(MapPointAtWgs(point.Y, point.X, k + 1));
+            } else if (point.X > 0 && point.Y > 0) {
+                map.Points.push_back(MapPointAtJtsk(-point.X, -point.Y, k + 1));
+            } else {
+                map.Points.push_back(MapPointAtJtsk(point.X, point.Y, k + 1));
+            }
+        } catch (const Error&) {
+            // No position.
+        }
     }
     return map;
 }

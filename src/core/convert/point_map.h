@@ -158,6 +158,13 @@ PointMap ListPointMap(const std::string& input, const ListLayout& layout, std::u
 // points before it. Throws InOutError when the file cannot be read.
 PointMap WaypointPointMap(const std::string& path, std::uint64_t limit);
 
+// The points of a point shapefile (its .shp), up to `limit`, numbered from
+// 1: S-JTSK as the program's X Y, or the surveyors' positive Y X (EPSG:5513,
+// taken negated), or WGS84 longitude and latitude where both numbers are
+// degrees. A point that cannot be read ends the reading. Throws InOutError
+// when the file cannot be read.
+PointMap LayerPointMap(const std::string& shp, std::uint64_t limit);
+
 // One point: where a point dialog's point lies.
 PointMap SinglePointMap(double latitude, double longitude);
 

@@ -513,9 +513,9 @@ TransformReport BulkReport(const std::string& action, bool toLayers, const std::
     report.Shown = MapSystem::Jtsk;
     report.Converted = static_cast<std::uint64_t>(std::max<std::int64_t>(points, 0));
     // The waypoint file of the run, whichever side it stood on.
-    const std::string& file = toLayers ? input : outputs.front();
     try {
-        report.Map = WaypointPointMap(file, kReportMapPoints);
+        if (toLayers || !outputs.empty())
+            report.Map = WaypointPointMap(toLayers ? input : outputs.front(), kReportMapPoints);
     } catch (const Error&) {
     }
     report.Outside = report.Map.Count(MapMark::Outside);
