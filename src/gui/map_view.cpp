@@ -117,6 +117,7 @@ void MapView::ShowPoint(double latitude, double longitude)
 
 void MapView::FitAll()
 {
+    viewChosen_ = false;
     frame_.Resize(width(), height());
     PlaneBox box;
     if (map_)
@@ -137,16 +138,18 @@ void MapView::Changed()
 void MapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (fit_ != nullptr)
+        fit_->move(width() - fit_->sizeHint().width() - 6, 6);
+    if (!viewChosen_ || kind_ == Kind::Locator) {
+        FitAll();
+        return;
+    }
     // The same middle and scale: a larger window shows more around it.
     const PlanePoint middle = frame_.ToPlane(frame_.Width() / 2.0, frame_.Height() / 2.0);
     frame_.Resize(width(), height());
     double x, y;
     frame_.ToPixel(middle, x, y);
     frame_.Pan(width() / 2.0 - x, height() / 2.0 - y);
-    if (kind_ == Kind::Locator)
-        FitAll();
-    if (fit_ != nullptr)
-        fit_->move(width() - fit_->sizeHint().width() - 6, 6);
     Changed();
 }
 
@@ -332,6 +335,7 @@ void MapView::wheelEvent(QWheelEvent* event)
         return;
     const double factor = std::pow(1.0015, event->angleDelta().y());
     frame_.ZoomAt(factor, event->position().x(), event->position().y());
+    viewChosen_ = true;
     Changed();
     event->accept();
 }
@@ -356,6 +360,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event)
     if (moved_) {
         frame_.Pan(at.x() - lastAt_.x(), at.y() - lastAt_.y());
         lastAt_ = at;
+        viewChosen_ = true;
         Changed();
     }
 }

@@ -78,6 +78,8 @@ private:
     QToolButton* fit_ = nullptr;
     QPoint pressedAt_, lastAt_;
     bool dragging_ = false, moved_ = false;
+    // The user zoomed or panned since the last fit: a resize keeps that view.
+    bool viewChosen_ = false;
 };
 
 } // namespace prevod

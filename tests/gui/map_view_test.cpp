@@ -103,6 +103,24 @@ private slots:
         QVERIFY(praha.left() < brno.left() && praha.top() < brno.top());
     }
 
+    // The dialogs make their map before the window is laid out: once it has
+    // its size, the map shows the two countries across it, until the user
+    // zooms or pans.
+    void aMapSizedAfterItsMakingShowsTheCountries()
+    {
+        MapView view;
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(!view.TownLabelRect("Praha").isEmpty() && !view.TownLabelRect("Košice").isEmpty());
+        QVERIFY(view.Frame().MetresPerPixel() > 1000 && view.Frame().MetresPerPixel() < 2000);
+        QWheelEvent wheel(QPointF(300, 200), view.mapToGlobal(QPointF(300, 200)), {}, QPoint(0, 480),
+            Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &wheel);
+        const double zoomed = view.Frame().MetresPerPixel();
+        view.resize(700, 500);
+        QCOMPARE(view.Frame().MetresPerPixel(), zoomed);
+    }
+
     // A point outside tells its diagnosis; a click names its line; Celé
     // brings back a point zoomed out of view.
     void pointsTellTheirLineAndDiagnosis()
