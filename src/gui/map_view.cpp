@@ -293,9 +293,10 @@ void MapView::paintEvent(QPaintEvent*)
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.drawImage(0, 0, points_);
-    if (kind_ == Kind::Locator)
+    if (kind_ == Kind::Locator) {
+        painter.drawImage(0, 0, points_);
         return;
+    }
 
     // The axes' values along the bottom and the left side.
     painter.setPen(Qt::black);
@@ -305,6 +306,8 @@ void MapView::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(tick.Pixel + 2, height() - 8), QString::fromStdString(tick.Text));
     }
     for (const AxisTick& tick : VerticalTicks(frame_, 60)) {
+        if (tick.Pixel < metrics.height() + 8 || tick.Pixel > height() - metrics.height() - 8)
+            continue; // clear of the caption and of the bottom values
         painter.drawLine(QPointF(0, tick.Pixel), QPointF(6, tick.Pixel));
         painter.drawText(QPointF(8, tick.Pixel + metrics.ascent() / 2.0), QString::fromStdString(tick.Text));
     }
@@ -313,7 +316,7 @@ void MapView::paintEvent(QPaintEvent*)
     const double right = width() - 12, bottom = height() - 26;
     painter.fillRect(
         QRectF(right - bar.Pixels - 8, bottom - metrics.height() - 8, bar.Pixels + 16, metrics.height() + 12),
-        QColor(255, 255, 255, 210));
+        QColor(255, 255, 255, 160));
     painter.setPen(QPen(Qt::black, 1.5));
     painter.drawPolyline(QPolygonF({ QPointF(right - bar.Pixels, bottom - 5),
         QPointF(right - bar.Pixels, bottom), QPointF(right, bottom), QPointF(right, bottom - 5) }));
@@ -327,6 +330,8 @@ void MapView::paintEvent(QPaintEvent*)
     if (map_ && map_->Cut)
         painter.drawText(QPointF(8, 2 * metrics.height() + 4),
             QStringLiteral("prvních %L1 bodů").arg(static_cast<qulonglong>(map_->Points.size())));
+    // The points over everything: none hides under the scale bar.
+    painter.drawImage(0, 0, points_);
 }
 
 void MapView::wheelEvent(QWheelEvent* event)

@@ -271,10 +271,14 @@ std::string FileSha256(const std::string& path)
     return hex;
 }
 
-std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height)
+std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height, bool inTerritory)
 {
     MapFrame frame(system, width, height);
-    PlaneBox box = PointsBox(map, system);
+    PlaneBox box;
+    for (const MapPoint& p : map.Points) {
+        if (!inTerritory || p.Mark != MapMark::Outside)
+            box.Add(ToPlane(system, p));
+    }
     if (box.Empty)
         box = TerritoryBox(system);
     frame.Fit(box, 24);
@@ -303,8 +307,6 @@ std::string ReportSvg(const PointMap& map, MapSystem system, int width, int heig
             + Pixel(x + 4) + "\" y=\"" + Pixel(y - 3) + "\" class=\"town\">" + Escaped(town.Name)
             + "</text>\n";
     }
-    for (MapMark mark : { MapMark::Good, MapMark::Outside, MapMark::Failed })
-        AppendPoints(svg, map, frame, mark);
     // The axes' values and the scale bar.
     for (const AxisTick& tick : HorizontalTicks(frame, 110)) {
         svg += "<line x1=\"" + Pixel(tick.Pixel) + "\" y1=\"" + std::to_string(height - 6) + "\" x2=\""
@@ -313,6 +315,8 @@ std::string ReportSvg(const PointMap& map, MapSystem system, int width, int heig
             + tick.Text + "</text>\n";
     }
     for (const AxisTick& tick : VerticalTicks(frame, 70)) {
+        if (tick.Pixel < 24 || tick.Pixel > height - 20)
+            continue; // clear of the caption and of the bottom values
         svg += "<line x1=\"0\" y1=\"" + Pixel(tick.Pixel) + "\" x2=\"6\" y2=\"" + Pixel(tick.Pixel)
             + "\" stroke=\"#333\"/><text x=\"8\" y=\"" + Pixel(tick.Pixel + 4) + "\" class=\"tick\">"
             + tick.Text + "</text>\n";
@@ -330,6 +334,9 @@ std::string ReportSvg(const PointMap& map, MapSystem system, int width, int heig
         + (system == MapSystem::Jtsk ? "S-JTSK (EPSG:5514), X a Y v metrech"
                                      : "WGS84, délka a šířka ve stupních")
         + " · sever nahoře</text>\n";
+    // The points over everything: none hides under the scale bar.
+    for (MapMark mark : { MapMark::Good, MapMark::Outside, MapMark::Failed })
+        AppendPoints(svg, map, frame, mark);
     svg += "</svg>\n";
     return svg;
 }
@@ -400,7 +407,8 @@ svg text.tick { font-size: 10px; fill: #000; }
     }
 
     html += "<div class=\"map-block\"><h2>Mapa bodů</h2>\n";
-    html += ReportSvg(report.Map, report.Shown, 720, 540);
+    const bool outside = report.Map.Count(MapMark::Outside) > 0;
+    html += ReportSvg(report.Map, report.Shown, 720, 540, outside);
     html += "<p class=\"legend\"><span style=\"background:" + std::string(kGoodColour)
         + "\"></span>převedené body (" + Grouped(report.Map.Count(MapMark::Good))
         + ")<span style=\"background:" + kOutsideColour + "\"></span>mimo území ("
@@ -411,6 +419,12 @@ svg text.tick { font-size: 10px; fill: #000; }
     if (report.Map.Cut)
         html += "; mapa ukazuje jen prvních " + Grouped(report.Map.Points.size()) + " bodů";
     html += ".</p></div>\n";
+    if (outside) {
+        // Where the points outside lie, with the others.
+        html += "<div class=\"map-block\"><h2>Přehled se všemi body</h2>\n";
+        html += ReportSvg(report.Map, report.Shown, 720, 400);
+        html += "</div>\n";
+    }
 
     html += "<div class=\"failures\"><h2>Řádky s chybou</h2>\n";
     if (report.Failures.empty()) {

@@ -71,7 +71,9 @@ TransformReport ListReport(const std::string& action, const std::string& input, 
 TransformReport BulkReport(const std::string& action, bool toLayers, const std::string& input,
     const std::vector<std::string>& outputs, TransformMethod method, std::int64_t points);
 
-// The report's map alone, an SVG element `width` x `height` pixels.
-std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height);
+// The report's map alone, an SVG element `width` x `height` pixels, fitted
+// to every point, or with `inTerritory` to the points in the territory (a
+// point far outside would shrink the job to a dot).
+std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height, bool inTerritory = false);
 
 } // namespace prevod
