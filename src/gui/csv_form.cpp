@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
 
@@ -218,7 +219,21 @@ void TFormCSV_SHP::ShowSourceMap()
         return;
     mapWindow_->ShowSource(CestaK->text(), RB_sc->isChecked());
     if (!mapWindow_->isVisible()) {
-        mapWindow_->move(frameGeometry().right() + 8, frameGeometry().top());
+        // Beside the dialog where the screen has room: right, else left,
+        // else below.
+        const QRect dialog = frameGeometry();
+        const QSize size = mapWindow_->frameGeometry().size();
+        QPoint at(dialog.right() + 8, dialog.top());
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            if (at.x() + size.width() > area.right()) {
+                if (dialog.left() - 8 - size.width() >= area.left())
+                    at = QPoint(dialog.left() - 8 - size.width(), dialog.top());
+                else
+                    at = QPoint(std::max(area.left(), dialog.left()), dialog.bottom() + 8);
+            }
+        }
+        mapWindow_->move(at);
         mapWindow_->show();
     }
 }

@@ -413,7 +413,7 @@ svg text.tick { font-size: 10px; fill: #000; }
         + "\"></span>převedené body (" + Grouped(report.Map.Count(MapMark::Good))
         + ")<span style=\"background:" + kOutsideColour + "\"></span>mimo území ("
         + Grouped(report.Map.Count(MapMark::Outside)) + ")<span style=\"background:" + kFailedColour
-        + "\"></span>řádky s chybou (" + Grouped(report.Map.Count(MapMark::Failed)) + ")";
+        + "\"></span>řádky s chybou, které mají polohu (" + Grouped(report.Map.Count(MapMark::Failed)) + ")";
     if (report.Map.Points.size() > kReportPointsDrawn)
         html += "; nad " + Grouped(kReportPointsDrawn) + " bodů kreslena hustota po buňkách";
     if (report.Map.Cut)
