@@ -6,7 +6,8 @@
 #   bench/cli_vs_cs2cs.sh [--ref REF_CLI] [BUILD_DIR] [POINTS...]
 #       (defaults: build, 1000000 100000)
 # For each count: POINTS random points over the Czech Republic (48.55..51.06 N,
-# 12.09..18.87 E, heights 100..1600 m) in a temporary folder, converted by
+# 12.09..18.87 E, heights 100..1600 m; those in the served territory) in a
+# temporary folder, converted by
 #   prevod-cli            on every core (the default)
 #   prevod-cli --threads 1
 #   cs2cs                 with the same seven parameters
@@ -41,9 +42,13 @@ out="$work/out.txt" ok=1
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 for n in "${counts[@]}"; do
     # prevod-cli reads LATITUDE LONGITUDE HEIGHT, cs2cs LONGITUDE LATITUDE HEIGHT.
-    awk -v n="$n" 'BEGIN { srand(20240601); for (i = 0; i < n; i++) {
+    # Twice as many as needed, the first n in the territory kept: prevod-cli
+    # refuses the others, cs2cs would convert them.
+    awk -v n="$((2 * n))" 'BEGIN { srand(20240601); for (i = 0; i < n; i++) {
         lat = 48.55 + 2.51 * rand(); lon = 12.09 + 6.78 * rand(); h = 100 + 1500 * rand();
-        printf "%.8f %.8f %.3f\n", lat, lon, h } }' > "$work/wgs.txt"
+        printf "%.8f %.8f %.3f\n", lat, lon, h } }' > "$work/box.txt"
+    keep_territory "$cli" wgs2jtsk "$work/box.txt" "$work/kept.txt"
+    head -n "$n" "$work/kept.txt" > "$work/wgs.txt"
     awk '{ print $2, $1, $3 }' "$work/wgs.txt" > "$work/wgs_lonlat.txt"
     "$cli" --threads 1 wgs2jtsk "$work/wgs.txt" > "$work/jtsk.txt"
     echo "$n points"

@@ -17,11 +17,15 @@ points=${3:-100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Points beyond the served territory are refused unless --anywhere is given;
+# a build from before the territory has no such option and converts them.
+anywhere_of() { "$1" --anywhere wgs2jtsk < /dev/null > /dev/null 2>&1 && echo --anywhere || true; }
+
 # Latitude, longitude, height over the country and a little beyond it.
 awk -v n="$points" 'BEGIN { srand(20261216); for (i = 0; i < n; i++) {
     lat = 48.4 + 2.8 * rand(); lon = 11.9 + 7.2 * rand(); h = -50 + 1700 * rand();
     printf "%.9f %.9f %.3f\n", lat, lon, h } }' > "$work/wgs.txt"
-"$old" wgs2jtsk "$work/wgs.txt" > "$work/jtsk.txt"
+"$old" $(anywhere_of "$old") wgs2jtsk "$work/wgs.txt" > "$work/jtsk.txt"
 # The plane points back, and as many again spread to the millimetre.
 awk -v n="$points" 'BEGIN { srand(61216); for (i = 0; i < n; i++) {
     printf "%.3f %.3f %.3f\n", -430000 - 480000 * rand(), -930000 - 300000 * rand(), 1600 * rand() } }' \
@@ -33,8 +37,9 @@ for direction in wgs2jtsk jtsk2wgs; do
     for build in old new; do
         cli=$old
         [[ $build == new ]] && cli=$new
-        "$cli" "$direction" "$input" > "$work/$direction.$build"
-        "$cli" --fields "$direction" "$input" > "$work/$direction.fields.$build"
+        anywhere=$(anywhere_of "$cli")
+        "$cli" $anywhere "$direction" "$input" > "$work/$direction.$build"
+        "$cli" $anywhere --fields "$direction" "$input" > "$work/$direction.fields.$build"
     done
 done
 

@@ -11,11 +11,14 @@ n=${2:-1000000}
 form=${3:-wgs}
 cli="$build/src/cli/prevod-cli"
 [[ -x $cli ]] || { echo "no $cli: build first" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-awk -v n="$n" 'BEGIN { srand(20241217); for (i = 0; i < n; i++) {
+source bench/timing.sh
+awk -v n="$((2 * n))" 'BEGIN { srand(20241217); for (i = 0; i < n; i++) {
     y = 440000 + 460000 * rand(); x = 940000 + 270000 * rand(); h = 150 + 1400 * rand();
-    printf "%d %.3f %.3f %.3f Z%d\n", 100000 + i, y, x, h, i % 13 } }' > "$work/body.txt"
+    printf "%d %.3f %.3f %.3f Z%d\n", 100000 + i, y, x, h, i % 13 } }' > "$work/box.txt"
+    # The first n in the served territory: list refuses the others.
+    awk '{ print -$2, -$3 }' "$work/box.txt" > "$work/box_own.txt"
+    keep_territory "$cli" jtsk2wgs "$work/box_own.txt" "$work/box.txt" "$work/kept.txt"
+    head -n "$n" "$work/kept.txt" > "$work/body.txt"
 "$cli" list --to "$form" "$work/body.txt" "$work/wgs.txt"
 "$cli" list --to jtsk-yx "$work/wgs.txt" "$work/back.txt"
 paste -d' ' "$work/body.txt" "$work/back.txt" | awk -v n="$n" '

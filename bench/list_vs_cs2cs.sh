@@ -26,9 +26,13 @@ require cs2cs PROJ
 
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 for n in "${counts[@]}"; do
-    awk -v n="$n" 'BEGIN { srand(20241216); for (i = 0; i < n; i++) {
+    awk -v n="$((2 * n))" 'BEGIN { srand(20241216); for (i = 0; i < n; i++) {
         y = 440000 + 460000 * rand(); x = 940000 + 270000 * rand(); h = 150 + 1400 * rand();
-        printf "%d %.2f %.2f %.2f Z%d\n", 100000 + i, y, x, h, i % 13 } }' > "$work/body.txt"
+        printf "%d %.2f %.2f %.2f Z%d\n", 100000 + i, y, x, h, i % 13 } }' > "$work/box.txt"
+    # The first n in the served territory: list refuses the others.
+    awk '{ print -$2, -$3 }' "$work/box.txt" > "$work/box_own.txt"
+    keep_territory "$cli" jtsk2wgs "$work/box_own.txt" "$work/box.txt" "$work/kept.txt"
+    head -n "$n" "$work/kept.txt" > "$work/body.txt"
     awk '{ print -$2, -$3, $4 }' "$work/body.txt" > "$work/proj_in.txt"
     echo "$n lines \"NUMBER Y X H CODE\", $(($(stat -c %s "$work/body.txt") / 1024 / 1024)) MB"
     t_all=$(measure "$cli" list "$work/body.txt" "$work/list_out.txt")

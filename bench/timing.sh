@@ -53,3 +53,17 @@ rate_row() {
 
 field() { awk -v k="$2" '{ print $k }' <<< "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# Keeps the lines of FILE whose point lies in the served territory, the
+# points prevod-cli converts without --anywhere, so that every program of a
+# comparison (and a build from before the territory) gets the same points
+# and converts all of them: cli, wgs2jtsk or jtsk2wgs, the points as that
+# command reads them, FILE (the same lines, as the bench uses them; the
+# points file by default), output.
+keep_territory() {
+    local cli=$1 direction=$2 points=$3 file=$4 output=${5:-}
+    if [[ -z $output ]]; then output=$file; file=$points; fi
+    "$cli" --threads 1 "$direction" "$points" 2>&1 >/dev/null \
+        | sed -n 's/^prevod-cli: line \([0-9]*\):.*/\1/p' > "$work/outside_lines.txt" || true
+    awk 'NR == FNR { outside[$1]; next } !(FNR in outside)' "$work/outside_lines.txt" "$file" > "$output"
+}

@@ -156,7 +156,8 @@ void TWgs_jtsk_Form::Button1Click()
         record.InputHeight = StoreComputed([&] { return TextToReal(Text(EHq)); });
 
     AdoptMethod();
-    // The area box is the own method's; ČÚZK's table bounds the official one.
+    // The area check (the served territory) is the own method's; ČÚZK's table
+    // bounds the official one.
     refused_ = false;
     WgsToJtsk(method_, record.Longitude, record.Latitude, record.InputHeight, this);
     if (refused_)

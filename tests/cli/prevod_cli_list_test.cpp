@@ -335,7 +335,7 @@ TEST_F(PrevodCliList, APointOutsideTheTerritoryIsAFailedLineNamingTheMistake)
         { "a sign", "1 50.0875 14.42\n2 -50.0875 14.42\n3 50.0876 14.42\n4 50.0877 14.42\n", "",
             "; opačné znaménko šířky? pak by ležel u Prahy" },
         { "a digit of the latitude", "1 50.0875 14.42\n2 5.0875 14.42\n3 50.0876 14.42\n4 50.0877 14.42\n",
-            "", "; šířky desetkrát menší (chybí číslice)? pak by ležel u Děčína" },
+            "", "; šířka desetkrát menší (chybí číslice)? pak by ležel u Děčína" },
         { "a digit of the surveyors' X",
             "1 741350.45 1043300.00\n2 741350.45 104330.00\n3 741360.45 1043310.00\n4 741370.45 1043320.00\n",
             "", "; X desetkrát menší (chybí číslice)? pak by ležel u Prahy" },

@@ -352,7 +352,7 @@ TEST_F(PrevodCli, PointsOutsideTheTerritoryAreFailedLinesNamingTheMistake)
             "pak by "
             "ležel u Prahy" },
         { "wgs2jtsk", "5.0875 14.42",
-            "bod leží mimo Českou republiku a Slovensko, 4 757 km od jejich hranic; šířky desetkrát menší "
+            "bod leží mimo Českou republiku a Slovensko, 4 757 km od jejich hranic; šířka desetkrát menší "
             "(chybí "
             "číslice)? pak by ležel u Děčína" },
         { "wgs2jtsk", "14.42 50.0875",

@@ -161,7 +161,7 @@ const Mistake kMistakes[] = {
     { "a latitude with a wrong sign", PointSystem::Wgs, -50.0875, 14.42,
         "; opačné znaménko šířky? pak by ležel u Prahy" },
     { "a latitude with a digit missing", PointSystem::Wgs, 5.0875, 14.42,
-        "; šířky desetkrát menší (chybí číslice)? pak by ležel u Děčína" },
+        "; šířka desetkrát menší (chybí číslice)? pak by ležel u Děčína" },
     { "latitude and longitude swapped", PointSystem::Wgs, 14.42, 50.0875,
         "; prohozená zeměpisná šířka a délka? pak by ležel u Prahy" },
     { "a longitude with a wrong sign (50 N 170 W)", PointSystem::Wgs, 50, -170, "" },

@@ -55,16 +55,68 @@ double SphereDistanceKm(double lat1, double lon1, double lat2, double lon2)
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-// Distance from the point to the segment p-q, km, in the plane of
-// longitude times cos(latitude) and latitude about the point.
-double SegmentDistanceKm(double lat, double lon, double cosLat, LonLat p, LonLat q)
+// A side of a ring with its box, degrees.
+struct Segment {
+    Country Owner;
+    LonLat P, Q;
+    double South, North, West, East;
+};
+
+const std::vector<Segment>& Segments()
 {
-    const double px = (p.Lon - lon) * cosLat, py = p.Lat - lat;
-    const double dx = (q.Lon - p.Lon) * cosLat, dy = q.Lat - p.Lat;
+    static const std::vector<Segment> segments = [] {
+        std::vector<Segment> list;
+        for (std::size_t r = 0; r < kRingCount; ++r) {
+            const Ring& ring = kRings[r];
+            for (std::size_t i = 1; i < ring.Count; ++i) {
+                const LonLat p = ring.Vertices[i - 1], q = ring.Vertices[i];
+                list.push_back({ ring.Owner, p, q, std::min(p.Lat, q.Lat), std::max(p.Lat, q.Lat),
+                    std::min(p.Lon, q.Lon), std::max(p.Lon, q.Lon) });
+            }
+        }
+        return list;
+    }();
+    return segments;
+}
+
+// The squared distance from the point to the segment, in degrees of
+// latitude, in the plane of longitude times cos(latitude) and latitude about
+// the point.
+double SegmentDistance2(double lat, double lon, double cosLat, const Segment& s)
+{
+    const double px = (s.P.Lon - lon) * cosLat, py = s.P.Lat - lat;
+    const double dx = (s.Q.Lon - s.P.Lon) * cosLat, dy = s.Q.Lat - s.P.Lat;
     const double length2 = dx * dx + dy * dy;
     const double t = length2 > 0 ? std::clamp(-(px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
     const double x = px + t * dx, y = py + t * dy;
-    return std::sqrt(x * x + y * y) * kKmPerDegree;
+    return x * x + y * y;
+}
+
+// The distance to the nearest side of the rings of `owner` (of both
+// countries for Country::None), km: the plane about the point near the
+// borders, the sphere to the nearest vertex far away. A side whose box lies
+// farther than the nearest side so far is passed over.
+double DistanceToSidesKm(Country owner, double lat, double lon)
+{
+    const double cosLat = std::cos(Radians(lat));
+    double best2 = std::numeric_limits<double>::infinity();
+    for (const Segment& s : Segments()) {
+        if (owner != Country::None && s.Owner != owner)
+            continue;
+        const double bx = std::max({ 0.0, s.West - lon, lon - s.East }) * cosLat;
+        const double by = std::max({ 0.0, s.South - lat, lat - s.North });
+        if (bx * bx + by * by >= best2)
+            continue;
+        best2 = std::min(best2, SegmentDistance2(lat, lon, cosLat, s));
+    }
+    const double km = std::sqrt(best2) * kKmPerDegree;
+    if (km <= kPlaneLimitKm)
+        return km;
+    double sphere = std::numeric_limits<double>::infinity();
+    for (const Segment& s : Segments())
+        if (owner == Country::None || s.Owner == owner)
+            sphere = std::min(sphere, SphereDistanceKm(lat, lon, s.P.Lat, s.P.Lon));
+    return sphere;
 }
 
 // Crossing number of a ray to the east.
@@ -79,8 +131,18 @@ bool RingContains(const Ring& ring, double lat, double lon)
     return inside;
 }
 
-// The distance to the edges of the rings of `owner` (of both countries for
-// Country::None), km, and whether the point lies inside one of them.
+// Whether the point lies inside a ring of `owner` (of either country for
+// Country::None).
+bool InsideRings(Country owner, double lat, double lon)
+{
+    for (std::size_t r = 0; r < kRingCount; ++r)
+        if ((owner == Country::None || kRings[r].Owner == owner) && RingContains(kRings[r], lat, lon))
+            return true;
+    return false;
+}
+
+// The distance to the edges of the rings of `owner`, km, and whether the
+// point lies inside one of them.
 struct EdgeDistance {
     double Km;
     bool Inside;
@@ -88,34 +150,13 @@ struct EdgeDistance {
 
 EdgeDistance DistanceToEdges(Country owner, double lat, double lon)
 {
-    const double cosLat = std::cos(Radians(lat));
-    EdgeDistance result { std::numeric_limits<double>::infinity(), false };
-    for (std::size_t r = 0; r < kRingCount; ++r) {
-        const Ring& ring = kRings[r];
-        if (owner != Country::None && ring.Owner != owner)
-            continue;
-        result.Inside = result.Inside || RingContains(ring, lat, lon);
-        for (std::size_t i = 1; i < ring.Count; ++i)
-            result.Km = std::min(
-                result.Km, SegmentDistanceKm(lat, lon, cosLat, ring.Vertices[i - 1], ring.Vertices[i]));
-    }
-    if (result.Km > kPlaneLimitKm) {
-        result.Km = std::numeric_limits<double>::infinity();
-        for (std::size_t r = 0; r < kRingCount; ++r) {
-            const Ring& ring = kRings[r];
-            if (owner != Country::None && ring.Owner != owner)
-                continue;
-            for (std::size_t i = 0; i < ring.Count; ++i)
-                result.Km = std::min(
-                    result.Km, SphereDistanceKm(lat, lon, ring.Vertices[i].Lat, ring.Vertices[i].Lon));
-        }
-    }
-    return result;
+    return { DistanceToSidesKm(owner, lat, lon), InsideRings(owner, lat, lon) };
 }
 
 // The countries' borders (and the margin with them) cut into cells, each
 // told on its first use: wholly inside, wholly outside, or at the margin's
-// edge, where a point is measured.
+// edge, where a point is measured. Blocks of 7 x 7 cells are told first, so
+// that most cells far from the margin's edge are never told one by one.
 class CellTable {
 public:
     enum State : unsigned char { Unknown, Inside, Outside, Edge };
@@ -124,20 +165,22 @@ public:
     {
         south_ = west_ = std::numeric_limits<double>::infinity();
         double north = -south_, east = -west_;
-        for (std::size_t r = 0; r < kRingCount; ++r) {
-            for (std::size_t i = 0; i < kRings[r].Count; ++i) {
-                const LonLat v = kRings[r].Vertices[i];
-                south_ = std::min(south_, v.Lat);
-                north = std::max(north, v.Lat);
-                west_ = std::min(west_, v.Lon);
-                east = std::max(east, v.Lon);
-            }
+        for (const Segment& s : Segments()) {
+            south_ = std::min(south_, s.South);
+            north = std::max(north, s.North);
+            west_ = std::min(west_, s.West);
+            east = std::max(east, s.East);
         }
         south_ -= kFrameDegrees;
         west_ -= kFrameDegrees;
-        rows_ = static_cast<int>(std::ceil((north + kFrameDegrees - south_) / kCellDegrees));
-        columns_ = static_cast<int>(std::ceil((east + kFrameDegrees - west_) / kCellDegrees));
+        const auto whole = [](double degrees) {
+            return kBlockCells * static_cast<int>(std::ceil(degrees / (kBlockCells * kCellDegrees)));
+        };
+        rows_ = whole(north + kFrameDegrees - south_);
+        columns_ = whole(east + kFrameDegrees - west_);
         cells_ = std::make_unique<std::atomic<unsigned char>[]>(static_cast<std::size_t>(rows_) * columns_);
+        blocks_ = std::make_unique<std::atomic<unsigned char>[]>(
+            static_cast<std::size_t>(rows_ / kBlockCells) * (columns_ / kBlockCells));
     }
 
     bool Contains(double lat, double lon) const
@@ -147,26 +190,42 @@ public:
         if (!(row >= 0 && row < rows_ && column >= 0 && column < columns_))
             return false;
         const int i = static_cast<int>(row), j = static_cast<int>(column);
-        std::atomic<unsigned char>& cell = cells_[static_cast<std::size_t>(i) * columns_ + j];
-        unsigned char state = cell.load(std::memory_order_relaxed);
-        if (state == Unknown) {
-            state = Tell(i, j); // the same on every thread: a race only repeats it
-            cell.store(state, std::memory_order_relaxed);
-        }
-        if (state == Edge)
-            return DistanceOutsideKm(lat, lon) <= kTerritoryMarginKm;
-        return state == Inside;
+        const int bi = i / kBlockCells, bj = j / kBlockCells;
+        const unsigned char block = StateOf(
+            blocks_[static_cast<std::size_t>(bi) * (columns_ / kBlockCells) + bj], bi, bj, kBlockCells);
+        if (block != Edge)
+            return block == Inside;
+        const unsigned char cell = StateOf(cells_[static_cast<std::size_t>(i) * columns_ + j], i, j, 1);
+        // A cell at the edge lies wholly outside both countries (farther
+        // from them than its size): the distance to their sides decides.
+        if (cell == Edge)
+            return DistanceToSidesKm(Country::None, lat, lon) <= kTerritoryMarginKm;
+        return cell == Inside;
     }
 
 private:
-    State Tell(int i, int j) const
+    static constexpr int kBlockCells = 7; // a block's half diagonal stays below the margin
+
+    unsigned char StateOf(std::atomic<unsigned char>& cell, int i, int j, int size) const
     {
-        const double lat = south_ + (i + 0.5) * kCellDegrees, lon = west_ + (j + 0.5) * kCellDegrees;
-        // Half the diagonal, widest at the cell's southern side, and 50 m for
-        // the plane's own error.
-        const double cosSouth = std::cos(Radians(lat - kCellDegrees / 2));
-        const double halfDiagonal
-            = 0.5 * kCellDegrees * kKmPerDegree * std::sqrt(1 + cosSouth * cosSouth) + 0.05;
+        unsigned char state = cell.load(std::memory_order_relaxed);
+        if (state == Unknown) {
+            state = Tell(i, j, size); // the same on every thread: a race only repeats it
+            cell.store(state, std::memory_order_relaxed);
+        }
+        return state;
+    }
+
+    // The cell (size 1) or block (kBlockCells) at row i, column j of its
+    // own size.
+    State Tell(int i, int j, int size) const
+    {
+        const double step = size * kCellDegrees;
+        const double lat = south_ + (i + 0.5) * step, lon = west_ + (j + 0.5) * step;
+        // Half the diagonal, widest at the southern side, and 50 m for the
+        // plane's own error.
+        const double cosSouth = std::cos(Radians(lat - step / 2));
+        const double halfDiagonal = 0.5 * step * kKmPerDegree * std::sqrt(1 + cosSouth * cosSouth) + 0.05;
         const double d = DistanceOutsideKm(lat, lon);
         if (d + halfDiagonal <= kTerritoryMarginKm)
             return Inside;
@@ -177,7 +236,7 @@ private:
 
     double south_, west_;
     int rows_ = 0, columns_ = 0;
-    std::unique_ptr<std::atomic<unsigned char>[]> cells_;
+    std::unique_ptr<std::atomic<unsigned char>[]> cells_, blocks_;
 };
 
 const CellTable& Cells()
@@ -339,6 +398,17 @@ std::string_view SecondName(PointSystem s)
     return s == PointSystem::Wgs ? "délky" : s == PointSystem::Jtsk ? "Y" : "X";
 }
 
+// The same as the subject of a phrase.
+std::string_view FirstSubject(PointSystem s)
+{
+    return s == PointSystem::Wgs ? "šířka" : FirstName(s);
+}
+
+std::string_view SecondSubject(PointSystem s)
+{
+    return s == PointSystem::Wgs ? "délka" : SecondName(s);
+}
+
 std::string_view FormName(PointSystem s)
 {
     return s == PointSystem::Jtsk ? "záporné X Y programu" : "kladné Y X zeměměřičů";
@@ -400,10 +470,10 @@ std::vector<Correction> Corrections(PointSystem s, double a, double b)
         else
             jtskReadings(what, first, second, s);
     };
-    tenTimes(std::string(FirstName(s)) + " desetkrát menší (chybí číslice)", a * 10, b);
-    tenTimes(std::string(SecondName(s)) + " desetkrát menší (chybí číslice)", a, b * 10);
-    tenTimes(std::string(FirstName(s)) + " desetkrát větší (číslice navíc)", a / 10, b);
-    tenTimes(std::string(SecondName(s)) + " desetkrát větší (číslice navíc)", a, b / 10);
+    tenTimes(std::string(FirstSubject(s)) + " desetkrát menší (chybí číslice)", a * 10, b);
+    tenTimes(std::string(SecondSubject(s)) + " desetkrát menší (chybí číslice)", a, b * 10);
+    tenTimes(std::string(FirstSubject(s)) + " desetkrát větší (číslice navíc)", a / 10, b);
+    tenTimes(std::string(SecondSubject(s)) + " desetkrát větší (číslice navíc)", a, b / 10);
     return list;
 }
 

@@ -11,8 +11,9 @@ namespace prevod {
 
 struct TransformState;
 
-// Refusal of a point outside the area box. Only the WGS -> JTSK dialog passes
-// one: the bulk conversion and prevod-cli transform every point silently.
+// Refusal of a point outside the area check (the served territory). Only the
+// WGS -> JTSK dialog passes one: the others check the territory themselves
+// (geo/territory.h), and the bulk conversion transforms every point.
 class AreaRefusal {
 public:
     virtual ~AreaRefusal() = default;
@@ -31,7 +32,7 @@ void WgsToJtsk(double Longitude, double Latitude, double Height, AreaRefusal* re
 // height above Bessel. Y = 0 throws "Floating point division by zero".
 void JtskToWgs(double X, double Y, double Height);
 
-// The same into `record`, without the area box.
+// The same into `record`, without the area check.
 void WgsToJtsk(struct TransformState& record, double Longitude, double Latitude, double Height);
 void JtskToWgs(struct TransformState& record, double X, double Y, double Height);
 // Which transformation a front end runs: the program's own (above, the
@@ -41,14 +42,14 @@ void JtskToWgs(struct TransformState& record, double X, double Y, double Height)
 enum class TransformMethod { Own, Official };
 
 // The chosen method's transformation, writing TransformState as that method
-// does. The official method has no area box: `refusal` is the own method's
+// does. The official method has no area check: `refusal` is the own method's
 // alone, ČÚZK's table decides where the official one works.
 void WgsToJtsk(
     TransformMethod method, double Longitude, double Latitude, double Height, AreaRefusal* refusal = nullptr);
 void JtskToWgs(TransformMethod method, double X, double Y, double Height);
 
 // The chosen method's transformation into `record` (a worker thread's own),
-// without the own method's area box.
+// without the own method's area check.
 void WgsToJtsk(
     struct TransformState& record, TransformMethod method, double Longitude, double Latitude, double Height);
 void JtskToWgs(struct TransformState& record, TransformMethod method, double X, double Y, double Height);
