@@ -125,6 +125,38 @@ TEST(Report, MapOfManyPointsIsDensityCells)
     EXPECT_EQ(Occurrences(dots, "h0"), 500u);
 }
 
+// A dialog's report is written when the user asks, maybe after the output
+// was opened and changed: it tells the files as the run left them.
+TEST(Report, TellsTheFilesAsTheRunLeftThem)
+{
+    ListRun run("1001 743712.55 1043220.10\n1002 598412.20 1160450.00\n");
+    const std::string ran = FileSha256(run.output);
+    const TransformReport report
+        = ListReport("test", run.input, run.output, run.inspection, TransformMethod::Own, run.result);
+    WriteText(run.output, "changed afterwards\n");
+    const std::string html = ReportHtml(report);
+    EXPECT_NE(html.find(ran), std::string::npos);
+    EXPECT_EQ(html.find(FileSha256(run.output)), std::string::npos);
+    EXPECT_NE(html.find("<td>" + report.When + "</td>"), std::string::npos);
+}
+
+// One point far outside would shrink the job to a dot: the map shows the
+// points in the territory, and an overview all of them.
+TEST(Report, MapsTheTerritorysPointsAndAnOverviewWithThoseOutside)
+{
+    ListRun run("1001 743712.55 1043220.10\n1002 743812.55 1043320.10\n1003 1043220.10 743712.55\n");
+    ASSERT_EQ(run.result.Failed, 1u);
+    const TransformReport report
+        = ListReport("test", run.input, run.output, run.inspection, TransformMethod::Own, run.result);
+    ASSERT_EQ(report.Outside, 1u);
+    const std::string html = ReportHtml(report);
+    EXPECT_EQ(Occurrences(html, "<svg "), 2u);
+    EXPECT_NE(html.find("Přehled se všemi body"), std::string::npos);
+    // The first map is a few hundred metres across: its scale bar in metres.
+    const std::string first = html.substr(html.find("<svg "), html.find("</svg>") - html.find("<svg "));
+    EXPECT_TRUE(std::regex_search(first, std::regex(">[0-9]+ m</text>"))) << first.substr(first.size() - 600);
+}
+
 TEST(Report, NamesTheGridsOfTheOfficialMethod)
 {
     TransformReport report;

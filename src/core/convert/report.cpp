@@ -102,18 +102,37 @@ std::string Pixel(double value)
     return text;
 }
 
-std::string FileRow(const char* role, const std::string& path)
+ReportFile FileFacts(const std::string& path)
 {
-    std::string size = "—", sha = "soubor nelze přečíst";
+    ReportFile facts { path, -1, {} };
     try {
         BinaryFile file(path, FileMode::Read);
-        size = Grouped(static_cast<std::uint64_t>(file.Size())) + " B";
+        facts.Size = file.Size();
         file.Close();
-        sha = FileSha256(path);
+        facts.Sha256 = FileSha256(path);
     } catch (const Error&) {
+        facts.Size = -1;
     }
-    return std::string("<tr><td>") + role + "</td><td class=\"path\">" + Escaped(path)
+    return facts;
+}
+
+std::string FileRow(const char* role, const ReportFile& facts)
+{
+    const std::string size = facts.Size < 0 ? "—" : Grouped(static_cast<std::uint64_t>(facts.Size)) + " B";
+    const std::string sha = facts.Size < 0 ? "soubor nelze přečíst" : facts.Sha256;
+    return std::string("<tr><td>") + role + "</td><td class=\"path\">" + Escaped(facts.Path)
         + "</td><td class=\"num\">" + size + "</td><td class=\"sha\">" + sha + "</td></tr>\n";
+}
+
+// The files as sealed, or as they are now.
+std::vector<ReportFile> FilesOf(const std::vector<std::string>& paths, const std::vector<ReportFile>& sealed)
+{
+    if (sealed.size() == paths.size())
+        return sealed;
+    std::vector<ReportFile> files;
+    for (const std::string& path : paths)
+        files.push_back(FileFacts(path));
+    return files;
 }
 
 std::string MethodText(TransformMethod method)
@@ -271,6 +290,13 @@ std::string FileSha256(const std::string& path)
     return hex;
 }
 
+void SealReport(TransformReport& report)
+{
+    report.When = LocalDateTimeText();
+    report.InputFiles = FilesOf(report.Inputs, {});
+    report.OutputFiles = FilesOf(report.Outputs, {});
+}
+
 std::string ReportSvg(const PointMap& map, MapSystem system, int width, int height, bool inTerritory)
 {
     MapFrame frame(system, width, height);
@@ -369,7 +395,8 @@ svg text.tick { font-size: 10px; fill: #000; }
 <table>
 )";
     html += "<tr><th>Program</th><td>prevod " PREVOD_VERSION " (" + Escaped(report.Action) + ")</td></tr>\n";
-    html += "<tr><th>Datum a čas</th><td>" + LocalDateTimeText() + "</td></tr>\n";
+    html += "<tr><th>Datum a čas</th><td>" + (report.When.empty() ? LocalDateTimeText() : report.When)
+        + "</td></tr>\n";
     html += "<tr><th>Metoda</th><td>" + MethodText(report.Method) + "</td></tr>\n";
     html += "<tr><th>Vstupní soustava</th><td>" + Escaped(report.SystemIn) + "</td></tr>\n";
     html += "<tr><th>Výstupní soustava</th><td>" + Escaped(report.SystemOut) + "</td></tr>\n</table>\n";
@@ -379,10 +406,10 @@ svg text.tick { font-size: 10px; fill: #000; }
     }
     html += "<h2>Soubory</h2>\n<table><tr><th>Role</th><th>Soubor</th><th>Velikost</th><th>SHA-256</th></"
             "tr>\n";
-    for (const std::string& path : report.Inputs)
-        html += FileRow("vstup", path);
-    for (const std::string& path : report.Outputs)
-        html += FileRow("výstup", path);
+    for (const ReportFile& file : FilesOf(report.Inputs, report.InputFiles))
+        html += FileRow("vstup", file);
+    for (const ReportFile& file : FilesOf(report.Outputs, report.OutputFiles))
+        html += FileRow("výstup", file);
     html += "</table>\n<h2>Počty bodů</h2>\n<table>\n";
     html += "<tr><th>Převedeno</th><td class=\"num\">" + Grouped(report.Converted) + "</td></tr>\n";
     html += "<tr><th>S chybou (nepřevedeno)</th><td class=\"num\">" + Grouped(report.Failed) + "</td></tr>\n";
@@ -509,6 +536,7 @@ TransformReport ListReport(const std::string& action, const std::string& input, 
     for (const ListFailure& f : result.Failures)
         report.Map.MarkFailed(f.Line, f.Reason);
     report.Outside = report.Map.Count(MapMark::Outside);
+    SealReport(report);
     return report;
 }
 
@@ -533,6 +561,7 @@ TransformReport BulkReport(const std::string& action, bool toLayers, const std::
     } catch (const Error&) {
     }
     report.Outside = report.Map.Count(MapMark::Outside);
+    SealReport(report);
     return report;
 }
 

@@ -23,6 +23,13 @@ struct ReportFailure {
     std::string Reason;
 };
 
+// A file of the run as it was when the report was taken.
+struct ReportFile {
+    std::string Path;
+    std::int64_t Size = -1; // -1: the file could not be read
+    std::string Sha256; // lowercase hexadecimal
+};
+
 struct TransformReport {
     std::string Action; // what ran: "prevod-cli list", "Převod seznamu bodů"
     TransformMethod Method = TransformMethod::Own;
@@ -32,7 +39,15 @@ struct TransformReport {
     std::vector<ReportFailure> Failures; // the first of them
     PointMap Map; // the points with a position
     MapSystem Shown = MapSystem::Jtsk; // the map's system
+    // Taken by SealReport when the run ends; where empty, the page takes
+    // the time and the files as it is written.
+    std::string When;
+    std::vector<ReportFile> InputFiles, OutputFiles;
 };
+
+// Takes the time and the files' sizes and SHA-256 now, as the run left
+// them: a dialog's report written later still tells the run's files.
+void SealReport(TransformReport& report);
 
 // Lines listed at most; beyond them the report says how many more.
 inline constexpr std::size_t kReportedFailures = 1000;
