@@ -55,11 +55,23 @@ ConversionMapWindow::ConversionMapWindow(SaveChooser& saves, QWidget* parent)
 
 void ConversionMapWindow::ShowSource(const QString& path, bool layer)
 {
+    Show([&] {
+        return layer ? LayerPointMap(path.toStdString(), kSourceMapPoints)
+                     : WaypointPointMap(path.toStdString(), kSourceMapPoints);
+    });
+}
+
+void ConversionMapWindow::ShowGeoPackageLayer(const QString& path, const QString& layer)
+{
+    Show([&] { return GeoPackagePointMap(path.toStdString(), layer.toStdString(), kSourceMapPoints); });
+}
+
+void ConversionMapWindow::Show(const std::function<PointMap()>& read)
+{
     report_.reset();
     BProtokol->setEnabled(false);
     try {
-        PointMap points = layer ? LayerPointMap(path.toStdString(), kSourceMapPoints)
-                                : WaypointPointMap(path.toStdString(), kSourceMapPoints);
+        PointMap points = read();
         Popis->setText(CountText(points));
         map_->SetPoints(std::move(points), MapSystem::Jtsk);
     } catch (const Error& error) {

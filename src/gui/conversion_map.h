@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -28,6 +29,8 @@ public:
     // or, `layer`, a point shapefile. A file that cannot be read empties
     // the map and says so.
     void ShowSource(const QString& path, bool layer);
+    // The points of a GeoPackage's S-JTSK point layer.
+    void ShowGeoPackageLayer(const QString& path, const QString& layer);
     // A run that ran to its end: its report's map, and the report offered.
     void ShowResult(TransformReport report);
     void ProtokolClick();
@@ -37,6 +40,9 @@ public:
     void UseSaveChooser(SaveChooser& saves) { saves_ = &saves; }
 
 private:
+    // The points `read` gives before Start, or why there are none.
+    void Show(const std::function<PointMap()>& read);
+
     SaveChooser* saves_;
     MapView* map_;
     QLabel* Popis;

@@ -212,12 +212,18 @@ TFormCSV_SHP::TFormCSV_SHP(
 }
 
 // The points of the chosen file on the map beside the dialog: waypoints, or
-// the S-JTSK layer's points (a GeoPackage's layer is not read for it).
+// the S-JTSK layer's points, of a shapefile or of a GeoPackage's chosen layer.
 void TFormCSV_SHP::ShowSourceMap()
 {
-    if (CestaK->text().isEmpty() || (RB_sc->isChecked() && SourceIsGeoPackage()))
+    if (CestaK->text().isEmpty())
         return;
-    mapWindow_->ShowSource(CestaK->text(), RB_sc->isChecked());
+    if (RB_sc->isChecked() && SourceIsGeoPackage()) {
+        if (CBVrstva->currentText().isEmpty())
+            return;
+        mapWindow_->ShowGeoPackageLayer(CestaK->text(), CBVrstva->currentText());
+    } else {
+        mapWindow_->ShowSource(CestaK->text(), RB_sc->isChecked());
+    }
     if (!mapWindow_->isVisible()) {
         // Beside the dialog where the screen has room: right, else left,
         // else below.
@@ -412,6 +418,7 @@ void TFormCSV_SHP::CBVrstvaChange()
             LB->addItem(FieldName(field));
         LB->setCurrentRow(0);
     }
+    ShowSourceMap();
 }
 
 void TFormCSV_SHP::BStartClick()

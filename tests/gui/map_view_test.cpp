@@ -302,6 +302,19 @@ private slots:
         Click(&form, "BOpen");
         QCOMPARE(window.Map()->Points()->Points.size(), std::size_t(3));
         QVERIFY(std::abs(window.Map()->Points()->Points[1].Latitude - 49.1951) < 1e-6);
+
+        // A GeoPackage's S-JTSK layer, chosen in the dialog's list of layers.
+        Click(&form, "RB_cs");
+        files.answer = Path("prijimac.csv");
+        Click(&form, "BOpen");
+        Find<QComboBox>(&form, "CBFormat")->setCurrentIndex(1);
+        Click(&form, "BStart");
+        QVERIFY(QFile::exists(Path("prijimac.gpkg")));
+        Click(&form, "RB_sc");
+        files.answer = Path("prijimac.gpkg");
+        Click(&form, "BOpen");
+        QCOMPARE(window.Map()->Points()->Points.size(), std::size_t(3));
+        QVERIFY(std::abs(window.Map()->Points()->Points[0].Latitude - 50.0875231) < 1e-6);
         QVERIFY(Recorded().Errors().isEmpty());
     }
 

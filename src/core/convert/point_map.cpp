@@ -3,6 +3,7 @@
 #include "core/base/numtext.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/convert/list_conversion.h"
+#include "core/formats/geopackage.h"
 #include "core/formats/gpx.h"
 #include "core/formats/shapefile.h"
 #include "core/formats/waypoint_csv.h"
@@ -430,6 +431,36 @@ PointMap LayerPointMap(const std::string& shp, std::uint64_t limit)
         }
     }
     return map;
+}
+
+PointMap GeoPackagePointMap(const std::string& path, const std::string& layer, std::uint64_t limit)
+{
+    PointMap map;
+    map.Input = geo::PointSystem::Jtsk;
+    GeoPackageReader reader(path);
+    for (const GeoPackageLayer& candidate : reader.Layers()) {
+        if (candidate.Name != layer)
+            continue;
+        const std::unique_ptr<GeoPackageFeatureReader> features = reader.Features(candidate, -1);
+        GeoPackageFeature feature;
+        std::uint64_t number = 0;
+        while (features->Next(feature)) {
+            if (number == limit) {
+                map.Cut = true;
+                break;
+            }
+            ++number;
+            if (feature.Point.Empty)
+                continue;
+            try {
+                map.Points.push_back(MapPointAtJtsk(feature.Point.X, feature.Point.Y, number));
+            } catch (const Error&) {
+                // No position.
+            }
+        }
+        return map;
+    }
+    throw Error("no layer " + layer + " in " + path);
 }
 
 PointMap SinglePointMap(double latitude, double longitude)

@@ -165,6 +165,12 @@ PointMap WaypointPointMap(const std::string& path, std::uint64_t limit);
 // when the file cannot be read.
 PointMap LayerPointMap(const std::string& shp, std::uint64_t limit);
 
+// The points of a GeoPackage's S-JTSK point layer (EPSG:5514, x the
+// program's X), up to `limit`, numbered from 1 in the layer's order. Throws
+// InOutError when the GeoPackage cannot be read, Error for a layer it does
+// not hold.
+PointMap GeoPackagePointMap(const std::string& path, const std::string& layer, std::uint64_t limit);
+
 // One point: where a point dialog's point lies.
 PointMap SinglePointMap(double latitude, double longitude);
 
