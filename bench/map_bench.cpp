@@ -1,5 +1,6 @@
 // The map at the scale of a large list: 1,000,000 points drawn by the
-// dialogs' map (binned by pixel, painted, on the offscreen platform), the
+// dialogs' map (binned by pixel, painted, on the offscreen platform) and
+// dragged, the
 // report of them written (its map as density cells), and a list of them
 // read for the map.
 #include "core/convert/list_conversion.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <cstdio>
@@ -61,6 +63,30 @@ void BM_DrawMillionPoints(benchmark::State& state)
     state.counters["points"] = kPoints;
 }
 BENCHMARK(BM_DrawMillionPoints)->Unit(benchmark::kMillisecond);
+
+// One step of a drag over 1,000,000 points: the binned picture moves with
+// the mouse, binned again only at the release.
+void BM_DragStepMillionPoints(benchmark::State& state)
+{
+    MapView view;
+    view.resize(1000, 800);
+    view.SetPoints(MillionPoints(), MapSystem::Jtsk);
+    QPixmap picture(view.size());
+    view.render(&picture);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(500, 400), Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        send(QEvent::MouseMove, QPointF(500 + (step % 200), 400 + (step % 100)), Qt::LeftButton);
+        view.render(&picture);
+    }
+    send(QEvent::MouseButtonRelease, QPointF(500, 400), Qt::NoButton);
+}
+BENCHMARK(BM_DragStepMillionPoints)->Unit(benchmark::kMillisecond);
 
 void BM_ReportMillionPoints(benchmark::State& state)
 {

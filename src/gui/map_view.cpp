@@ -159,6 +159,7 @@ void MapView::resizeEvent(QResizeEvent* event)
 void MapView::RenderPoints() const
 {
     dirty_ = false;
+    shift_ = QPoint();
     const int w = std::max(width(), 1), h = std::max(height(), 1);
     if (points_.size() != QSize(w, h))
         points_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -200,7 +201,7 @@ void MapView::RenderPoints() const
 
 const MapPoint* MapView::PointAt(QPoint pixel) const
 {
-    if (dirty_)
+    if (dirty_ || !shift_.isNull())
         RenderPoints();
     if (!map_ || cellPoint_.empty())
         return nullptr;
@@ -294,7 +295,7 @@ void MapView::paintEvent(QPaintEvent*)
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (kind_ == Kind::Locator) {
-        painter.drawImage(0, 0, points_);
+        painter.drawImage(shift_, points_);
         return;
     }
 
@@ -331,7 +332,7 @@ void MapView::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(8, 2 * metrics.height() + 4),
             QStringLiteral("prvních %L1 bodů").arg(static_cast<qulonglong>(map_->Points.size())));
     // The points over everything: none hides under the scale bar.
-    painter.drawImage(0, 0, points_);
+    painter.drawImage(shift_, points_);
 }
 
 void MapView::wheelEvent(QWheelEvent* event)
@@ -364,9 +365,10 @@ void MapView::mouseMoveEvent(QMouseEvent* event)
         moved_ = true;
     if (moved_) {
         frame_.Pan(at.x() - lastAt_.x(), at.y() - lastAt_.y());
+        shift_ += at - lastAt_;
         lastAt_ = at;
         viewChosen_ = true;
-        Changed();
+        update();
     }
 }
 
@@ -376,8 +378,10 @@ void MapView::mouseReleaseEvent(QMouseEvent* event)
         return;
     dragging_ = false;
     setCursor(Qt::OpenHandCursor);
-    if (moved_)
+    if (moved_) {
+        Changed(); // the points that came into view
         return;
+    }
     if (const MapPoint* point = PointAt(event->position().toPoint()))
         emit PointClicked(point->Line);
 }

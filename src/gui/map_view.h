@@ -75,6 +75,9 @@ private:
     mutable QImage points_; // the binned points, the widget's size
     mutable std::vector<std::int32_t> cellPoint_; // the point drawn at each pixel, -1 none
     mutable bool dirty_ = true;
+    // How far a drag has moved the binned picture since it was binned: the
+    // picture follows the mouse at once, and is binned again at the release.
+    mutable QPoint shift_;
     QToolButton* fit_ = nullptr;
     QPoint pressedAt_, lastAt_;
     bool dragging_ = false, moved_ = false;
