@@ -417,7 +417,7 @@ svg text.tick { font-size: 10px; fill: #000; }
         + "</td></tr>\n</table>\n";
 
     const Extent e = ExtentOf(report.Map);
-    html += "<h2>Rozsah převedených bodů</h2>\n";
+    html += "<h2>Rozsah převedených bodů v území</h2>\n";
     if (e.Empty) {
         html += "<p>Žádný bod v území.</p>\n";
     } else {
