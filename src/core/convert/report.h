@@ -72,7 +72,7 @@ std::string ListOutputSystemText(ListOutputForm form);
 MapSystem ListOutputMapSystem(ListOutputForm form);
 
 // Points a report reads of its input for the map at most.
-inline constexpr std::uint64_t kReportMapPoints = 5000000;
+inline constexpr std::uint64_t kReportMapPoints = 2000000; // 80 MB of points
 
 // The report of a point list's run: its files, counts and failed lines, and
 // the list's points read again for the map, the failed lines marked.
