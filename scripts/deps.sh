@@ -24,8 +24,8 @@ need_packages() {
 # Qt's own Czech texts (file dialog), which the program loads when present;
 # expat reads GPX, libtiff the grids of the official transformation, SQLite
 # holds GeoPackages, CLI11 parses prevod-cli's command line.
-BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-translations-l10n libexpat1-dev libtiff-dev libsqlite3-dev libcli11-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libqt6svg6 qt6-translations-l10n libexpat1-dev libtiff-dev libsqlite3-dev libcli11-dev nettle-dev)
 # What the tests and benchmarks need besides: test frameworks and the
 # independent programs our results are checked against.
 # python3-gdal brings GDAL's GeoPackage validator.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin python3-gdal gpsbabel time)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev proj-bin gdal-bin python3-gdal gpsbabel time chromium poppler-utils)

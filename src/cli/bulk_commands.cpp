@@ -9,6 +9,7 @@
 #include "core/base/text_encoding.h"
 #include "core/convert/bulk_conversion.h"
 #include "core/convert/gpkg_conversion.h"
+#include "core/convert/report.h"
 #include "core/formats/class_dbf.h"
 
 #include <charconv>
@@ -198,7 +199,45 @@ int ReportFailure(StderrReport& report)
     }
 }
 
-int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, TransformMethod method, int threads)
+// Writes the report of a run that ran to its end, when one is asked for:
+// the exit status, kExitUsage when the report cannot be written.
+int WithReport(int status, ConversionResult result, const std::optional<std::string>& reportPath,
+    bool toLayers, const std::string& input, const std::vector<std::string>& outputs, TransformMethod method,
+    std::int64_t points, StderrReport& report)
+{
+    if (!reportPath || result != ConversionResult::Done)
+        return status;
+    try {
+        std::vector<std::string> written;
+        for (const std::string& output : outputs) {
+            if (std::filesystem::exists(output))
+                written.push_back(output);
+        }
+        WriteReport(BulkReport(toLayers ? "prevod-cli csv2shp" : "prevod-cli shp2csv", toLayers, input,
+                        written, method, points),
+            *reportPath);
+    } catch (const std::exception& e) {
+        report.ShowMessage("cannot write the report " + *reportPath + ": " + e.what());
+        return kExitUsage;
+    }
+    return status;
+}
+
+// Every file of the two layers.
+std::vector<std::string> LayerOutputs(const std::vector<std::string>& bases)
+{
+    std::vector<std::string> files;
+    for (const std::string& base : bases) {
+        const LayerNames layer = LayerFiles(base);
+        for (const std::string* name :
+            { &layer.Main, &layer.Index, &layer.Table, &layer.Projection, &layer.CodePage })
+            files.push_back(*name);
+    }
+    return files;
+}
+
+int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, TransformMethod method, int threads,
+    const std::optional<std::string>& reportPath)
 {
     CsvToGpkgPaths paths = CsvToGpkgPathsFor(input, geoPackage);
     paths.Method = method;
@@ -212,9 +251,11 @@ int RunCsvToGpkg(const std::string& input, const std::string& geoPackage, Transf
         if (RefuseMissingFolder(geoPackage, report))
             return kExitUsage;
         OutsideTerritory outside;
+        std::int64_t points = 0;
         const ConversionResult result
-            = CsvToGpkg(paths, report, report.Progress(), nullptr, threads, &outside);
-        return report.Finish(result, outside);
+            = CsvToGpkg(paths, report, report.Progress(), &points, threads, &outside);
+        return WithReport(report.Finish(result, outside), result, reportPath, true, input, { geoPackage },
+            method, points, report);
     } catch (const std::exception&) {
         return ReportFailure(report);
     }
@@ -232,7 +273,7 @@ std::string LayerLines(const std::vector<GeoPackageLayer>& layers)
 
 int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& output,
     const std::optional<std::string>& nameField, TransformMethod method, int threads,
-    const std::optional<std::string>& layerName)
+    const std::optional<std::string>& layerName, const std::optional<std::string>& reportPath)
 {
     StderrReport report;
     try {
@@ -293,8 +334,11 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
         RefuseAnotherFormat(csv);
         if (RefuseMissingFolder(csv, report))
             return kExitUsage;
-        return report.Finish(
-            GpkgToCsv({ input, layer, csv, method }, field, report, report.Progress(), nullptr, threads));
+        std::int64_t points = 0;
+        const ConversionResult result
+            = GpkgToCsv({ input, layer, csv, method }, field, report, report.Progress(), &points, threads);
+        return WithReport(
+            report.Finish(result), result, reportPath, false, input, { csv }, method, points, report);
     } catch (const UsageFailure&) {
         throw;
     } catch (const std::exception&) {
@@ -305,10 +349,10 @@ int RunGpkgToCsv(const std::string& input, const std::optional<std::string>& out
 } // namespace
 
 int RunCsvToShp(const std::string& input, const std::optional<std::string>& outputPrefix,
-    TransformMethod method, int threads)
+    TransformMethod method, int threads, const std::optional<std::string>& reportPath)
 {
     if (outputPrefix && IsGeoPackagePath(*outputPrefix))
-        return RunCsvToGpkg(input, *outputPrefix, method, threads);
+        return RunCsvToGpkg(input, *outputPrefix, method, threads, reportPath);
     OutputName output = ProposedFor(input);
     if (outputPrefix) {
         // A prefix that ends in '/' is a folder: the files keep the input's
@@ -339,9 +383,11 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
         if (RefuseMissingFolder(paths.WgsLayer, report))
             return kExitUsage;
         OutsideTerritory outside;
+        std::int64_t points = 0;
         const ConversionResult result
-            = CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), nullptr, threads, &outside);
-        return report.Finish(result, outside);
+            = CsvToShp(paths, DbfWgs, DbfJtsk, report, report.Progress(), &points, threads, &outside);
+        return WithReport(report.Finish(result, outside), result, reportPath, true, input,
+            LayerOutputs({ paths.WgsLayer, paths.JtskLayer }), method, points, report);
     } catch (const std::exception&) {
         return ReportFailure(report);
     }
@@ -349,10 +395,10 @@ int RunCsvToShp(const std::string& input, const std::optional<std::string>& outp
 
 int RunShpToCsv(const std::string& input, const std::optional<std::string>& output,
     const std::optional<std::string>& nameField, TransformMethod method, int threads,
-    const std::optional<std::string>& layer)
+    const std::optional<std::string>& layer, const std::optional<std::string>& reportPath)
 {
     if (IsGeoPackagePath(input))
-        return RunGpkgToCsv(input, output, nameField, method, threads, layer);
+        return RunGpkgToCsv(input, output, nameField, method, threads, layer, reportPath);
     if (layer)
         throw UsageFailure("--layer patří ke GeoPackage (.gpkg); vrstvu shapefile určuje její soubor .shp");
     const OutputName proposed = ProposedFor(input);
@@ -380,8 +426,11 @@ int RunShpToCsv(const std::string& input, const std::optional<std::string>& outp
                 return kExitUsage;
             field = *found;
         }
-        return report.Finish(ShpToCsv(
-            { input, table, csv, method }, field, DbfJtsk, report, report.Progress(), nullptr, threads));
+        std::int64_t points = 0;
+        const ConversionResult result = ShpToCsv(
+            { input, table, csv, method }, field, DbfJtsk, report, report.Progress(), &points, threads);
+        return WithReport(
+            report.Finish(result), result, reportPath, false, input, { csv }, method, points, report);
     } catch (const UsageFailure&) {
         throw;
     } catch (const std::exception&) {

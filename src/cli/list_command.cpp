@@ -5,6 +5,7 @@
 #include "core/base/file_io.h"
 #include "core/base/system.h"
 #include "core/convert/bulk_conversion.h"
+#include "core/convert/report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +134,16 @@ int RunListCommand(const ListCommand& command)
             : "";
         WriteMessage("převedeno bodů: " + std::to_string(result.Converted) + byGku
             + ", řádků s chybou: " + std::to_string(result.Failed) + "; zapsáno do " + output);
+        if (command.Report && !result.Cancelled) {
+            try {
+                WriteReport(
+                    ListReport("prevod-cli list", command.Input, output, inspection, command.Method, result),
+                    *command.Report);
+            } catch (const InOutError& e) {
+                WriteMessage(AboutFile(*command.Report, std::string("protokol nelze zapsat: ") + e.what()));
+                return kExitUsage;
+            }
+        }
         return result.Failed > 0 ? kExitFailed : kExitOk;
     } catch (const ListRefusal& e) {
         WriteMessage(e.what());

@@ -22,6 +22,7 @@ struct ListCommand {
     TransformMethod Method = TransformMethod::Own;
     int Threads = 0;
     bool Anywhere = false; // points outside the territory converted too
+    std::optional<std::string> Report; // the run's HTML report (core/convert/report.h)
 };
 
 // The exit status: kExitOk every point line converted (or the layout shown),

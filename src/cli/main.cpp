@@ -32,12 +32,12 @@ constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
       "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM [FILE]\n"
-      "       prevod-cli csv2shp INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
-      "       prevod-cli shp2csv [--name-field FIELD] INPUT.shp [OUTPUT.csv|.gpx]\n"
+      "       prevod-cli csv2shp [--report FILE.html] INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
+      "       prevod-cli shp2csv [--name-field FIELD] [--report FILE.html] INPUT.shp [OUTPUT.csv|.gpx]\n"
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
       "       prevod-cli list [--from SYSTEM] [--to FORM] [--columns ROLES] [--separator SEP]\n"
       "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
-      "                  INPUT [OUTPUT]\n"
+      "                  [--report FILE.html] INPUT [OUTPUT]\n"
       "       prevod-cli --official [cz|sk] ...  (any of the commands, by the official\n"
       "                    transformation: ČÚZK's in the Czech Republic, GKÚ's in Slovakia)\n"
       "       prevod-cli --anywhere ...  (wgs2jtsk, jtsk2wgs, convert, list: points outside CZ and SK too)\n"
@@ -187,6 +187,9 @@ constexpr std::string_view kUsage
       "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
       "  --header, --no-header  whether the line before the first point is a header\n"
       "  --show-layout  prints what was told and converts nothing\n"
+      "  --report FILE.html  (list, csv2shp, shp2csv) writes a report of the run: the\n"
+      "            method, the files with their SHA-256, the counts, the extent, the\n"
+      "            failed lines and a map of the points; one HTML file that prints on A4\n"
       "\n"
       "A line that cannot be converted is reported as\n"
       "\"prevod-cli: FILE: řádek N: <reason>\" (in Czech, as the window tells it) and\n"
@@ -226,6 +229,7 @@ struct CommandLine {
     std::optional<std::string> Layer;
     // convert
     std::string From, To;
+    std::optional<std::string> Report; // list, csv2shp, shp2csv: the HTML report written there
     // list
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
@@ -283,6 +287,7 @@ constexpr ValueOption kValueOptions[] = {
     { "--threads", "--threads needs a number of threads" },
     { "--name-field", "--name-field needs a field name or number" },
     { "--layer", "--layer needs a layer name" },
+    { "--report", "--report needs a file name" },
 };
 
 // The application: the options every command takes on the application,
@@ -330,6 +335,10 @@ public:
         shp2csv->add_option("--layer", line.Layer, "the GeoPackage's layer to read")->type_name("LAYER");
         AddList();
         AddConvert();
+        for (const char* name : { "list", "csv2shp", "shp2csv" })
+            app_.get_subcommand(name)
+                ->add_option("--report", line.Report, "writes a report of the run with a map, HTML")
+                ->type_name("FILE.html");
     }
 
     // Reads the command line; the exit status when it ends the run already
@@ -537,9 +546,9 @@ int RunBulkCommand(const CommandLine& line)
     if (line.Operands.size() == 2)
         output = line.Operands[1];
     try {
-        return command == "csv2shp"
-            ? RunCsvToShp(input, output, MethodOf(line), line.Threads)
-            : RunShpToCsv(input, output, line.NameField, MethodOf(line), line.Threads, line.Layer);
+        return command == "csv2shp" ? RunCsvToShp(input, output, MethodOf(line), line.Threads, line.Report)
+                                    : RunShpToCsv(input, output, line.NameField, MethodOf(line), line.Threads,
+                                        line.Layer, line.Report);
     } catch (const UsageFailure& e) {
         return UsageError(e.what());
     }
@@ -561,6 +570,7 @@ int RunList(const CommandLine& line)
     command.Threads = line.Threads;
     command.Anywhere = line.Anywhere;
     command.ShowLayout = line.ShowLayout;
+    command.Report = line.Report;
     if (!line.Form.empty())
         command.Form = ListFormOf(line.Form);
     if (!line.From.empty()) {

@@ -242,50 +242,6 @@ std::span<const TransformStateField> OfficialFields(
     return direction == PointDirection::WgsToJtsk ? kGkuWgsToJtskFields : kGkuJtskToWgsFields;
 }
 
-// The territory check of a converted point: its position in WGS84 degrees
-// from whichever side has it, or from the input converted on purpose. The
-// systems the program's diagnosis knows (degrees, the program's X Y, the
-// surveyors' Y X) say which mistake would put the point inside.
-void CheckSystemsTerritory(const geo::CoordinateSystem& from, const geo::CoordinateSystem& to,
-    const geo::SystemPoint& in, const geo::SystemPoint& result)
-{
-    using geo::SystemId;
-    const auto geographic
-        = [](const geo::CoordinateSystem& s) { return s.Kind == geo::SystemKind::Geographic; };
-    double latitude = 0, longitude = 0;
-    if (geographic(from)) {
-        latitude = in.A, longitude = in.B;
-    } else if (geographic(to)) {
-        latitude = result.A, longitude = result.B;
-    } else {
-        struct TransformState scratch { };
-        const geo::SystemPoint wgs
-            = geo::ConvertPoint(from, geo::SystemOf(SystemId::Wgs84), TransformMethod::Own, in, scratch);
-        latitude = wgs.A, longitude = wgs.B;
-    }
-    if (geo::InTerritory(latitude, longitude))
-        return;
-    switch (from.Id) {
-    case SystemId::Wgs84:
-    case SystemId::Wgs84Dms:
-    case SystemId::Etrs89:
-    case SystemId::Etrs89Dms:
-        throw OutsideTerritoryError(geo::DescribeOutside(geo::PointSystem::Wgs, in.A, in.B));
-    case SystemId::Jtsk:
-        throw OutsideTerritoryError(geo::DescribeOutside(geo::PointSystem::Jtsk, in.A, in.B));
-    case SystemId::JtskYx:
-        throw OutsideTerritoryError(geo::DescribeOutside(geo::PointSystem::SurveyJtsk, in.A, in.B));
-    default:
-        break;
-    }
-    const double km = geo::DistanceOutsideKm(latitude, longitude);
-    throw OutsideTerritoryError("bod leží mimo Českou republiku a Slovensko, "
-        + (std::isfinite(km)
-                ? std::to_string(static_cast<long long>(std::lround(km))) + " km od jejich hranic"
-                : std::string("a není to poloha na Zemi"))
-        + " (" + from.Title + ")");
-}
-
 // A coordinate of `system`'s axis `axis` as convert writes it: metres with
 // their three decimals as wgs2jtsk prints them, degrees to 9 places
 // (0.1 mm), or degrees, minutes and seconds.
@@ -319,7 +275,8 @@ void ConvertSystemsLine(
     const geo::SystemPoint in { point.first, point.second, point.height };
     const geo::SystemPoint result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
     if (!options.Anywhere)
-        CheckSystemsTerritory(*options.From, *options.To, in, result);
+        geo::CheckConvertedTerritory(
+            *options.From, in, geo::PositionOfConverted(*options.From, *options.To, in, result));
     if (options.Fields) {
         const PointDirection direction = options.To->Kind == geo::SystemKind::Jtsk
             ? PointDirection::WgsToJtsk

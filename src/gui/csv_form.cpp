@@ -6,6 +6,7 @@
 #include "core/convert/gpkg_conversion.h"
 #include "core/formats/class_dbf.h"
 #include "gui/application.h"
+#include "gui/conversion_map.h"
 #include "gui/czech_counts.h"
 #include "gui/formkit.h"
 #include "gui/message_boxes.h"
@@ -196,6 +197,8 @@ TFormCSV_SHP::TFormCSV_SHP(
     // A name ending with ".gpx" writes GPX: the caption and labels say so
     // at once.
     connect(EnazevB, &QLineEdit::textChanged, this, [this] { ShowTexts(); });
+
+    mapWindow_ = new ConversionMapWindow(saveDialog_, this);
 }
 
 TFormCSV_SHP::~TFormCSV_SHP()
@@ -203,6 +206,39 @@ TFormCSV_SHP::~TFormCSV_SHP()
     cancel_ = true;
     if (worker_.joinable())
         worker_.join();
+}
+
+// The points of the chosen file on the map beside the dialog: waypoints, or
+// the S-JTSK layer's points, of a shapefile or of a GeoPackage's chosen layer.
+void TFormCSV_SHP::ShowSourceMap()
+{
+    if (CestaK->text().isEmpty())
+        return;
+    if (RB_sc->isChecked() && SourceIsGeoPackage()) {
+        if (CBVrstva->currentText().isEmpty())
+            return;
+        mapWindow_->ShowGeoPackageLayer(CestaK->text(), CBVrstva->currentText());
+    } else {
+        mapWindow_->ShowSource(CestaK->text(), RB_sc->isChecked());
+    }
+    if (!mapWindow_->isVisible()) {
+        // Beside the dialog where the screen has room: right, else left,
+        // else below.
+        const QRect dialog = frameGeometry();
+        const QSize size = mapWindow_->frameGeometry().size();
+        QPoint at(dialog.right() + 8, dialog.top());
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            if (at.x() + size.width() > area.right()) {
+                if (dialog.left() - 8 - size.width() >= area.left())
+                    at = QPoint(dialog.left() - 8 - size.width(), dialog.top());
+                else
+                    at = QPoint(std::max(area.left(), dialog.left()), dialog.bottom() + 8);
+            }
+        }
+        mapWindow_->move(at);
+        mapWindow_->show();
+    }
 }
 
 void TFormCSV_SHP::SetDirectionTexts(
@@ -366,6 +402,7 @@ void TFormCSV_SHP::BOpenClick()
         ListGeoPackageLayers();
     else if (RB_sc->isChecked())
         ListTableFields();
+    ShowSourceMap();
 }
 
 // The names of the layer's table fields, the first one chosen. A table that
@@ -463,6 +500,7 @@ void TFormCSV_SHP::CBVrstvaChange()
             LB->addItem(FieldName(field));
         LB->setCurrentRow(0);
     }
+    ShowSourceMap();
 }
 
 void TFormCSV_SHP::BStartClick()
@@ -477,6 +515,7 @@ void TFormCSV_SHP::BStartClick()
     const QList<QListWidgetItem*> selected = LB->selectedItems();
     const int nameField = selected.isEmpty() ? 0 : LB->row(selected.constFirst());
     RunOutcome outcome;
+    outcome.Texts = texts;
     outcome.Direction = RB_cs->isChecked() ? ConversionDirection::CsvToShp : ConversionDirection::ShpToCsv;
     outcome.GeoPackage
         = outcome.Direction == ConversionDirection::CsvToShp ? WritesGeoPackage() : SourceIsGeoPackage();
@@ -594,6 +633,10 @@ void TFormCSV_SHP::Finished(const RunOutcome& outcome)
         Prubeh->setValue(100);
         LStav->setText(
             QStringLiteral("Převod %1 dokončen. Počet bodů: %2").arg(outcome.Named).arg(outcome.Points));
+        mapWindow_->ShowResult(BulkReport(windowTitle().toStdString(),
+            outcome.Direction == ConversionDirection::CsvToShp, outcome.Texts.Source,
+            ExistingOutputs(outcome.Direction, outcome.Texts), outcome.Texts.Method, outcome.Points));
+        mapWindow_->show();
     }
 }
 

@@ -5,6 +5,7 @@
 // conversion of the core on a worker thread, with a progress bar and Cancel.
 
 #include "core/convert/bulk_conversion.h"
+#include "gui/list_form.h"
 #include "gui/method_choice.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@ class QShowEvent;
 
 namespace prevod {
 
+class ConversionMapWindow;
 class GuiMessages;
 class cdbf;
 
@@ -77,6 +79,9 @@ public:
     void CBFormatChange();
     void CBVrstvaChange();
 
+    // The map of the chosen file's points, and of the result after a run.
+    ConversionMapWindow& MapWindow() const { return *mapWindow_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
@@ -92,6 +97,7 @@ private:
         std::string Error; // the text of an error that ended it
         std::int64_t Points = -1; // written, or left in the layers by an error
         std::vector<std::string> Messages; // the core's, shown once it ended
+        ConversionTexts Texts; // what it converted, for the map of its result
     };
 
     void Finished(const RunOutcome& outcome);
@@ -147,6 +153,11 @@ private:
 
     std::thread worker_;
     std::atomic<bool> cancel_ { false };
+
+    // The map beside the dialog (conversion_map.h), shown once a file is chosen.
+    FileSaveDialog saveDialog_;
+    ConversionMapWindow* mapWindow_;
+    void ShowSourceMap();
 };
 
 } // namespace prevod

@@ -6,6 +6,7 @@
 #include "gui/application.h"
 #include "gui/dialog_numbers.h"
 #include "gui/formkit.h"
+#include "gui/map_view.h"
 #include "gui/message_boxes.h"
 #include "gui/point_clipboard.h"
 
@@ -115,6 +116,9 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    Lokator = new MapView(this, MapView::Kind::Locator);
+    Lokator->setGeometry(320, 66, 96, 48);
+
     connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
     connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));
     // The outputs belong to the inputs beside them: a change of any input
@@ -210,6 +214,7 @@ bool TJtsk_wgs_Form::InProgramConvention(double x, double y)
 
 void TJtsk_wgs_Form::ClearOutputs()
 {
+    Lokator->Clear();
     for (QLabel* output : { dytab, dxtab, dyJung, dxJung })
         ShowOutput(output, "");
     ShowCorrectionCaptions(false);
@@ -221,6 +226,7 @@ void TJtsk_wgs_Form::ClearOutputs()
 void TJtsk_wgs_Form::ShowResults()
 {
     const struct TransformState& record = TransformState;
+    Lokator->ShowPoint(record.Latitude, record.Longitude);
     const bool gku = method_ == TransformMethod::Official && ChainOf(record) == OfficialChain::Gku;
     ShowCorrectionCaptions(gku);
     if (gku) {

@@ -9,6 +9,10 @@
 #include <QDialog>
 
 class QLabel;
+
+namespace prevod {
+class MapView;
+}
 class QLineEdit;
 class QPushButton;
 class QResizeEvent;
@@ -52,6 +56,7 @@ private:
     // The method whose numbers the dialog shows, named in its caption.
     TransformMethod method_ = TransformMethod::Own;
 
+    MapView* Lokator; // where the point lies, beside the results
     QPushButton* vzor;
     QLabel* LabelHq;
     QLineEdit* EditX;

@@ -8,6 +8,7 @@
 #include "gui/csv_form.h"
 #include "gui/czech_counts.h"
 #include "gui/formkit.h"
+#include "gui/map_view.h"
 #include "gui/message_boxes.h"
 
 #include <QComboBox>
@@ -37,6 +38,10 @@ namespace prevod {
 namespace {
 
 const QString kCaption = QStringLiteral("Převod seznamu bodů");
+
+// The points the map before Start reads of a list at most: a few tenths of
+// a second on the window's thread.
+constexpr std::uint64_t kPreviewMapPoints = 200000;
 
 // The roles a column can take for each input system, as the table's header
 // names them.
@@ -282,8 +287,9 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(kCaption);
     setFont(FormFont(kNormalFont));
-    // As large as it was drawn, or as the screen has room for.
-    QSize size(640, 520);
+    // As large as it was drawn with its map beside the preview, or as the
+    // screen has room for.
+    QSize size(960, 600);
     if (const QScreen* shown = screen()) {
         const QRect area = shown->availableGeometry();
         size = size.boundedTo(QSize(area.width() - kFrameWidth, area.height() - kFrameHeight));
@@ -358,6 +364,10 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     runRow->addWidget(Prubeh, 1);
     runRow->addWidget(BStart);
     runRow->addWidget(BCancel);
+    BProtokol = new QPushButton(QStringLiteral("Protokol…"), this);
+    BProtokol->setObjectName(QStringLiteral("BProtokol"));
+    BProtokol->setEnabled(false);
+    runRow->addWidget(BProtokol);
 
     Vysledek = new QLabel(this);
     Vysledek->setObjectName(QStringLiteral("Vysledek"));
@@ -371,7 +381,12 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     column->addLayout(inputRow);
     column->addLayout(layoutRow);
     column->addWidget(Rozpoznani);
-    column->addWidget(Nahled, 1);
+    // The preview's table and the map of the points side by side.
+    Mapa = new MapView(this);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Nahled, 3);
+    middle->addWidget(Mapa, 2);
+    column->addLayout(middle, 1);
     column->addLayout(outputRow);
     column->addLayout(runRow);
     column->addWidget(Vysledek);
@@ -384,7 +399,7 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
 
     // Enter starts; the other buttons never take it.
     BStart->setDefault(true);
-    for (QPushButton* button : { BOpen, BSave, BCancel })
+    for (QPushButton* button : { BOpen, BSave, BCancel, BProtokol })
         button->setAutoDefault(false);
     BCancel->setEnabled(false);
     BStart->setEnabled(false);
@@ -396,6 +411,8 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
     // Leaving the field keeps what the user chose for the list shown; Enter
     // reads the named list afresh, as picking it does.
     connect(Vstup, &QLineEdit::returnPressed, this, Action(this, &TListForm::NewInput));
+    connect(BProtokol, &QPushButton::clicked, this, Action(this, &TListForm::ProtokolClick));
+    connect(Mapa, &MapView::PointClicked, this, &TListForm::SelectLine);
     connect(Vstup, &QLineEdit::editingFinished, this, Action([this] {
         if (Vstup->text() != inspected_)
             NewInput();
@@ -590,8 +607,55 @@ void TListForm::ShowInspection()
     }
     filling_ = false;
     ShowTable();
+    ShowPreviewMap();
     ProposeOutput();
     UpdateStart();
+}
+
+void TListForm::ShowPreviewMap()
+{
+    report_.reset();
+    BProtokol->setEnabled(false);
+    if (!inspection_ || !inspection_->Detection) {
+        Mapa->Clear();
+        return;
+    }
+    const ListLayout& layout = *inspection_->Detection.Layout;
+    try {
+        Mapa->SetPoints(ListPointMap(Text(Vstup), layout, kPreviewMapPoints),
+            layout.Kind == ListInputKind::Geographic ? MapSystem::Wgs : MapSystem::Jtsk);
+    } catch (const Error&) {
+        Mapa->Clear();
+    }
+}
+
+void TListForm::SelectLine(quint64 line)
+{
+    if (!inspection_)
+        return;
+    for (std::size_t r = 0; r < inspection_->Preview.size(); ++r) {
+        if (inspection_->Preview[r].Number == line) {
+            Nahled->selectRow(static_cast<int>(r) + 1);
+            Nahled->scrollToItem(Nahled->item(static_cast<int>(r) + 1, 0));
+            return;
+        }
+    }
+    Nahled->clearSelection();
+}
+
+void TListForm::ProtokolClick()
+{
+    if (!report_)
+        return;
+    QString proposed = Vystup->text();
+    const int dot = proposed.lastIndexOf(QLatin1Char('.'));
+    if (dot > proposed.lastIndexOf(QLatin1Char('/')))
+        proposed.truncate(dot);
+    const QString path = saves_.ChooseSaveFile(this, QStringLiteral("Protokol (*.html);;Všechny soubory (*)"),
+        proposed + QStringLiteral("_protokol.html"));
+    if (path.isEmpty())
+        return;
+    WriteReport(*report_, path.toStdString());
 }
 
 // The first lines in cells, each column headed by its role; the first row
@@ -801,6 +865,8 @@ void TListForm::StartClick()
     Prubeh->setValue(0);
     Vysledek->clear();
     Chyby->clear();
+    report_.reset();
+    BProtokol->setEnabled(false);
 
     ListRunOptions options;
     options.Method = MethodOf(methods_);
@@ -814,13 +880,18 @@ void TListForm::StartClick()
     worker_ = std::thread([this, input, output, inspection, options] {
         ListResult result;
         std::string error;
+        std::shared_ptr<TransformReport> report;
         try {
             result = ConvertList(input, output, inspection, options);
+            // The report and the map of the result, read here, off the window's thread.
+            if (!result.Cancelled)
+                report = std::make_shared<TransformReport>(
+                    ListReport(kCaption.toStdString(), input, output, inspection, options.Method, result));
         } catch (const std::exception& e) {
             error = CzechErrorText(e);
         }
         QMetaObject::invokeMethod(
-            this, [this, result, error] { Finished(result, error); }, Qt::QueuedConnection);
+            this, [this, result, error, report] { Finished(result, error, report); }, Qt::QueuedConnection);
     });
 }
 
@@ -844,7 +915,8 @@ void TListForm::CancelClick()
     cancel_ = true;
 }
 
-void TListForm::Finished(const ListResult& result, const std::string& error)
+void TListForm::Finished(
+    const ListResult& result, const std::string& error, std::shared_ptr<TransformReport> report)
 {
     if (worker_.joinable())
         worker_.join();
@@ -861,6 +933,11 @@ void TListForm::Finished(const ListResult& result, const std::string& error)
         return;
     }
     Prubeh->setValue(100);
+    if (report) {
+        report_ = std::move(report);
+        Mapa->SetPoints(std::shared_ptr<const PointMap>(report_, &report_->Map), report_->Shown);
+        BProtokol->setEnabled(true);
+    }
     // Which chain the points went by, when some went by GKÚ's.
     const QString byGku = result.ByGku > 0 ? QStringLiteral(" (%1 na Slovensku oficiální transformací GKÚ)")
                                                  .arg(PointCount(static_cast<std::int64_t>(result.ByGku)))

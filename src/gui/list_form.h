@@ -7,6 +7,7 @@
 // fixed positions, this one is laid out: its table grows with the window.
 
 #include "core/convert/list_conversion.h"
+#include "core/convert/report.h"
 #include "gui/method_choice.h"
 
 #include <QDialog>
@@ -26,6 +27,10 @@ class QProgressBar;
 class QPushButton;
 class QShowEvent;
 class QTableWidget;
+
+namespace prevod {
+class MapView;
+}
 
 namespace prevod {
 
@@ -55,6 +60,8 @@ public:
     void SaveClick();
     void StartClick();
     void CancelClick();
+    // Writes the last run's report where the user chooses.
+    void ProtokolClick();
 
     // The main window's choice of method, named in the caption.
     void UseMethodChoice(const MethodChoice& choice) { methods_ = &choice; }
@@ -78,10 +85,15 @@ private:
     void FormChanged();
     void ProposeOutput();
     void UpdateStart();
-    void Finished(const ListResult& result, const std::string& error);
+    void Finished(
+        const ListResult& result, const std::string& error, std::shared_ptr<TransformReport> report);
     void ClearOutputs();
     void NewInput();
     bool MayReplaceOutput(const std::string& output);
+    // The map of the list's points as the layout reads them, before Start.
+    void ShowPreviewMap();
+    // A point clicked on the map: its line chosen in the preview.
+    void SelectLine(quint64 line);
     ListLayoutOverrides Overrides() const;
     std::optional<ListOutputForm> ChosenForm() const;
     ListInputKind ShownKind() const;
@@ -107,6 +119,8 @@ private:
     QProgressBar* Prubeh;
     QLabel* Vysledek;
     QListWidget* Chyby;
+    MapView* Mapa;
+    QPushButton* BProtokol;
 
     std::optional<ListInspection> inspection_;
     // The roles the user chose in the table, kept over later inspections.
@@ -119,6 +133,9 @@ private:
     bool outputEdited_ = false;
     QString inspected_; // the input the shown layout was read from
     bool filling_ = false; // the controls are being filled, not changed by the user
+
+    // The last run's report, for "Protokol…".
+    std::shared_ptr<TransformReport> report_;
 
     std::thread worker_;
     std::atomic<bool> cancel_ { false };

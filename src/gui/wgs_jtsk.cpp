@@ -5,6 +5,7 @@
 #include "gui/application.h"
 #include "gui/dialog_numbers.h"
 #include "gui/formkit.h"
+#include "gui/map_view.h"
 #include "gui/message_boxes.h"
 #include "gui/point_clipboard.h"
 
@@ -82,6 +83,9 @@ TWgs_jtsk_Form::TWgs_jtsk_Form(GuiMessages& messages, QWidget* parent)
         RadioButton1, RadioButton2, Edit_x, Edit_y, Edit_h };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    Lokator = new MapView(this, MapView::Kind::Locator);
+    Lokator->setGeometry(328, 100, 92, 46);
 
     connect(RadioButton1, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton1Click));
     connect(RadioButton2, &QRadioButton::clicked, this, Action(this, &TWgs_jtsk_Form::RadioButton2Click));
@@ -295,6 +299,7 @@ void TWgs_jtsk_Form::CarryDecimalDegrees(QLineEdit* degrees, QLineEdit* decimal,
 
 void TWgs_jtsk_Form::ClearOutputs()
 {
+    Lokator->Clear();
     intermediate_.Clear();
     for (QLineEdit* edit : { Edit_x, Edit_y, Edit_h })
         edit->clear();
@@ -304,6 +309,7 @@ void TWgs_jtsk_Form::ClearOutputs()
 void TWgs_jtsk_Form::ShowResults()
 {
     const struct TransformState& record = TransformState;
+    Lokator->ShowPoint(record.Latitude, record.Longitude);
     intermediate_.Show(record);
     SetText(Edit_y, RealToText(record.JtskY));
     SetText(Edit_x, RealToText(record.JtskX));

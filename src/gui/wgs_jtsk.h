@@ -10,6 +10,10 @@
 #include <QDialog>
 
 class QLabel;
+
+namespace prevod {
+class MapView;
+}
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -58,6 +62,7 @@ private:
 
     GuiMessages& messages_;
     const MethodChoice* methods_ = nullptr;
+    MapView* Lokator; // where the point lies, beside the results
     // The method whose numbers the dialog shows, named in its caption.
     TransformMethod method_ = TransformMethod::Own;
 

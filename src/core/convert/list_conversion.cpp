@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace prevod {
 
@@ -198,6 +199,8 @@ public:
                 geo::CheckTerritory(geo::PointSystem::Wgs, latitude, longitude);
             CheckPositionCzech(latitude, longitude);
             WgsToJtsk(record_, method_, longitude, latitude, height);
+            jtskX_ = record_.JtskX;
+            jtskY_ = record_.JtskY;
             const bool yx = form_ == ListOutputForm::JtskYX;
             first = yx ? -record_.JtskX : record_.JtskX;
             second = yx ? -record_.JtskY : record_.JtskY;
@@ -206,7 +209,9 @@ public:
             const double b = ReadMetresCell(line, *second_);
             // The surveyors' Y and X are the program's X and Y negated.
             const bool survey = layout_.Kind == ListInputKind::SurveyJtsk;
-            JtskToWgs(record_, method_, survey ? -a : a, survey ? -b : b, height);
+            jtskX_ = survey ? -a : a;
+            jtskY_ = survey ? -b : b;
+            JtskToWgs(record_, method_, jtskX_, jtskY_, height);
             if (!anywhere_)
                 geo::CheckTransformedTerritory(survey ? geo::PointSystem::SurveyJtsk : geo::PointSystem::Jtsk,
                     a, b, record_.Latitude, record_.Longitude);
@@ -253,6 +258,12 @@ public:
         Replace(line, firstText_, secondText_, heightText_, out);
     }
 
+    // The last point's position: WGS84 and the program's S-JTSK.
+    double Latitude() const { return record_.Latitude; }
+    double Longitude() const { return record_.Longitude; }
+    double JtskX() const { return jtskX_; }
+    double JtskY() const { return jtskY_; }
+
     // The header with the titles of the replaced columns renamed.
     void RenameHeader(std::string_view line, std::size_t number, std::string& out)
     {
@@ -282,8 +293,16 @@ private:
             in.A = ReadMetresCell(line, *first_);
             in.B = ReadMetresCell(line, *second_);
         }
-        const geo::SystemPoint out = geo::ConvertPoint(
-            geo::SystemOf(SystemOfInput(layout_)), OutputSystem(form_), method_, in, record_);
+        const geo::CoordinateSystem& from = geo::SystemOf(SystemOfInput(layout_));
+        const geo::CoordinateSystem& to = OutputSystem(form_);
+        const geo::SystemPoint out = geo::ConvertPoint(from, to, method_, in, record_);
+        // Where it lies: for the territory, and for the map of the list.
+        const geo::SystemPoint position = geo::PositionOfConverted(from, to, in, out);
+        if (!anywhere_)
+            geo::CheckConvertedTerritory(from, in, position);
+        record_.Latitude = position.A;
+        record_.Longitude = position.B;
+        jtskX_ = jtskY_ = std::numeric_limits<double>::quiet_NaN();
         first = out.A;
         second = out.B;
         outputHeight_ = StoreDouble(geo::RoundToStep(out.C, geo::kMillimetresPerMetre));
@@ -402,6 +421,7 @@ private:
     double outputHeight_ = 0;
     std::string firstText_, secondText_, heightText_;
     struct TransformState record_ { };
+    double jtskX_ = 0, jtskY_ = 0;
 };
 
 // The threads a run uses: those asked for, or one a core.
@@ -938,6 +958,60 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
     writer.Close();
     target.Commit();
     return result;
+}
+
+bool ForEachListPosition(const std::string& input, const ListLayout& layout, std::uint64_t limit,
+    const std::function<void(std::uint64_t line, double latitude, double longitude, double x, double y)>&
+        each)
+{
+    const std::vector<ListGeoPackageField> noFields;
+    const ListOutputForm form
+        = layout.Kind == ListInputKind::Geographic ? ListOutputForm::Jtsk : ListOutputForm::Wgs;
+    // The height plays no part in where a point lies: a line whose height
+    // cannot be read still has its place on the map.
+    ListLayout plane = layout;
+    for (ListColumn& column : plane.Columns) {
+        if (column.Role == ColumnRole::Height)
+            column.Role = ColumnRole::Other;
+    }
+    LineConverter converter(plane, form, TransformMethod::Own, true, &noFields);
+    ListBlockReader reader(input, nullptr);
+    ListBlock block;
+    ListPoint point;
+    std::uint64_t count = 0;
+    bool more = true;
+    while (more) {
+        more = reader.Next(block);
+        const std::string_view text = block.input;
+        std::uint64_t number = block.firstLine;
+        for (std::size_t start = 0; start < text.size(); ++number) {
+            const std::size_t feed = text.find('\n', start);
+            const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
+            const std::string_view line = text.substr(start, end - start);
+            start = end + 1;
+            if (number < layout.FirstPointLine || IsTooLongLine(line)
+                || IsListPassLine(line.substr(ListLinePrefix(line, number))))
+                continue;
+            if (count == limit)
+                return true;
+            try {
+                converter.Convert(line, number, block.output, &point);
+            } catch (const Error&) {
+                continue;
+            }
+            double x = converter.JtskX(), y = converter.JtskY();
+            if (!std::isfinite(x)) {
+                // A list in another system: its S-JTSK place by the own method.
+                struct TransformState record { };
+                WgsToJtsk(record, converter.Longitude(), converter.Latitude(), 0);
+                x = record.JtskX;
+                y = record.JtskY;
+            }
+            each(number, converter.Latitude(), converter.Longitude(), x, y);
+            ++count;
+        }
+    }
+    return false;
 }
 
 } // namespace prevod

@@ -189,4 +189,14 @@ struct ListGeoPackageField {
 std::vector<ListGeoPackageField> ListGeoPackageFields(
     const std::string& input, const ListLayout& layout, ListOutputForm form);
 
+// The position of each point line of `input` read by `layout`, by the own
+// method and wherever it lies (a map's points): `each` gets the line, the
+// WGS84 latitude and longitude and the program's S-JTSK X and Y, for at
+// most `limit` lines; a line whose coordinates cannot be read is left out
+// (its height is not read). True when it
+// stopped at the limit. Throws InOutError when the file cannot be read.
+bool ForEachListPosition(const std::string& input, const ListLayout& layout, std::uint64_t limit,
+    const std::function<void(std::uint64_t line, double latitude, double longitude, double x, double y)>&
+        each);
+
 } // namespace prevod

@@ -7,12 +7,14 @@
 #include "core/geo/constants.h"
 #include "core/geo/official.h"
 #include "core/geo/systems_constants.h"
+#include "core/geo/territory.h"
 #include "core/geo/tmerc.h"
 #include "core/geo/transform_state.h"
 #include "core/geo/xmath.h"
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace prevod::geo {
 
@@ -584,6 +586,42 @@ SystemPoint ConvertPoint(const CoordinateSystem& from, const CoordinateSystem& t
         throw SystemRefusal(to.Refusal);
     const HubPoint start = ToHub(from, point);
     return FromHub(to, Between(start, HubOf(to), method, record));
+}
+
+SystemPoint PositionOfConverted(const CoordinateSystem& from, const CoordinateSystem& to,
+    const SystemPoint& in, const SystemPoint& result)
+{
+    if (from.Kind == SystemKind::Geographic)
+        return in;
+    if (to.Kind == SystemKind::Geographic)
+        return result;
+    struct TransformState scratch { };
+    return ConvertPoint(from, SystemOf(SystemId::Wgs84), TransformMethod::Own, in, scratch);
+}
+
+void CheckConvertedTerritory(const CoordinateSystem& from, const SystemPoint& in, const SystemPoint& position)
+{
+    if (InTerritory(position.A, position.B))
+        return;
+    switch (from.Id) {
+    case SystemId::Wgs84:
+    case SystemId::Wgs84Dms:
+    case SystemId::Etrs89:
+    case SystemId::Etrs89Dms:
+        throw OutsideTerritoryError(DescribeOutside(PointSystem::Wgs, in.A, in.B));
+    case SystemId::Jtsk:
+        throw OutsideTerritoryError(DescribeOutside(PointSystem::Jtsk, in.A, in.B));
+    case SystemId::JtskYx:
+        throw OutsideTerritoryError(DescribeOutside(PointSystem::SurveyJtsk, in.A, in.B));
+    default:
+        break;
+    }
+    const double km = DistanceOutsideKm(position.A, position.B);
+    throw OutsideTerritoryError("bod leží mimo Českou republiku a Slovensko, "
+        + (std::isfinite(km)
+                ? std::to_string(static_cast<long long>(std::lround(km))) + " km od jejich hranic"
+                : std::string("a není to poloha na Zemi"))
+        + " (" + from.Title + ")");
 }
 
 } // namespace prevod::geo

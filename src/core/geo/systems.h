@@ -149,4 +149,16 @@ public:
 // fields --fields can list.
 bool CrossesMethod(const CoordinateSystem& from, const CoordinateSystem& to);
 
+// Where a point converted from `from` (`in`) to `to` (`result`) lies, in
+// WGS84 degrees (A latitude, B longitude): from whichever side has degrees,
+// else from the input converted by the own method on purpose.
+SystemPoint PositionOfConverted(const CoordinateSystem& from, const CoordinateSystem& to,
+    const SystemPoint& in, const SystemPoint& result);
+
+// Throws OutsideTerritoryError when that position lies outside the served
+// territory: with the diagnosis of territory.h for the systems it knows
+// (degrees, the program's X Y, the surveyors' Y X), else how far it lies.
+void CheckConvertedTerritory(
+    const CoordinateSystem& from, const SystemPoint& in, const SystemPoint& position);
+
 } // namespace prevod::geo

@@ -1,6 +1,7 @@
 #pragma once
 // The borders and towns of the served territory, generated at build time
-// from data/borders/ (embed_territory.cmake). Only territory.cpp reads them.
+// from data/borders/ (embed_territory.cmake). territory.cpp reads them, and
+// map_borders.h gives the towns to maps.
 
 #include "core/geo/territory.h"
 

@@ -1,0 +1,81 @@
+// --report of list, csv2shp and shp2csv: the HTML report written beside the
+// run, with its files' checksums, its counts and its failed lines; a report
+// that cannot be written is a usage error after the run.
+#include "core/convert/report.h"
+#include "support/exchange_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using prevod::testing::ReadText;
+using prevod::testing::TempFolder;
+using prevod::testing::WriteText;
+
+class PrevodCliReport : public ::testing::Test {
+protected:
+    int Cli(const std::string& arguments)
+    {
+        const std::string command
+            = "cd " + dir_.Path().string() + " && " + PREVOD_CLI + " " + arguments + " > stdout 2> stderr";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string Path(const std::string& name) const { return dir_ / name; }
+    TempFolder dir_;
+};
+
+const char kWaypoints[] = "W,P1,50.0875231,14.4212547,6,15,2024,9,5,7,,18,Default Color,S+N,300,0\r\n"
+                          "W,P2,49.1951,16.6068,6,15,2024,9,5,7,,18,Default Color,S+N,250,0\r\n"
+                          "W,P3,14.4212547,50.0875231,6,15,2024,9,5,7,,18,Default Color,S+N,250,0\r\n";
+
+TEST_F(PrevodCliReport, ListWritesTheCountsTheChecksumsAndTheBadLine)
+{
+    WriteText(Path("body.txt"),
+        "1001 743712.55 1043220.10 245.30\n1002 598412.20 1160450.00 310.00\n1003 59x412.20 1160450.00 "
+        "1.0\n");
+    EXPECT_EQ(Cli("list --columns id,y,x,h --report protokol.html body.txt"), 1);
+    const std::string html = ReadText(Path("protokol.html"));
+    EXPECT_NE(html.find("prevod-cli list"), std::string::npos);
+    EXPECT_NE(html.find(prevod::FileSha256(Path("body.txt"))), std::string::npos);
+    EXPECT_NE(html.find(prevod::FileSha256(Path("body_wgs.txt"))), std::string::npos);
+    EXPECT_NE(html.find("<tr><th>Převedeno</th><td class=\"num\">2</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"num\">3</td><td class=\"line\">1003 59x412.20 1160450.00 1.0</td>"),
+        std::string::npos);
+}
+
+TEST_F(PrevodCliReport, Csv2shpNamesEveryLayerFileAndShp2csvItsWaypoints)
+{
+    WriteText(Path("prijimac.csv"), kWaypoints);
+    EXPECT_EQ(Cli("csv2shp --report tam.html prijimac.csv"), 0);
+    const std::string there = ReadText(Path("tam.html"));
+    for (const char* file :
+        { "prijimac_wgs.shp", "prijimac_wgs.dbf", "prijimac_jtsk.shp", "prijimac_jtsk.prj" })
+        EXPECT_NE(there.find(prevod::FileSha256(Path(file))), std::string::npos) << file;
+    EXPECT_NE(there.find("<tr><th>Převedeno</th><td class=\"num\">3</td>"), std::string::npos);
+    // The third waypoint's latitude and longitude are swapped.
+    EXPECT_NE(there.find("<tr><th>Mimo Českou republiku a Slovensko</th><td class=\"num\">1</td>"),
+        std::string::npos);
+
+    EXPECT_EQ(Cli("shp2csv --report zpet.html prijimac_jtsk.shp zpet.csv"), 0);
+    const std::string back = ReadText(Path("zpet.html"));
+    EXPECT_NE(back.find(prevod::FileSha256(Path("zpet.csv"))), std::string::npos);
+    EXPECT_NE(back.find("prevod-cli shp2csv"), std::string::npos);
+    EXPECT_NE(back.find("<tr><th>Převedeno</th><td class=\"num\">3</td>"), std::string::npos);
+}
+
+TEST_F(PrevodCliReport, AReportThatCannotBeWrittenIsAUsageErrorAfterTheRun)
+{
+    WriteText(Path("prijimac.csv"), kWaypoints);
+    EXPECT_EQ(Cli("csv2shp --report chybi/tam.html prijimac.csv"), 2);
+    EXPECT_NE(ReadText(Path("stderr")).find("cannot write the report chybi/tam.html"), std::string::npos);
+    EXPECT_FALSE(ReadText(Path("prijimac_jtsk.shp")).empty()); // the run itself stands
+    EXPECT_EQ(Cli("csv2shp --report"), 2);
+    EXPECT_NE(ReadText(Path("stderr")).find("--report needs a file name"), std::string::npos);
+}
+
+} // namespace
