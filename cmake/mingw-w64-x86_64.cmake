@@ -12,6 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config answers for the Windows libraries, never the machine's own.
+set(ENV{PKG_CONFIG_LIBDIR} "$ENV{PREVOD_WINDOWS_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 # libtiff is linked in whole, and so is its zlib.
 set(ZLIB_USE_STATIC_LIBS ON)
 # Tests and helper programs built for Windows run under wine.

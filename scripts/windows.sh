@@ -33,13 +33,13 @@ cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -
 fetch_sources() {
   local apt=$cache/apt
   local versions=$cache/src/versions
-  [ -f "$versions" ] && return 0
+  [ -f "$versions" ] && [ -n "$(source_dir nettle)" ] && return 0
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
   local opts=(-o Dir::Etc::sourcelist="$apt/sources.list" -o Dir::Etc::sourceparts=-
               -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
   apt-get "${opts[@]}" update -qq 2>"$apt/log" || { cat "$apt/log" >&2; return 1; }
-  (cd "$cache/src" && apt-get "${opts[@]}" source -qq expat tiff sqlite3 qt6-base >>"$apt/log" 2>&1) \
+  (cd "$cache/src" && apt-get "${opts[@]}" source -qq expat tiff sqlite3 nettle qt6-base >>"$apt/log" 2>&1) \
     || { tail -n 20 "$apt/log" >&2; return 1; }
   ls "$cache/src" >"$versions"
 }
@@ -89,6 +89,21 @@ build_sqlite() {
   stamp sqlite
 }
 
+build_nettle() {
+  built nettle && return 0
+  local src; src=$(source_dir nettle)
+  # The patched sources are newer than what configure made of them; make
+  # would run autoheader, which the machine need not have.
+  touch "$src/configure"; sleep 1; touch "$src/config.h.in"; sleep 1; touch "$src/stamp-h.in"
+  local b=$cache/build/nettle
+  rm -rf "$b"; mkdir -p "$b"
+  (cd "$b" && "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared --enable-static \
+    --disable-public-key --disable-documentation --disable-openssl --disable-assembler \
+    CC=x86_64-w64-mingw32-gcc-posix >"$b.log" 2>&1 && make -j"$cores" >>"$b.log" 2>&1 && make install >>"$b.log" 2>&1) \
+    || { tail -n 40 "$b.log" >&2; return 1; }
+  stamp nettle
+}
+
 build_gtest() {
   built gtest && return 0
   cmake -S /usr/src/googletest -B "$cache/build/gtest" "${cross[@]}" -Dgtest_disable_pthreads=OFF >/dev/null
@@ -127,7 +142,7 @@ build_qt() {
 
 echo "Windows libraries in $prefix"
 fetch_sources
-for step in expat tiff sqlite gtest cli11 qt; do
+for step in expat tiff sqlite nettle gtest cli11 qt; do
   if ! built "$step"; then
     echo "  building $step"
     "build_$step"

@@ -404,30 +404,21 @@ TEST_F(ListConversion, AnyNumberOfThreadsWritesTheSameBytes)
     EXPECT_GT(calls, 1);
 }
 
-// The threads the test process holds, as the kernel counts them.
-int ThreadsOfThisProcess()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Threads:", 0) == 0)
-            return std::atoi(line.c_str() + 8);
-    }
-    return 0;
-}
-
 // Threads 4 ran four workers beside the calling thread, which reads, writes
 // and converts too: five cores busy where four were asked for.
 TEST_F(ListConversion, ThreadsNIsTheNumberOfThreadsTheRunUses)
 {
+    if (!prevod::testing::ThreadCountIsOurs())
+        GTEST_SKIP() << "the system starts threads of its own beside the run's";
     const std::string text = SurveyList(30000);
-    const int before = ThreadsOfThisProcess();
+    const int before = prevod::testing::ThreadsOfThisProcess();
     for (const int threads : { 2, 4 }) {
         SCOPED_TRACE(threads);
         ListRunOptions options;
         options.Threads = threads;
         int most = 0;
-        options.Progress = [&](const ListProgress&) { most = std::max(most, ThreadsOfThisProcess()); };
+        options.Progress
+            = [&](const ListProgress&) { most = std::max(most, prevod::testing::ThreadsOfThisProcess()); };
         EXPECT_EQ(Convert(text, options).Converted, 30000u);
         EXPECT_EQ(most - before, threads - 1);
     }

@@ -4,6 +4,7 @@
 // makes the next write beyond it fail as on a full disk.
 
 #include "core/base/notifier.h"
+#include "core/base/paths.h"
 #include "core/formats/class_dbf.h"
 
 #include "support/test_system.h"
@@ -41,7 +42,8 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // UTF-8, as the program's paths are on every system.
+    std::string operator/(const std::string& name) const { return TextOf(path_ / PathOf(name)); }
     const std::filesystem::path& Path() const { return path_; }
 
 private:

@@ -26,6 +26,12 @@ CommandResult RunCommand(const std::string& command);
 // True when a program of that name is on the PATH.
 bool HaveTool(const std::string& name);
 
+// The threads this process holds, as the system counts them.
+int ThreadsOfThisProcess();
+// True where that count holds only the threads the program starts (Linux);
+// Windows (wine above all) starts waiting threads of its own during a run.
+bool ThreadCountIsOurs();
+
 // While it lives, a write that would make a file larger than `bytes` fails
 // with EFBIG, which the program reports like a full disk.
 class FileSizeLimit {

@@ -1,5 +1,9 @@
 #include "support/test_system.h"
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <process.h>
@@ -40,6 +44,28 @@ CommandResult RunCommand(const std::string& command)
 // the Windows tests: the checks that need them skip here and run in the
 // Linux build.
 bool HaveTool(const std::string&)
+{
+    return false;
+}
+
+int ThreadsOfThisProcess()
+{
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    const DWORD self = ::GetCurrentProcessId();
+    int threads = 0;
+    THREADENTRY32 entry {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == self)
+            ++threads;
+    }
+    ::CloseHandle(snapshot);
+    return threads;
+}
+
+bool ThreadCountIsOurs()
 {
     return false;
 }

@@ -1,5 +1,7 @@
 #include "core/base/local_time.h"
 
+#include "core/base/system.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -8,9 +10,7 @@ namespace prevod {
 std::string LocalDateTimeText()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    if (localtime_r(&now, &local) == nullptr)
-        return {};
+    const std::tm local = LocalTime(now);
     char text[64];
     std::snprintf(text, sizeof text, "%d. %d. %d %02d:%02d:%02d", local.tm_mday, local.tm_mon + 1,
         local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
