@@ -69,7 +69,7 @@ done
 "$linux_cli" --anywhere convert --from etrs89 --to tm33 "$work/etrs.txt" >"$work/tm33.txt"
 check "convert --from tm33 --to etrs89, 10,000 points" same_output --anywhere convert --from tm33 --to etrs89 \
   "$work/tm33.txt"
-awk '$1 < 49.6 && $2 > 17.3' "$work/wgs.txt" | head -n 5000 >"$work/slovak.txt"
+awk '$1 < 49.6 && $2 > 17.3 && n++ < 5000' "$work/wgs.txt" >"$work/slovak.txt"
 check "--official sk wgs2jtsk, $(wc -l <"$work/slovak.txt") points in Slovakia" same_output --official=sk \
   --fields wgs2jtsk "$work/slovak.txt"
 

@@ -4,11 +4,17 @@
 #include "core/base/file_io.h"
 
 #include "core/base/errors.h"
+#include "core/base/file_io_system.h"
+#include "core/base/paths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace prevod {
 
@@ -306,6 +312,288 @@ bool LineReader::SkipAtStart(std::string_view bytes)
 void LineReader::Close()
 {
     file_.Close();
+}
+
+// --- The output rule's shared steps ------------------------------------------
+
+namespace files {
+
+TemporarySlot temporaries[kTemporarySlots];
+
+void RememberTemporary(const std::string& path)
+{
+    if (path.size() >= kTemporaryPathBytes)
+        return;
+    for (TemporarySlot& slot : temporaries) {
+        int expected = 0;
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
+            return;
+        }
+    }
+}
+
+void ForgetTemporary(const std::string& path)
+{
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.state.load() == 2 && path == slot.path) {
+            slot.state.store(0);
+            return;
+        }
+    }
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// Removes what a killed run left beside `target`: its new bytes, never
+// finished (".NAME.NNNNNN.tmp"). Only a run that holds the target's run lock
+// may call it: no other run of ours is writing them.
+void RemoveLeftNewBytes(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    // Built by appending: GCC 12 warns of "." + std::string&& (-Wrestrict).
+    std::string start = ".";
+    start += NameOf(target);
+    start += '.';
+    const std::string_view suffix = kNewBytesSuffix;
+    for (const std::string& name : NamesInFolder(folder)) {
+        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
+            || !name.ends_with(suffix))
+            continue;
+        const std::string_view digits
+            = std::string_view(name).substr(start.size(), name.size() - start.size() - suffix.size());
+        if (digits.size() <= 6
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            std::string path = folder;
+            path += name;
+            RemoveIfThere(path);
+        }
+    }
+}
+
+} // namespace files
+
+namespace {
+
+using namespace files;
+
+// The copy of a file kept by its inode goes through a buffer of this size.
+constexpr std::size_t kCopyBufferSize = 256 * 1024;
+
+// Copies the whole of one open file over another, which keeps its inode and
+// ends where the copy ends. -1 with errno set on failure.
+int CopyContents(int from, int to)
+{
+    std::vector<char> buffer(kCopyBufferSize);
+    std::int64_t at = 0;
+    for (;;) {
+        const std::int64_t got = ReadUpTo(from, at, buffer.data(), buffer.size());
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        if (!WriteAll(to, at, buffer.data(), static_cast<std::size_t>(got)))
+            return -1;
+        at += got;
+    }
+    if (!Truncate(to, at) || !FlushToDisk(to))
+        return -1;
+    return 0;
+}
+
+// The finished bytes of `from` into the file `to`, which keeps its inode
+// (its other names, its owner). Its own bytes are saved beside it first, on
+// disk: a disk too full for that refuses the copy before `to` is touched, and
+// a copy that fails half-way puts them back. Signals are held meanwhile; a
+// kill leaves the saved bytes beside it.
+void CopyInto(const std::string& from, const std::string& to)
+{
+    BinaryFile source(from, FileMode::ReadWrite); // ours: written for this
+    if (!FlushToDisk(source.Descriptor()))
+        ThrowInOutError(errno);
+    FileDescriptor target = OpenDescriptor(to, OpenFor::ReadWrite);
+    if (!target.IsValid())
+        ThrowInOutError(errno);
+
+    std::string savedPath;
+    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
+    if (!saved.IsValid())
+        ThrowInOutError(errno);
+    const auto removeSaved = [&savedPath, &saved] {
+        saved.Close();
+        RemoveIfThere(savedPath);
+        ForgetTemporary(savedPath);
+    };
+    if (CopyContents(target.Get(), saved.Get()) != 0) {
+        const int failure = errno;
+        removeSaved();
+        ThrowInOutError(failure);
+    }
+    {
+        SignalHold hold;
+        if (CopyContents(source.Descriptor(), target.Get()) != 0) {
+            const int failure = errno;
+            // The saved bytes need no more room than they took before.
+            if (CopyContents(saved.Get(), target.Get()) == 0)
+                removeSaved();
+            ThrowInOutError(failure);
+        }
+        if (const int failure = target.Close(); failure != 0)
+            ThrowInOutError(failure);
+    }
+    removeSaved();
+    source.Close();
+}
+
+} // namespace
+
+OutputFile::~OutputFile()
+{
+    Discard();
+}
+
+void OutputFile::Commit()
+{
+    if (done_)
+        return;
+    file_ = BinaryFile(); // in case it was never taken
+    if (way_ == Way::Straight) {
+        done_ = true;
+        return;
+    }
+    try {
+        if (way_ == Way::Rename) {
+            if (!MoveIntoPlace(written_, target_, targetExisted_))
+                ThrowInOutError(errno);
+            ForgetTemporary(written_);
+            done_ = true;
+            lock_.reset();
+            return;
+        }
+        CopyInto(written_, target_);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
+}
+
+void OutputFile::Discard() noexcept
+{
+    if (done_)
+        return;
+    done_ = true;
+    file_ = BinaryFile();
+    if (way_ != Way::Straight) {
+        RemoveIfThere(written_);
+        ForgetTemporary(written_);
+    }
+    lock_.reset();
+}
+
+void OutputFile::KeepWhatIsWritten(bool whole) noexcept
+{
+    if (KeepsEarlierFile() || !whole) {
+        Discard();
+        return;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        Discard();
+    }
+}
+
+RunLock::RunLock(const std::string& output)
+    : RunLock(output, std::nothrow)
+{
+    if (failure_ == EWOULDBLOCK)
+        throw FileRefusal(AboutFile(output, kOutputInUse));
+    if (failure_ != 0)
+        ThrowInOutError(failure_);
+}
+
+OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
+{
+    for (const std::string& path : locked) {
+        try {
+            locks_.push_back(std::make_unique<RunLock>(path));
+        } catch (const FileRefusal&) {
+            throw; // another run's lock, named with the output already
+        } catch (const InOutError& e) {
+            // A lock that cannot be made is the output's folder refusing it.
+            throw InOutError(AboutFile(path, e.what()));
+        }
+    }
+    for (const std::string& path : paths)
+        RemoveLeftNewBytes(FollowLinks(path));
+    for (const std::string& path : paths) {
+        try {
+            files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
+        } catch (const FileRefusal& e) {
+            throw FileRefusal(AboutFile(path, e.what())); // which of the files refused the run
+        } catch (const InOutError& e) {
+            throw InOutError(AboutFile(path, e.what()));
+        }
+        files_.back()->TakeFile().Close(); // the writers open it by its path
+    }
+}
+
+void OutputFileSet::Commit()
+{
+    try {
+        // Every file on disk first: a rename that replaces a file would
+        // otherwise wait for its bytes, milliseconds for a large layer, and
+        // the renames follow back to back. A signal meanwhile still removes
+        // the temporary files.
+        for (const auto& file : files_) {
+            const FileDescriptor fd = OpenDescriptor(file->WrittenPath(), OpenFor::ReadWrite);
+            if (!fd.IsValid() || !FlushToDisk(fd.Get()))
+                ThrowInOutError(errno);
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    {
+        const SignalHold hold;
+        try {
+            for (const bool copies : { true, false }) {
+                for (const auto& file : files_) {
+                    if (file->CopiesBack() == copies)
+                        file->Commit();
+                }
+            }
+        } catch (...) {
+            Discard();
+            throw;
+        }
+    }
+    std::vector<std::string> folders;
+    for (const auto& file : files_) {
+        const std::string folder = FolderOf(file->WrittenPath());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
+}
+
+void OutputFileSet::Discard() noexcept
+{
+    for (const auto& file : files_)
+        file->Discard();
 }
 
 } // namespace prevod

@@ -4,6 +4,7 @@
 #include "core/base/file_io.h"
 
 #include "core/base/errors.h"
+#include "core/base/file_io_system.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,8 @@
 
 namespace prevod {
 
+using namespace files;
+
 namespace {
 
 // No write bit at all: the read-only attribute.
@@ -39,43 +42,6 @@ static_assert(sizeof(sigset_t) <= 128 && alignof(sigset_t) <= 8, "SignalHold kee
 sigset_t& SavedMask(unsigned char* bytes)
 {
     return *reinterpret_cast<sigset_t*>(bytes);
-}
-
-// The copy of a file kept by its inode goes through a buffer of this size.
-constexpr std::size_t kCopyBufferSize = 256 * 1024;
-
-// The temporary files that exist now, for a signal handler to remove: fixed
-// slots of fixed size, since the handler may neither allocate nor lock. A
-// slot is free (0), being filled (1) or names a file (2).
-constexpr std::size_t kTemporarySlots = 64;
-struct TemporarySlot {
-    std::atomic<int> state { 0 };
-    char path[PATH_MAX];
-};
-TemporarySlot temporaries[kTemporarySlots];
-
-void RememberTemporary(const std::string& path)
-{
-    if (path.size() >= PATH_MAX)
-        return;
-    for (TemporarySlot& slot : temporaries) {
-        int expected = 0;
-        if (slot.state.compare_exchange_strong(expected, 1)) {
-            std::memcpy(slot.path, path.c_str(), path.size() + 1);
-            slot.state.store(2);
-            return;
-        }
-    }
-}
-
-void ForgetTemporary(const std::string& path)
-{
-    for (TemporarySlot& slot : temporaries) {
-        if (slot.state.load() == 2 && path == slot.path) {
-            slot.state.store(0);
-            return;
-        }
-    }
 }
 
 // Removes the temporary files and lets the signal do what it would have done
@@ -104,12 +70,9 @@ bool NamesADescriptor(const std::string& path)
         || path.rfind("/proc/self/fd/", 0) == 0;
 }
 
-// The folder part of a path, up to and with its last '/'; empty for none.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+} // namespace
+
+namespace files {
 
 // Where a path leads after its symbolic links, also when the last link names
 // a file that does not exist yet (the file is created there then).
@@ -132,27 +95,13 @@ std::string FollowLinks(const std::string& path)
     return current; // a loop of links: opening it reports the error
 }
 
-// The file name part of a path.
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The suffixes of the files made beside a target: the new bytes, and the
-// old bytes of a file kept by its inode, saved while the new ones are copied
-// in (a kill then leaves them, and they are never removed for the user).
-constexpr const char* kNewBytesSuffix = ".tmp";
-constexpr const char* kOldBytesSuffix = ".old";
-
 // A new file beside `target`, created exclusively, under a name of dot files
 // that marks it as ours (".NAME.NNNNNN" and the suffix); its mode is the one
 // a new file gets (umask applied). -1 with errno set when the folder refuses.
-int CreateBeside(const std::string& target, std::string& path, const char* suffix = kNewBytesSuffix)
+int CreateBeside(const std::string& target, std::string& path, const char* suffix)
 {
     static std::atomic<unsigned> counter { 0 };
-    const std::size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string name = NameOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const unsigned salt = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(std::time(nullptr))
             ^ static_cast<unsigned>(::getpid()) << 16;
@@ -173,96 +122,37 @@ int CreateBeside(const std::string& target, std::string& path, const char* suffi
     return -1;
 }
 
-// Removes what a killed run left beside `target`: its new bytes, never
-// finished (".NAME.NNNNNN.tmp"). Only a run that holds the target's run lock
-// may call it: no other run of ours is writing them.
-void RemoveLeftNewBytes(const std::string& target)
+bool FlushToDisk(int fd)
 {
-    const std::string folder = FolderOf(target);
+    return ::fsync(fd) == 0;
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsValid())
+        ::fsync(fd.Get());
+}
+
+bool MoveIntoPlace(const std::string& written, const std::string& target, bool)
+{
+    return ::rename(written.c_str(), target.c_str()) == 0;
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (listing == nullptr)
-        return;
-    const std::string start = "." + NameOf(target) + ".";
-    const std::string_view suffix = kNewBytesSuffix;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
-            || !name.ends_with(suffix))
-            continue;
-        const std::string_view digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
-        if (digits.size() <= 6
-            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            ::unlink((folder + std::string(name)).c_str());
-    }
+        return names;
+    while (const dirent* entry = ::readdir(listing))
+        names.emplace_back(entry->d_name);
     ::closedir(listing);
+    return names;
 }
 
-// Copies the whole of one open file over another, which keeps its inode and
-// ends where the copy ends. -1 with errno set on failure.
-int CopyContents(int from, int to)
-{
-    std::vector<char> buffer(kCopyBufferSize);
-    std::int64_t at = 0;
-    for (;;) {
-        const std::int64_t got = ReadUpTo(from, at, buffer.data(), buffer.size());
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        if (!WriteAll(to, at, buffer.data(), static_cast<std::size_t>(got)))
-            return -1;
-        at += got;
-    }
-    if (::ftruncate(to, at) != 0 || ::fsync(to) != 0)
-        return -1;
-    return 0;
-}
-
-// The finished bytes of `from` into the file `to`, which keeps its inode
-// (its other names, its owner). Its own bytes are saved beside it first, on
-// disk: a disk too full for that refuses the copy before `to` is touched, and
-// a copy that fails half-way puts them back. Signals are held meanwhile; a
-// kill leaves the saved bytes beside it.
-void CopyInto(const std::string& from, const std::string& to)
-{
-    BinaryFile source(from, FileMode::Read);
-    if (::fsync(source.Descriptor()) != 0)
-        ThrowInOutError(errno);
-    const int fd = ::open(to.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        ThrowInOutError(errno);
-    FileDescriptor target(fd);
-
-    std::string savedPath;
-    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
-    if (!saved.IsValid())
-        ThrowInOutError(errno);
-    const auto removeSaved = [&savedPath] {
-        ::unlink(savedPath.c_str());
-        ForgetTemporary(savedPath);
-    };
-    if (CopyContents(target.Get(), saved.Get()) != 0) {
-        const int failure = errno;
-        removeSaved();
-        ThrowInOutError(failure);
-    }
-    {
-        SignalHold hold;
-        if (CopyContents(source.Descriptor(), target.Get()) != 0) {
-            const int failure = errno;
-            // The saved bytes need no more room than they took before.
-            if (CopyContents(saved.Get(), target.Get()) == 0)
-                removeSaved();
-            ThrowInOutError(failure);
-        }
-        if (const int failure = target.Close(); failure != 0)
-            ThrowInOutError(failure);
-    }
-    removeSaved();
-    source.Close();
-}
-
-} // namespace
+} // namespace files
 
 bool SameFile(const std::string& a, const std::string& b)
 {
@@ -503,11 +393,6 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
     }
 }
 
-OutputFile::~OutputFile()
-{
-    Discard();
-}
-
 void OutputFile::OpenStraight(const std::string& path)
 {
     way_ = Way::Straight;
@@ -522,69 +407,6 @@ void OutputFile::OpenStraight(const std::string& path)
     file_ = BinaryFile(FileDescriptor(fd));
     struct stat info { };
     regular_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void OutputFile::Commit()
-{
-    if (done_)
-        return;
-    file_ = BinaryFile(); // in case it was never taken
-    if (way_ == Way::Straight) {
-        done_ = true;
-        return;
-    }
-    try {
-        if (way_ == Way::Rename) {
-            if (::rename(written_.c_str(), target_.c_str()) != 0)
-                ThrowInOutError(errno);
-            ForgetTemporary(written_);
-            done_ = true;
-            lock_.reset();
-            return;
-        }
-        CopyInto(written_, target_);
-    } catch (...) {
-        Discard();
-        throw;
-    }
-    Discard();
-}
-
-void OutputFile::Discard() noexcept
-{
-    if (done_)
-        return;
-    done_ = true;
-    file_ = BinaryFile();
-    if (way_ != Way::Straight) {
-        ::unlink(written_.c_str());
-        ForgetTemporary(written_);
-    }
-    lock_.reset();
-}
-
-void OutputFile::KeepWhatIsWritten(bool whole) noexcept
-{
-    if (KeepsEarlierFile() || !whole) {
-        Discard();
-        return;
-    }
-    try {
-        Commit();
-    } catch (...) {
-        Discard();
-    }
-}
-
-// ---------------------------------------------------------------------------
-
-RunLock::RunLock(const std::string& output)
-    : RunLock(output, std::nothrow)
-{
-    if (failure_ == EWOULDBLOCK)
-        throw FileRefusal(AboutFile(output, kOutputInUse));
-    if (failure_ != 0)
-        ThrowInOutError(failure_);
 }
 
 RunLock::RunLock(const std::string& output, std::nothrow_t)
@@ -627,95 +449,6 @@ RunLock::~RunLock()
     ::unlink(path_.c_str());
     ForgetTemporary(path_);
     fd_.Close();
-}
-
-namespace {
-
-// Flushes a file that the writers have closed to disk, by its path.
-void FlushToDisk(const std::string& path)
-{
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsValid() || ::fsync(fd.Get()) != 0)
-        ThrowInOutError(errno);
-}
-
-// Flushes a folder's entries (the renames into it); a folder that cannot be
-// flushed is no reason to fail a run whose files are all in place.
-void FlushFolder(const std::string& folder)
-{
-    const FileDescriptor fd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.IsValid())
-        ::fsync(fd.Get());
-}
-
-} // namespace
-
-OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
-{
-    for (const std::string& path : locked) {
-        try {
-            locks_.push_back(std::make_unique<RunLock>(path));
-        } catch (const FileRefusal&) {
-            throw; // another run's lock, named with the output already
-        } catch (const InOutError& e) {
-            // A lock that cannot be made is the output's folder refusing it.
-            throw InOutError(AboutFile(path, e.what()));
-        }
-    }
-    for (const std::string& path : paths)
-        RemoveLeftNewBytes(FollowLinks(path));
-    for (const std::string& path : paths) {
-        try {
-            files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
-        } catch (const FileRefusal& e) {
-            throw FileRefusal(AboutFile(path, e.what())); // which of the files refused the run
-        } catch (const InOutError& e) {
-            throw InOutError(AboutFile(path, e.what()));
-        }
-        files_.back()->TakeFile().Close(); // the writers open it by its path
-    }
-}
-
-void OutputFileSet::Commit()
-{
-    try {
-        // Nothing is left to wait for between the renames; a signal
-        // meanwhile still removes the temporary files.
-        for (const auto& file : files_)
-            FlushToDisk(file->WrittenPath());
-    } catch (...) {
-        Discard();
-        throw;
-    }
-    {
-        const SignalHold hold;
-        try {
-            for (const bool copies : { true, false }) {
-                for (const auto& file : files_) {
-                    if (file->CopiesBack() == copies)
-                        file->Commit();
-                }
-            }
-        } catch (...) {
-            Discard();
-            throw;
-        }
-    }
-    std::vector<std::string> folders;
-    for (const auto& file : files_) {
-        const std::string folder = FolderOf(file->WrittenPath());
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.push_back(folder);
-    }
-    for (const std::string& folder : folders)
-        FlushFolder(folder);
-}
-
-void OutputFileSet::Discard() noexcept
-{
-    for (const auto& file : files_)
-        file->Discard();
 }
 
 bool MappedPrefix::Map(int fd, std::size_t length)

@@ -8,6 +8,7 @@
 #include "core/base/file_io.h"
 
 #include "core/base/errors.h"
+#include "core/base/file_io_system.h"
 #include "core/base/paths.h"
 
 #include <windows.h>
@@ -26,9 +27,10 @@
 
 namespace prevod {
 
+using namespace files;
+
 namespace {
 
-constexpr std::size_t kCopyBufferSize = 256 * 1024;
 // The locked byte: beyond the end of any file, so never one a reader needs.
 constexpr DWORD kLockOffsetLow = 0xFFFFFFFEu;
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFFu;
@@ -144,41 +146,8 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
     return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
 }
 
-// The temporary files that exist now, for the console control handler to
-// remove; the same slots as on POSIX, where a signal handler may not lock.
-constexpr std::size_t kTemporarySlots = 64;
-constexpr std::size_t kTemporaryPathBytes = 4096;
-struct TemporarySlot {
-    std::atomic<int> state { 0 };
-    char path[kTemporaryPathBytes];
-};
-TemporarySlot temporaries[kTemporarySlots];
 // Threads now putting files in place (SignalHold): the handler waits for them.
 std::atomic<int> holds { 0 };
-
-void RememberTemporary(const std::string& path)
-{
-    if (path.size() >= kTemporaryPathBytes)
-        return;
-    for (TemporarySlot& slot : temporaries) {
-        int expected = 0;
-        if (slot.state.compare_exchange_strong(expected, 1)) {
-            std::memcpy(slot.path, path.c_str(), path.size() + 1);
-            slot.state.store(2);
-            return;
-        }
-    }
-}
-
-void ForgetTemporary(const std::string& path)
-{
-    for (TemporarySlot& slot : temporaries) {
-        if (slot.state.load() == 2 && path == slot.path) {
-            slot.state.store(0);
-            return;
-        }
-    }
-}
 
 // Ctrl+C, Ctrl+Break, a closed console window, a logoff or a shutdown: the
 // temporary files go (the handles were opened to allow it), then the
@@ -195,18 +164,6 @@ BOOL WINAPI RemoveTemporariesOnControl(DWORD)
     return FALSE;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t separator = LastSeparator(path);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const std::size_t separator = LastSeparator(path);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 // The console and the null device, named as such: written straight.
 bool NamesADevice(const std::string& path)
 {
@@ -215,10 +172,24 @@ bool NamesADevice(const std::string& path)
     return name == "CON" || name == "NUL" || name == "CONOUT$" || name == "CONIN$";
 }
 
-constexpr const char* kNewBytesSuffix = ".tmp";
-constexpr const char* kOldBytesSuffix = ".old";
+bool LockByte(int fd, DWORD flags)
+{
+    OVERLAPPED place {};
+    place.Offset = kLockOffsetLow;
+    place.OffsetHigh = kLockOffsetHigh;
+    if (::LockFileEx(HandleOf(fd), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+        return true;
+    SetErrnoFromLastError();
+    if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING)
+        errno = EWOULDBLOCK;
+    return false;
+}
 
-int CreateBeside(const std::string& target, std::string& path, const char* suffix = kNewBytesSuffix)
+} // namespace
+
+namespace files {
+
+int CreateBeside(const std::string& target, std::string& path, const char* suffix)
 {
     static std::atomic<unsigned> counter { 0 };
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -250,65 +221,10 @@ bool FlushToDisk(int fd)
     return true;
 }
 
-int CopyContents(int from, int to)
-{
-    std::vector<char> buffer(kCopyBufferSize);
-    std::int64_t at = 0;
-    for (;;) {
-        const std::int64_t got = ReadUpTo(from, at, buffer.data(), buffer.size());
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        if (!WriteAll(to, at, buffer.data(), static_cast<std::size_t>(got)))
-            return -1;
-        at += got;
-    }
-    if (!Truncate(to, at) || !FlushToDisk(to))
-        return -1;
-    return 0;
-}
-
-void CopyInto(const std::string& from, const std::string& to)
-{
-    BinaryFile source(from, FileMode::Read);
-    FileDescriptor target = OpenDescriptor(to, OpenFor::ReadWrite);
-    if (!target.IsValid())
-        ThrowInOutError(errno);
-
-    std::string savedPath;
-    FileDescriptor saved(CreateBeside(to, savedPath, kOldBytesSuffix));
-    if (!saved.IsValid())
-        ThrowInOutError(errno);
-    const auto removeSaved = [&savedPath] {
-        RemoveIfThere(savedPath);
-        ForgetTemporary(savedPath);
-    };
-    if (CopyContents(target.Get(), saved.Get()) != 0) {
-        const int failure = errno;
-        removeSaved();
-        ThrowInOutError(failure);
-    }
-    {
-        SignalHold hold;
-        if (CopyContents(source.Descriptor(), target.Get()) != 0) {
-            const int failure = errno;
-            if (CopyContents(saved.Get(), target.Get()) == 0)
-                removeSaved();
-            ThrowInOutError(failure);
-        }
-        if (const int failure = target.Close(); failure != 0)
-            ThrowInOutError(failure);
-    }
-    saved.Close();
-    removeSaved();
-    source.Close();
-}
-
 // Puts the written file in the target's place: ReplaceFileW keeps what the
 // earlier file had besides its bytes (attributes, permissions, creation
 // time); a target that did not exist is a plain move.
-bool PutInPlace(const std::string& written, const std::string& target, bool targetExisted)
+bool MoveIntoPlace(const std::string& written, const std::string& target, bool targetExisted)
 {
     const std::wstring from = Wide(written);
     const std::wstring to = Wide(target);
@@ -322,46 +238,37 @@ bool PutInPlace(const std::string& written, const std::string& target, bool targ
     return false;
 }
 
-// Removes what a killed run left beside `target`: ".NAME.NNNNNN.tmp".
-void RemoveLeftNewBytes(const std::string& target)
+std::string FollowLinks(const std::string& path)
 {
-    const std::string folder = FolderOf(target);
-    const std::string start = "." + NameOf(target) + ".";
+    // Links are rare on Windows, and ReplaceFileW keeps what a file has.
+    return path;
+}
+
+void FlushFolder(const std::string&)
+{
+    // NTFS writes a folder's entries with the moves into it.
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
     WIN32_FIND_DATAW found {};
-    const HANDLE search = ::FindFirstFileW(Wide(folder + start + "*" + kNewBytesSuffix).c_str(), &found);
+    const HANDLE search
+        = ::FindFirstFileW(Wide((folder.empty() ? std::string(".\\") : folder) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return;
-    const std::string_view suffix = kNewBytesSuffix;
+        return names;
     do {
         const int length
             = ::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
         std::string name(static_cast<std::size_t>(std::max(length, 1) - 1), '\0');
         ::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), length, nullptr, nullptr);
-        if (name.size() <= start.size() + suffix.size() || !name.starts_with(start)
-            || !name.ends_with(suffix))
-            continue;
-        const std::string digits = name.substr(start.size(), name.size() - start.size() - suffix.size());
-        if (digits.size() <= 6
-            && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            RemoveIfThere(folder + name);
+        names.push_back(std::move(name));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
+    return names;
 }
 
-bool LockByte(int fd, DWORD flags)
-{
-    OVERLAPPED place {};
-    place.Offset = kLockOffsetLow;
-    place.OffsetHigh = kLockOffsetHigh;
-    if (::LockFileEx(HandleOf(fd), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
-        return true;
-    SetErrnoFromLastError();
-    if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING)
-        errno = EWOULDBLOCK;
-    return false;
-}
-
-} // namespace
+} // namespace files
 
 bool SameFile(const std::string& a, const std::string& b)
 {
@@ -603,11 +510,6 @@ OutputFile::OutputFile(const std::string& path, OutputUse use)
         way_ = Way::CopyBack;
 }
 
-OutputFile::~OutputFile()
-{
-    Discard();
-}
-
 void OutputFile::OpenStraight(const std::string& path)
 {
     way_ = Way::Straight;
@@ -624,67 +526,6 @@ void OutputFile::OpenStraight(const std::string& path)
         ThrowInOutError(failure);
     }
     file_ = BinaryFile(FileDescriptor(fd));
-}
-
-void OutputFile::Commit()
-{
-    if (done_)
-        return;
-    file_ = BinaryFile();
-    if (way_ == Way::Straight) {
-        done_ = true;
-        return;
-    }
-    try {
-        if (way_ == Way::Rename) {
-            if (!PutInPlace(written_, target_, targetExisted_))
-                ThrowInOutError(errno);
-            ForgetTemporary(written_);
-            done_ = true;
-            lock_.reset();
-            return;
-        }
-        CopyInto(written_, target_);
-    } catch (...) {
-        Discard();
-        throw;
-    }
-    Discard();
-}
-
-void OutputFile::Discard() noexcept
-{
-    if (done_)
-        return;
-    done_ = true;
-    file_ = BinaryFile();
-    if (way_ != Way::Straight) {
-        RemoveIfThere(written_);
-        ForgetTemporary(written_);
-    }
-    lock_.reset();
-}
-
-void OutputFile::KeepWhatIsWritten(bool whole) noexcept
-{
-    if (KeepsEarlierFile() || !whole) {
-        Discard();
-        return;
-    }
-    try {
-        Commit();
-    } catch (...) {
-        Discard();
-    }
-}
-
-RunLock::RunLock(const std::string& output)
-    : RunLock(output, std::nothrow)
-{
-    if (failure_ == EWOULDBLOCK)
-        throw FileRefusal(AboutFile(output, kOutputInUse));
-    if (failure_ != 0)
-        ThrowInOutError(failure_);
 }
 
 RunLock::RunLock(const std::string& output, std::nothrow_t)
@@ -721,66 +562,6 @@ RunLock::~RunLock()
     RemoveIfThere(path_);
     ForgetTemporary(path_);
     fd_.Close();
-}
-
-OutputFileSet::OutputFileSet(const std::vector<std::string>& paths, const std::vector<std::string>& locked)
-{
-    for (const std::string& path : locked) {
-        try {
-            locks_.push_back(std::make_unique<RunLock>(path));
-        } catch (const FileRefusal&) {
-            throw; // another run's lock, named with the output already
-        } catch (const InOutError& e) {
-            // A lock that cannot be made is the output's folder refusing it.
-            throw InOutError(AboutFile(path, e.what()));
-        }
-    }
-    for (const std::string& path : paths)
-        RemoveLeftNewBytes(path);
-    for (const std::string& path : paths) {
-        try {
-            files_.push_back(std::make_unique<OutputFile>(path, OutputUse::Layer));
-        } catch (const FileRefusal& e) {
-            throw FileRefusal(AboutFile(path, e.what())); // which of the files refused the run
-        } catch (const InOutError& e) {
-            throw InOutError(AboutFile(path, e.what()));
-        }
-        files_.back()->TakeFile().Close();
-    }
-}
-
-void OutputFileSet::Commit()
-{
-    try {
-        // Every file on disk first, so that nothing is left to wait for
-        // between the moves into place.
-        for (const auto& file : files_) {
-            const FileDescriptor fd = OpenDescriptor(file->WrittenPath(), OpenFor::ReadWrite);
-            if (!fd.IsValid() || !FlushToDisk(fd.Get()))
-                ThrowInOutError(errno);
-        }
-    } catch (...) {
-        Discard();
-        throw;
-    }
-    const SignalHold hold;
-    try {
-        for (const bool copies : { true, false }) {
-            for (const auto& file : files_) {
-                if (file->CopiesBack() == copies)
-                    file->Commit();
-            }
-        }
-    } catch (...) {
-        Discard();
-        throw;
-    }
-}
-
-void OutputFileSet::Discard() noexcept
-{
-    for (const auto& file : files_)
-        file->Discard();
 }
 
 // A shared mapping would hold the table's file against renames and
