@@ -32,7 +32,7 @@ for n in "${counts[@]}"; do
     awk -v n="$n" 'BEGIN { srand(20270102); for (i = 0; i < n; i++) {
         lat = 47.75 + 3.3 * rand(); lon = 12.1 + 10.4 * rand(); h = 100 + 1500 * rand();
         printf "%.9f %.9f %.3f\n", lat, lon, h } }' > "$work/etrs.txt"
-    "$cli" convert --from etrs89 --to jtsk "$work/etrs.txt" > "$work/jtsk.txt"
+    "$cli" --anywhere convert --from etrs89 --to jtsk "$work/etrs.txt" > "$work/jtsk.txt"
     echo "$n points"
     for pair in "etrs89 tm33" "jtsk etrs89"; do
         read -r from to <<< "$pair"
@@ -43,9 +43,9 @@ for n in "${counts[@]}"; do
             input="$work/jtsk.txt"
             cs2cs=(cs2cs -f %.9f $krovak +to $etrs89 "$input")
         fi
-        t_all=$(measure "$cli" convert --from "$from" --to "$to" "$input")
-        t_two=$(measure "$cli" --threads 2 convert --from "$from" --to "$to" "$input")
-        t_one=$(measure "$cli" --threads 1 convert --from "$from" --to "$to" "$input")
+        t_all=$(measure "$cli" --anywhere convert --from "$from" --to "$to" "$input")
+        t_two=$(measure "$cli" --anywhere --threads 2 convert --from "$from" --to "$to" "$input")
+        t_one=$(measure "$cli" --anywhere --threads 1 convert --from "$from" --to "$to" "$input")
         t_proj=$(measure "${cs2cs[@]}")
         rate_row "convert --from $from --to $to" "$t_all" "$n" points
         rate_row "  the same, --threads 2" "$t_two" "$n" points
