@@ -22,14 +22,16 @@ linux_cli=$(realpath "$linux_cli")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+passed=0
 check() { # NAME, then a command that succeeds when the check holds
   local name=$1
   shift
   if "$@"; then
     echo "windows check: $name: ok"
+    passed=$((passed + 1))
   else
     echo "windows check: $name: FAILED" >&2
-    failed=1
+    failed=$((failed + 1))
   fi
 }
 win() { PREVOD_DATA= "$root/scripts/wine_run.sh" "$windows_cli" "$@"; }
@@ -121,8 +123,5 @@ earlier_kept() {
 }
 check "a run whose table is read-only is refused and the earlier layers stay whole" earlier_kept
 
-if [ "$failed" -ne 0 ]; then
-  echo "windows check: some checks failed" >&2
-  exit 1
-fi
-echo "windows check: all passed"
+echo "windows_check: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
