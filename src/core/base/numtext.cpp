@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -556,6 +557,21 @@ long double JoinDegrees(long double degrees, long double minutes, long double se
 std::string FirstChars(std::string_view text, std::size_t count)
 {
     return std::string(text.substr(0, count));
+}
+
+std::string GroupedWholeText(double value)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.0f", value);
+    const std::string_view text(digits);
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    std::string grouped(text.substr(0, sign));
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        if (i > sign && (text.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += text[i];
+    }
+    return grouped;
 }
 
 } // namespace prevod

@@ -36,6 +36,10 @@ void AppendRealText(std::string& text, double value);
 // minus before a zero. The dialogs and --fields keep RealToText's text.
 inline constexpr int kMetreDecimals = 3;
 void AppendMetresText(std::string& text, double metres);
+
+// A value rounded to a whole number, its digits in groups of three parted by
+// a space, as Czech texts write them: "-1 043 000", "6 512".
+std::string GroupedWholeText(double value);
 // Toward zero; MathError "Invalid floating point operation" outside 64 bits.
 std::int64_t TruncToInteger(long double value);
 // Nearest, ties to even; MathError outside 64 bits.

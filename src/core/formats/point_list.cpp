@@ -1,6 +1,7 @@
 #include "core/formats/point_list.h"
 
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/base/text_encoding.h"
 
 #include <algorithm>
@@ -253,6 +254,10 @@ std::string_view CzechRoleName(ColumnRole role)
         return "S-JTSK Y (záporné)";
     case ColumnRole::Height:
         return "výška";
+    case ColumnRole::FirstOfSystem:
+        return "1. souřadnice";
+    case ColumnRole::SecondOfSystem:
+        return "2. souřadnice";
     }
     return "";
 }
@@ -384,21 +389,6 @@ std::string DegreesText(double degrees)
     return s;
 }
 
-std::string MetresText(double metres)
-{
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.0f", metres);
-    const std::string_view text(digits);
-    const std::size_t sign = text.starts_with('-') ? 1 : 0;
-    std::string grouped(text.substr(0, sign));
-    for (std::size_t i = sign; i < text.size(); ++i) {
-        if (i > sign && (text.size() - i) % 3 == 0)
-            grouped += ' ';
-        grouped += text[i];
-    }
-    return grouped;
-}
-
 // "a latitude 47.67-51.13 and a longitude 11.94-22.69, or S-JTSK Y ..."
 // The territory's values as a refusal names them; `pair`: of two columns
 // together ("šířku ... a délku ..."), else of any column ("... ani ...").
@@ -407,8 +397,8 @@ std::string RangesText(const ListValueRanges& r, bool pair)
     const auto range
         = [](std::string (*text)(double), ListValueRange v) { return text(v.Min) + "-" + text(v.Max); };
     return "zeměpisnou šířku " + range(DegreesText, r.Latitude) + (pair ? " a" : " ani") + " délku "
-        + range(DegreesText, r.Longitude) + ", ani S-JTSK Y " + range(MetresText, r.SurveyY)
-        + (pair ? " a" : " či") + " X " + range(MetresText, r.SurveyX) + " (kladné nebo záporné)";
+        + range(DegreesText, r.Longitude) + ", ani S-JTSK Y " + range(GroupedWholeText, r.SurveyY)
+        + (pair ? " a" : " či") + " X " + range(GroupedWholeText, r.SurveyX) + " (kladné nebo záporné)";
 }
 
 std::string AmbiguityOf(const std::vector<Pair>& pairs)
@@ -727,8 +717,9 @@ ListDetection DetectListLayout(
         first = 1; // the first line is the header, whatever it holds
     if (first == content.size())
         return { std::nullopt,
-            overrides.Columns ? "žádný řádek nemá souřadnice v zadaných sloupcích"
-                              : "žádný sloupec nemůže být souřadnicí: žádný nemá " + RangesText(ranges, false) };
+            overrides.Columns
+                ? "žádný řádek nemá souřadnice v zadaných sloupcích"
+                : "žádný sloupec nemůže být souřadnicí: žádný nemá " + RangesText(ranges, false) };
     layout.FirstPointLine = content[first].Number;
     const std::vector<SampleLine> points(content.begin() + static_cast<std::ptrdiff_t>(first), content.end());
     const SampleLine* header = first > 0 && overrides.Header.value_or(true) ? &content[first - 1] : nullptr;
@@ -780,7 +771,8 @@ ListDetection DetectListLayout(
                     "souřadnice jsou v 5 a 6 milionech: S-JTSK/05, jehož osy řádky neřeknou; zadejte jeho "
                     "systém a sloupce",
                     ListHint::Jtsk05 };
-            return { std::nullopt, "žádné dva sloupce nemají " + RangesText(ranges, true), ListHint::Columns };
+            return { std::nullopt, "žádné dva sloupce nemají " + RangesText(ranges, true),
+                ListHint::Columns };
         }
         if (pairs.size() > 1)
             return { std::nullopt, AmbiguityOf(pairs), ListHint::Columns };

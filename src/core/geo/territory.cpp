@@ -1,6 +1,7 @@
 #include "core/geo/territory.h"
 
 #include "core/base/errors.h"
+#include "core/base/numtext.h"
 #include "core/base/position.h"
 #include "core/geo/territory_data.h"
 #include "core/geo/transform.h"
@@ -477,22 +478,6 @@ std::vector<Correction> Corrections(PointSystem s, double a, double b)
     return list;
 }
 
-// Whole kilometres with a space between the thousands: "6 512".
-std::string KilometresText(double km)
-{
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.0f", km);
-    const std::string_view text(digits);
-    const std::size_t sign = text.starts_with('-') ? 1 : 0;
-    std::string grouped(text.substr(0, sign));
-    for (std::size_t i = sign; i < text.size(); ++i) {
-        if (i > sign && (text.size() - i) % 3 == 0)
-            grouped += ' ';
-        grouped += text[i];
-    }
-    return grouped;
-}
-
 } // namespace
 
 std::string DescribeOutside(PointSystem system, double first, double second)
@@ -500,7 +485,7 @@ std::string DescribeOutside(PointSystem system, double first, double second)
     std::string text = "bod leží mimo Českou republiku a Slovensko";
     double latitude = 0, longitude = 0;
     if (PointPosition(system, first, second, latitude, longitude))
-        text += ", " + KilometresText(DistanceOutsideKm(latitude, longitude)) + " km od jejich hranic";
+        text += ", " + GroupedWholeText(DistanceOutsideKm(latitude, longitude)) + " km od jejich hranic";
     else if (system == PointSystem::Wgs)
         text += " (šířka nebo délka není úhel na Zemi)";
     else
