@@ -72,7 +72,8 @@ TEST_F(PrevodCliReport, AReportThatCannotBeWrittenIsAUsageErrorAfterTheRun)
 {
     WriteText(Path("prijimac.csv"), kWaypoints);
     EXPECT_EQ(Cli("csv2shp --report chybi/tam.html prijimac.csv"), 2);
-    EXPECT_NE(ReadText(Path("stderr")).find("cannot write the report chybi/tam.html"), std::string::npos);
+    // In Czech and naming the file, as list says it.
+    EXPECT_NE(ReadText(Path("stderr")).find("chybi/tam.html: protokol nelze zapsat: "), std::string::npos);
     EXPECT_FALSE(ReadText(Path("prijimac_jtsk.shp")).empty()); // the run itself stands
     EXPECT_EQ(Cli("csv2shp --report"), 2);
     EXPECT_NE(ReadText(Path("stderr")).find("--report needs a file name"), std::string::npos);
