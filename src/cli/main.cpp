@@ -31,7 +31,7 @@ using namespace prevod::cli;
 constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
-      "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM [FILE]\n"
+      "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM [--report FILE.html] [FILE]\n"
       "       prevod-cli csv2shp [--report FILE.html] INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
       "       prevod-cli shp2csv [--name-field FIELD] [--report FILE.html] INPUT.shp [OUTPUT.csv|.gpx]\n"
       "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
@@ -187,7 +187,7 @@ constexpr std::string_view kUsage
       "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
       "  --header, --no-header  whether the line before the first point is a header\n"
       "  --show-layout  prints what was told and converts nothing\n"
-      "  --report FILE.html  (list, csv2shp, shp2csv) writes a report of the run: the\n"
+      "  --report FILE.html  (list, convert, csv2shp, shp2csv) writes a report of the run: the\n"
       "            method, the files with their SHA-256, the counts, the extent, the\n"
       "            failed lines and a map of the points; one HTML file that prints on A4\n"
       "\n"
@@ -229,7 +229,7 @@ struct CommandLine {
     std::optional<std::string> Layer;
     // convert
     std::string From, To;
-    std::optional<std::string> Report; // list, csv2shp, shp2csv: the HTML report written there
+    std::optional<std::string> Report; // list, convert, csv2shp, shp2csv: the HTML report written there
     // list
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
@@ -335,7 +335,7 @@ public:
         shp2csv->add_option("--layer", line.Layer, "the GeoPackage's layer to read")->type_name("LAYER");
         AddList();
         AddConvert();
-        for (const char* name : { "list", "csv2shp", "shp2csv" })
+        for (const char* name : { "list", "csv2shp", "shp2csv", "convert" })
             app_.get_subcommand(name)
                 ->add_option("--report", line.Report, "writes a report of the run with a map, HTML")
                 ->type_name("FILE.html");
@@ -628,6 +628,7 @@ int RunConvert(const CommandLine& line)
     options.Fields = line.Fields;
     options.Threads = line.Threads;
     options.Method = MethodOf(line);
+    options.Report = line.Report;
     if (line.Operands.size() > 1)
         return UsageError("one FILE at most");
     std::optional<std::string> file;

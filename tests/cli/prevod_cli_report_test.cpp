@@ -79,4 +79,36 @@ TEST_F(PrevodCliReport, AReportThatCannotBeWrittenIsAUsageErrorAfterTheRun)
     EXPECT_NE(ReadText(Path("stderr")).find("--report needs a file name"), std::string::npos);
 }
 
+TEST_F(PrevodCliReport, ConvertWritesTheCountsTheFailedLinesAndThePointsOutside)
+{
+    // A point of Prague, its latitude and longitude swapped, a bad number,
+    // a point of Brno in a CRLF line; by one thread and by several alike.
+    WriteText(Path("body.txt"),
+        "# GNSS\n50.0875231 14.4213456 291.532\n14.4213456 50.0875231 300\nabc 1\n49.1951234 "
+        "16.6068765\r\n");
+    for (const char* threads : { "1", "3" }) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(Cli(std::string("--threads ") + threads
+                      + " convert --from etrs89 --to jtsk --report protokol.html body.txt"),
+            1);
+        const std::string html = ReadText(Path("protokol.html"));
+        EXPECT_NE(html.find("prevod-cli convert"), std::string::npos);
+        EXPECT_NE(html.find(prevod::FileSha256(Path("body.txt"))), std::string::npos);
+        EXPECT_NE(html.find("<tr><th>Převedeno</th><td class=\"num\">2</td>"), std::string::npos);
+        EXPECT_NE(
+            html.find("<tr><th>S chybou (nepřevedeno)</th><td class=\"num\">2</td>"), std::string::npos);
+        EXPECT_NE(html.find("<tr><th>Mimo Českou republiku a Slovensko</th><td class=\"num\">1</td>"),
+            std::string::npos);
+        EXPECT_NE(
+            html.find("<td class=\"num\">3</td><td class=\"line\">14.4213456 50.0875231 300</td><td>bod "
+                      "leží mimo"),
+            std::string::npos);
+        EXPECT_NE(html.find("<td class=\"num\">4</td><td class=\"line\">abc 1</td>"), std::string::npos);
+        EXPECT_NE(html.find("etrs89"), std::string::npos);
+        EXPECT_NE(html.find("<svg"), std::string::npos);
+    }
+    // The lines written are those of a run without the report.
+    EXPECT_NE(ReadText(Path("stdout")).find("-742802.273 -1043007.407 246.247\n"), std::string::npos);
+}
+
 } // namespace
