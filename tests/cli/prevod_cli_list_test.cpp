@@ -294,7 +294,7 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         { "list --columns id,y body.txt", "sloupce potřebují" },
         { "list --decimal-comma --decimal-point body.txt", "excludes" },
         { "list --separator tab body.txt", "--separator" },
-        { "--fields list body.txt", "--fields is for wgs2jtsk and jtsk2wgs" },
+        { "--fields list body.txt", "--fields is for wgs2jtsk, jtsk2wgs and convert" },
         { "--show-layout list body.txt", "--show-layout belongs after list" },
     };
     for (const Case& c : cases) {
