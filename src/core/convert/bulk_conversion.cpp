@@ -838,8 +838,8 @@ private:
         else if (out.IsGpx())
             height = record.FieldHeight;
         double wgsHeight = 0;
-        LayerPointToWgs(r, *crs_.System, paths_.Method, p.X, p.Y, height.value_or(kShpToCsvHeight), c.Latitude,
-            c.Longitude, wgsHeight);
+        LayerPointToWgs(r, *crs_.System, paths_.Method, p.X, p.Y, height.value_or(kShpToCsvHeight),
+            c.Latitude, c.Longitude, wgsHeight);
         c.Elevation.reset();
         if (height)
             c.Elevation = wgsHeight;
@@ -866,7 +866,8 @@ private:
             ConvertPointsInOrder(out);
         } catch (const OutsideTableError& e) {
             // The records before it are written, so it is the next.
-            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError(
+                AboutFile(paths_.Layer, std::to_string(written_ + 1) + ". bod: " + e.what()));
         }
         return emptyNames_;
     }
