@@ -276,6 +276,7 @@ std::span<const TransformStateField> FieldsOf(const PointOptions& options)
 struct Located {
     bool Known = false;
     double Latitude = 0, Longitude = 0;
+    bool ByGku = false; // converted by GKÚ's official chain
 };
 
 void ConvertSystemsLine(const Point& point, const PointOptions& options, struct TransformState& r,
@@ -285,8 +286,11 @@ void ConvertSystemsLine(const Point& point, const PointOptions& options, struct 
     const geo::SystemPoint result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
     if (located != nullptr || !options.Anywhere) {
         const geo::SystemPoint position = geo::PositionOfConverted(*options.From, *options.To, in, result);
-        if (located != nullptr)
-            *located = { true, position.A, position.B };
+        if (located != nullptr) {
+            *located = { true, position.A, position.B,
+                options.Method == TransformMethod::Official && geo::CrossesMethod(*options.From, *options.To)
+                    && ChainOf(r) == OfficialChain::Gku };
+        }
         if (!options.Anywhere)
             geo::CheckConvertedTerritory(*options.From, in, position);
     }
@@ -394,9 +398,10 @@ public:
     {
         if (!enabled_)
             return;
-        if (reason == nullptr)
+        if (reason == nullptr) {
             ++report_.Converted;
-        else if (++report_.Failed <= kReportedFailures)
+            byGku_ += at.ByGku ? 1 : 0;
+        } else if (++report_.Failed <= kReportedFailures)
             report_.Failures.push_back({ line, std::string(text), *reason });
         if (!at.Known)
             return;
@@ -424,6 +429,9 @@ public:
             return true;
         report_.Action = "prevod-cli convert";
         report_.Method = options.Method;
+        report_.Chain = RequestedOfficialChain();
+        if (options.Method == TransformMethod::Official)
+            report_.ByGku = byGku_;
         if (file && *file != "-")
             report_.Inputs = { *file };
         report_.SystemIn = geo::SystemLabel(*options.From);
@@ -443,6 +451,7 @@ public:
 private:
     bool enabled_;
     TransformReport report_;
+    std::uint64_t byGku_ = 0;
 };
 
 // A line's text as a report quotes it: without its CR.

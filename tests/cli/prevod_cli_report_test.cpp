@@ -111,4 +111,29 @@ TEST_F(PrevodCliReport, ConvertWritesTheCountsTheFailedLinesAndThePointsOutside)
     EXPECT_NE(ReadText(Path("stdout")).find("-742802.273 -1043007.407 246.247\n"), std::string::npos);
 }
 
+// Slovak points by the official method go by GKÚ's chain: the report says
+// so, with GKÚ's grids and their count, and names only ČÚZK's when the user
+// sent every point by ČÚZK's.
+TEST_F(PrevodCliReport, OfficialReportOfSlovakPointsNamesGkusChainAndGrids)
+{
+    WriteText(
+        Path("sk.csv"), "c;B;L;h\n1;48,1486;17,1077;200\n2;48,7164;21,2611;250\n3;50,0875;14,4213;300\n");
+    EXPECT_EQ(Cli("--official list --report sk.html sk.csv"), 0);
+    const std::string html = ReadText(Path("sk.html"));
+    EXPECT_NE(html.find("na Slovensku postup GKÚ"), std::string::npos);
+    EXPECT_NE(html.find("sk_gku_JTSK03_to_JTSK.tif"), std::string::npos);
+    EXPECT_NE(html.find("sk_gku_Slovakia_ETRS89h_to_Baltic1957.tif"), std::string::npos);
+    EXPECT_NE(html.find("cz_cuzk_table_-y-x_3_v1710.tif"), std::string::npos);
+    EXPECT_NE(
+        html.find("<tr><th>z toho postupem GKÚ (Slovensko)</th><td class=\"num\">2</td>"), std::string::npos);
+
+    WriteText(Path("sk.txt"), "48.1486 17.1077 200\n48.7164 21.2611 250\n");
+    EXPECT_EQ(Cli("--official sk convert --from etrs89 --to jtsk --report skc.html sk.txt"), 0);
+    const std::string byGku = ReadText(Path("skc.html"));
+    EXPECT_NE(byGku.find("každý bod: postup GKÚ"), std::string::npos);
+    EXPECT_EQ(byGku.find("cz_cuzk_table_-y-x_3_v1710.tif"), std::string::npos);
+    EXPECT_NE(byGku.find("<tr><th>z toho postupem GKÚ (Slovensko)</th><td class=\"num\">2</td>"),
+        std::string::npos);
+}
+
 } // namespace
