@@ -283,7 +283,15 @@ void ConvertSystemsLine(const Point& point, const PointOptions& options, struct 
     std::string& out, Located* located)
 {
     const geo::SystemPoint in { point.first, point.second, point.height };
-    const geo::SystemPoint result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
+    geo::SystemPoint result;
+    try {
+        result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
+    } catch (const OutsideTableError&) {
+        // Outside the official chain's grids, and perhaps a mistake.
+        if (!options.Anywhere)
+            geo::CheckRefusedTerritory(*options.From, in);
+        throw;
+    }
     if (located != nullptr || !options.Anywhere) {
         const geo::SystemPoint position = geo::PositionOfConverted(*options.From, *options.To, in, result);
         if (located != nullptr) {
@@ -332,7 +340,13 @@ void ConvertLine(std::string_view line, const PointOptions& options, struct Tran
         else
             AppendJtskResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
-        JtskToWgs(r, options.Method, point.first, point.second, point.height);
+        try {
+            JtskToWgs(r, options.Method, point.first, point.second, point.height);
+        } catch (const OutsideTableError&) {
+            if (!options.Anywhere)
+                geo::CheckTerritory(geo::PointSystem::Jtsk, point.first, point.second);
+            throw;
+        }
         if (!options.Anywhere)
             geo::CheckTransformedTerritory(
                 geo::PointSystem::Jtsk, point.first, point.second, r.Latitude, r.Longitude);

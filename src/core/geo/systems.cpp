@@ -624,4 +624,18 @@ void CheckConvertedTerritory(const CoordinateSystem& from, const SystemPoint& in
         + " (" + from.Title + ")");
 }
 
+void CheckRefusedTerritory(const CoordinateSystem& from, const SystemPoint& in)
+{
+    SystemPoint position = in;
+    if (!from.Degrees) {
+        try {
+            struct TransformState scratch { };
+            position = ConvertPoint(from, SystemOf(SystemId::Wgs84), TransformMethod::Own, in, scratch);
+        } catch (const std::exception&) {
+            return; // no position to tell: the chain's refusal stands
+        }
+    }
+    CheckConvertedTerritory(from, in, position);
+}
+
 } // namespace prevod::geo
