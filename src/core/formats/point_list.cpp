@@ -253,6 +253,10 @@ std::string_view CzechRoleName(ColumnRole role)
         return "S-JTSK Y (záporné)";
     case ColumnRole::Height:
         return "výška";
+    case ColumnRole::FirstOfSystem:
+        return "1. souřadnice";
+    case ColumnRole::SecondOfSystem:
+        return "2. souřadnice";
     }
     return "";
 }
