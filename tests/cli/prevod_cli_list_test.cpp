@@ -279,13 +279,17 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         const char* message; // a part of it
     };
     const Case cases[] = {
-        { "list body.txt body.txt", "would overwrite the input" },
-        { "list ./body.txt body.txt", "would overwrite the input" },
+        { "list body.txt body.txt", "prevod-cli: body.txt: výstup by přepsal vstup 'body.txt'\n" },
+        { "list ./body.txt body.txt", "prevod-cli: body.txt: výstup by přepsal vstup './body.txt'\n" },
         { "list missing.txt", "prevod-cli: missing.txt: File not found\n" },
         { "list body.txt nowhere/out.txt", "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n" },
         { "list", "list needs an input file" },
         { "list -", "ne standardní vstup" },
         { "list body.txt a b", "an input and an output at most" },
+        // Was English and named options in the dialog too.
+        { "list --to tm33 body.txt out.gpkg",
+            "prevod-cli: out.gpkg: do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve WGS84, ne v "
+            "ETRS89-TM33 N, E; zvolte --to jtsk, jtsk-yx, wgs nebo wgs-dms" },
         { "list --to utm body.txt", "--to" },
         { "list --to jtsk body.txt",
             "body.txt: rozložení seznamu nelze určit: seznam má souřadnice S-JTSK, převádí se do WGS84; "

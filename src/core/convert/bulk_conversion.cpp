@@ -1129,7 +1129,7 @@ std::vector<std::string> FilesOfGeoPackage(const std::string& geoPackage)
 
 std::string OverwritesInputMessage(const std::string& output, const std::string& input)
 {
-    return "the output " + output + " would overwrite the input " + input;
+    return AboutFile(output, "výstup by přepsal vstup " + QuotedName(input));
 }
 
 void RefuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs)

@@ -951,15 +951,16 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
     if (!inspection.Detection)
         throw ListRefusal(inspection.Detection.Error);
     if (SameFile(input, output))
-        throw ListRefusal("the output " + output + " would overwrite the input " + input);
+        throw ListRefusal(OverwritesInputMessage(output, input));
     const ListLayout& layout = *inspection.Detection.Layout;
     const ListOutputForm form = inspection.OutputForm();
     DecimalSeparator = '.'; // before any worker starts: they only read it
     if (IsGeoPackagePath(output)) {
         if (!IsClassicForm(form))
-            throw ListRefusal(
-                "a point list goes into a GeoPackage in S-JTSK or WGS84 (--to jtsk, jtsk-yx, wgs "
-                "or wgs-dms)");
+            throw ListRefusal(AboutFile(output,
+                                  "do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve WGS84, ne v "
+                                      + std::string(geo::SystemOf(SystemOfForm(form)).Title)),
+                ListHint::ClassicForm);
         return ConvertListToGeoPackage(input, output, layout, form, options);
     }
 
