@@ -289,7 +289,7 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         // Was English and named options in the dialog too.
         { "list --to tm33 body.txt out.gpkg",
             "prevod-cli: out.gpkg: do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve WGS84, ne v "
-            "ETRS89-TM33 N, E; zvolte --to jtsk, jtsk-yx, wgs nebo wgs-dms" },
+            "tm33 (EPSG:3045); zvolte --to jtsk, jtsk-yx, wgs nebo wgs-dms" },
         { "list --to utm body.txt", "--to" },
         { "list --to jtsk body.txt",
             "body.txt: rozložení seznamu nelze určit: seznam má souřadnice S-JTSK, převádí se do WGS84; "

@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(Path("tm.gpkg")
                      + ": do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve "
-                       "WGS84, ne v ETRS89-TM33"),
+                       "WGS84, ne v tm33 (EPSG:3045)"),
             qPrintable(errors[0]));
         QVERIFY2(!errors[0].contains("--"), qPrintable(errors[0]));
         QVERIFY(!QFile::exists(Path("tm.gpkg")));

@@ -959,7 +959,7 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
         if (!IsClassicForm(form))
             throw ListRefusal(AboutFile(output,
                                   "do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve WGS84, ne v "
-                                      + std::string(geo::SystemOf(SystemOfForm(form)).Title)),
+                                      + geo::SystemLabel(geo::SystemOf(SystemOfForm(form)))),
                 ListHint::ClassicForm);
         return ConvertListToGeoPackage(input, output, layout, form, options);
     }
