@@ -495,6 +495,14 @@ std::string KilometresText(double km)
 
 } // namespace
 
+std::string DescribeOutsideAt(double latitude, double longitude)
+{
+    const double km = DistanceOutsideKm(latitude, longitude);
+    return std::string("bod leží mimo Českou republiku a Slovensko")
+        + (std::isfinite(km) ? ", " + KilometresText(km) + " km od jejich hranic"
+                             : " a není to poloha na Zemi");
+}
+
 std::string DescribeOutside(PointSystem system, double first, double second)
 {
     std::string text = "bod leží mimo Českou republiku a Slovensko";
