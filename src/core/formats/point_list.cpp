@@ -731,8 +731,9 @@ ListDetection DetectListLayout(
         first = 1; // the first line is the header, whatever it holds
     if (first == content.size())
         return { std::nullopt,
-            overrides.Columns ? "žádný řádek nemá souřadnice v zadaných sloupcích"
-                              : "žádný sloupec nemůže být souřadnicí: žádný nemá " + RangesText(ranges, false) };
+            overrides.Columns
+                ? "žádný řádek nemá souřadnice v zadaných sloupcích"
+                : "žádný sloupec nemůže být souřadnicí: žádný nemá " + RangesText(ranges, false) };
     layout.FirstPointLine = content[first].Number;
     const std::vector<SampleLine> points(content.begin() + static_cast<std::ptrdiff_t>(first), content.end());
     const SampleLine* header = first > 0 && overrides.Header.value_or(true) ? &content[first - 1] : nullptr;
@@ -784,7 +785,8 @@ ListDetection DetectListLayout(
                     "souřadnice jsou v 5 a 6 milionech: S-JTSK/05, jehož osy řádky neřeknou; zadejte jeho "
                     "systém a sloupce",
                     ListHint::Jtsk05 };
-            return { std::nullopt, "žádné dva sloupce nemají " + RangesText(ranges, true), ListHint::Columns };
+            return { std::nullopt, "žádné dva sloupce nemají " + RangesText(ranges, true),
+                ListHint::Columns };
         }
         if (pairs.size() > 1)
             return { std::nullopt, AmbiguityOf(pairs), ListHint::Columns };
