@@ -217,7 +217,7 @@ int WithReport(int status, ConversionResult result, const std::optional<std::str
                         written, method, points),
             *reportPath);
     } catch (const std::exception& e) {
-        report.ShowMessage("cannot write the report " + *reportPath + ": " + e.what());
+        report.ShowMessage(AboutFile(*reportPath, std::string("protokol nelze zapsat: ") + e.what()));
         return kExitUsage;
     }
     return status;

@@ -60,6 +60,8 @@ std::string HintText(ListHint hint)
         return "; zvolte --to wgs nebo --to wgs-dms";
     case ListHint::Jtsk05:
         return " (například --from jtsk05-yx --columns id,a,b)";
+    case ListHint::ClassicForm:
+        return "; zvolte --to jtsk, jtsk-yx, wgs nebo wgs-dms, nebo výstup do textového souboru";
     }
     return {};
 }
@@ -146,7 +148,7 @@ int RunListCommand(const ListCommand& command)
         }
         return result.Failed > 0 ? kExitFailed : kExitOk;
     } catch (const ListRefusal& e) {
-        WriteMessage(e.what());
+        WriteMessage(e.what() + HintText(e.Hint()));
     } catch (const InOutError& e) {
         // The input was read a moment ago: a file error is most likely the output's.
         WriteMessage(AboutFile(output, e.what()));

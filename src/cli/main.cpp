@@ -31,16 +31,24 @@ using namespace prevod::cli;
 constexpr std::string_view kUsage
     = "usage: prevod-cli [--fields] wgs2jtsk [FILE]\n"
       "       prevod-cli [--fields] jtsk2wgs [FILE]\n"
-      "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM [FILE]\n"
-      "       prevod-cli csv2shp [--report FILE.html] INPUT.csv|.gpx [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
-      "       prevod-cli shp2csv [--name-field FIELD] [--report FILE.html] INPUT.shp [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] INPUT.gpkg [OUTPUT.csv|.gpx]\n"
-      "       prevod-cli list [--from SYSTEM] [--to FORM] [--columns ROLES] [--separator SEP]\n"
-      "                  [--decimal-comma|--decimal-point] [--header|--no-header] [--show-layout]\n"
-      "                  [--report FILE.html] INPUT [OUTPUT]\n"
-      "       prevod-cli --official [cz|sk] ...  (any of the commands, by the official\n"
-      "                    transformation: ČÚZK's in the Czech Republic, GKÚ's in Slovakia)\n"
-      "       prevod-cli --anywhere ...  (wgs2jtsk, jtsk2wgs, convert, list: points outside CZ and SK too)\n"
+      "       prevod-cli [--fields] convert --from SYSTEM --to SYSTEM\n"
+      "                  [--report FILE.html] [FILE]\n"
+      "       prevod-cli csv2shp [--report FILE.html] INPUT.csv|.gpx\n"
+      "                  [OUTPUT_PREFIX|OUTPUT.gpkg]\n"
+      "       prevod-cli shp2csv [--name-field FIELD] [--report FILE.html]\n"
+      "                  INPUT.shp [OUTPUT.csv|.gpx]\n"
+      "       prevod-cli shp2csv [--layer LAYER] [--name-field FIELD] [--report FILE.html]\n"
+      "                  INPUT.gpkg [OUTPUT.csv|.gpx]\n"
+      "       prevod-cli list [--from SYSTEM] [--to FORM] [--columns ROLES]\n"
+      "                  [--separator SEP] [--decimal-comma|--decimal-point]\n"
+      "                  [--header|--no-header] [--show-layout] [--report FILE.html]\n"
+      "                  INPUT [OUTPUT]\n"
+      "       prevod-cli --official [cz|sk] ...  (any of the commands, by the\n"
+      "                  official transformation: ČÚZK's in the Czech Republic,\n"
+      "                  GKÚ's in Slovakia)\n"
+      "       prevod-cli --anywhere ...  (wgs2jtsk, jtsk2wgs, convert, list: points\n"
+      "                  outside the Czech Republic and Slovakia too)\n"
+      "       prevod-cli --threads N ...  (any of the commands, on N cores)\n"
       "       prevod-cli --help\n"
       "\n"
       "Converts points between WGS84 and S-JTSK (Krovak, Bessel 1841), one per line,\n"
@@ -70,12 +78,13 @@ constexpr std::string_view kUsage
       "+-90 or a longitude beyond +-180 degrees is no point and cannot be converted.\n"
       "\n"
       "The served territory is the Czech Republic and Slovakia (Natural Earth's\n"
-      "borders) with 10 km around them. wgs2jtsk, jtsk2wgs and list refuse a point\n"
-      "whose input or result lies outside as a failed line (exit 1), saying how far\n"
-      "away it lies and which common mistake would put it inside (coordinates\n"
-      "swapped, a sign, the surveyors' Y X for X Y, degrees for metres, S-JTSK/05,\n"
-      "a digit missing) and near which town. csv2shp and shp2csv convert every\n"
-      "point; csv2shp tells at the end how many lay outside and the first.\n"
+      "borders) with 10 km around them. wgs2jtsk, jtsk2wgs, convert and list refuse\n"
+      "a point whose input or result lies outside as a failed line (exit 1), saying\n"
+      "how far away it lies and which common mistake would put it inside\n"
+      "(coordinates swapped, a sign, the surveyors' Y X for X Y, degrees for\n"
+      "metres, S-JTSK/05, a digit missing) and near which town. csv2shp and\n"
+      "shp2csv convert every point; csv2shp tells at the end how many lay outside\n"
+      "and the first.\n"
       "  --anywhere  (wgs2jtsk, jtsk2wgs, convert, list) converts points outside as well\n"
       "\n"
       "  --fields  writes instead, per point, every value the transformation stores,\n"
@@ -187,9 +196,10 @@ constexpr std::string_view kUsage
       "  --decimal-comma, --decimal-point  the numbers' decimal mark\n"
       "  --header, --no-header  whether the line before the first point is a header\n"
       "  --show-layout  prints what was told and converts nothing\n"
-      "  --report FILE.html  (list, csv2shp, shp2csv) writes a report of the run: the\n"
-      "            method, the files with their SHA-256, the counts, the extent, the\n"
-      "            failed lines and a map of the points; one HTML file that prints on A4\n"
+      "  --report FILE.html  (list, convert, csv2shp, shp2csv) writes a report of the\n"
+      "            run: the method, the files with their SHA-256, the counts, the\n"
+      "            extent, the failed lines and a map of the points; one HTML file\n"
+      "            that prints on A4\n"
       "\n"
       "A line that cannot be converted is reported as\n"
       "\"prevod-cli: FILE: řádek N: <reason>\" (in Czech, as the window tells it) and\n"
@@ -229,7 +239,7 @@ struct CommandLine {
     std::optional<std::string> Layer;
     // convert
     std::string From, To;
-    std::optional<std::string> Report; // list, csv2shp, shp2csv: the HTML report written there
+    std::optional<std::string> Report; // list, convert, csv2shp, shp2csv: the HTML report written there
     // list
     std::string Form, Columns, Separator;
     bool DecimalComma = false, DecimalPoint = false, Header = false, NoHeader = false, ShowLayout = false;
@@ -335,7 +345,7 @@ public:
         shp2csv->add_option("--layer", line.Layer, "the GeoPackage's layer to read")->type_name("LAYER");
         AddList();
         AddConvert();
-        for (const char* name : { "list", "csv2shp", "shp2csv" })
+        for (const char* name : { "list", "csv2shp", "shp2csv", "convert" })
             app_.get_subcommand(name)
                 ->add_option("--report", line.Report, "writes a report of the run with a map, HTML")
                 ->type_name("FILE.html");
@@ -534,7 +544,7 @@ int RunBulkCommand(const CommandLine& line)
 {
     const std::string& command = line.Command;
     if (line.Fields)
-        return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
+        return UsageError("--fields is for wgs2jtsk, jtsk2wgs and convert");
     if (line.Operands.empty())
         return UsageError(command + " needs an input file");
     if (line.Operands.size() > 2)
@@ -557,7 +567,7 @@ int RunBulkCommand(const CommandLine& line)
 int RunList(const CommandLine& line)
 {
     if (line.Fields)
-        return UsageError("--fields is for wgs2jtsk and jtsk2wgs");
+        return UsageError("--fields is for wgs2jtsk, jtsk2wgs and convert");
     if (line.Operands.empty())
         return UsageError("list needs an input file");
     if (line.Operands.size() > 2)
@@ -628,6 +638,7 @@ int RunConvert(const CommandLine& line)
     options.Fields = line.Fields;
     options.Threads = line.Threads;
     options.Method = MethodOf(line);
+    options.Report = line.Report;
     if (line.Operands.size() > 1)
         return UsageError("one FILE at most");
     std::optional<std::string> file;

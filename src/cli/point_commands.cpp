@@ -10,6 +10,7 @@
 #include "core/base/position.h"
 #include "core/base/text_encoding.h"
 #include "core/convert/list_conversion.h"
+#include "core/convert/report.h"
 #include "core/formats/point_list.h"
 #include "core/geo/ellipsoid.h"
 #include "core/geo/official.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -269,14 +271,37 @@ std::span<const TransformStateField> FieldsOf(const PointOptions& options)
     return official ? kOfficialJtskToWgsFields : kJtskToWgsFields;
 }
 
-void ConvertSystemsLine(
-    const Point& point, const PointOptions& options, struct TransformState& r, std::string& out)
+// Where a line's point lies, for the report's map: set once the point has a
+// position, also when the line fails after it (a point outside).
+struct Located {
+    bool Known = false;
+    double Latitude = 0, Longitude = 0;
+    bool ByGku = false; // converted by GKÚ's official chain
+};
+
+void ConvertSystemsLine(const Point& point, const PointOptions& options, struct TransformState& r,
+    std::string& out, Located* located)
 {
     const geo::SystemPoint in { point.first, point.second, point.height };
-    const geo::SystemPoint result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
-    if (!options.Anywhere)
-        geo::CheckConvertedTerritory(
-            *options.From, in, geo::PositionOfConverted(*options.From, *options.To, in, result));
+    geo::SystemPoint result;
+    try {
+        result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
+    } catch (const OutsideTableError&) {
+        // Outside the official chain's grids, and perhaps a mistake.
+        if (!options.Anywhere)
+            geo::CheckRefusedTerritory(*options.From, in);
+        throw;
+    }
+    if (located != nullptr || !options.Anywhere) {
+        const geo::SystemPoint position = geo::PositionOfConverted(*options.From, *options.To, in, result);
+        if (located != nullptr) {
+            *located = { true, position.A, position.B,
+                options.Method == TransformMethod::Official && geo::CrossesMethod(*options.From, *options.To)
+                    && ChainOf(r) == OfficialChain::Gku };
+        }
+        if (!options.Anywhere)
+            geo::CheckConvertedTerritory(*options.From, in, position);
+    }
     if (options.Fields) {
         const PointDirection direction = options.To->Kind == geo::SystemKind::Jtsk
             ? PointDirection::WgsToJtsk
@@ -295,14 +320,14 @@ void ConvertSystemsLine(
 
 // Converts one point line through `r`; throws the error that makes it a bad
 // line.
-void ConvertLine(
-    std::string_view line, const PointOptions& options, struct TransformState& r, std::string& out)
+void ConvertLine(std::string_view line, const PointOptions& options, struct TransformState& r,
+    std::string& out, Located* located)
 {
     const bool geographic = options.Direction == PointDirection::Systems && options.From->Degrees;
     const Point point = geographic ? ReadGeographicPoint(line) : ReadPoint(line);
     const bool official = options.Method == TransformMethod::Official;
     if (options.Direction == PointDirection::Systems) {
-        ConvertSystemsLine(point, options, r, out);
+        ConvertSystemsLine(point, options, r, out, located);
     } else if (options.Direction == PointDirection::WgsToJtsk) {
         // The territory first: metres given as degrees are no position either,
         // and it says what they look like.
@@ -315,7 +340,13 @@ void ConvertLine(
         else
             AppendJtskResults(out, r.JtskX, r.JtskY, r.OutputHeight);
     } else {
-        JtskToWgs(r, options.Method, point.first, point.second, point.height);
+        try {
+            JtskToWgs(r, options.Method, point.first, point.second, point.height);
+        } catch (const OutsideTableError&) {
+            if (!options.Anywhere)
+                geo::CheckTerritory(geo::PointSystem::Jtsk, point.first, point.second);
+            throw;
+        }
         if (!options.Anywhere)
             geo::CheckTransformedTerritory(
                 geo::PointSystem::Jtsk, point.first, point.second, r.Latitude, r.Longitude);
@@ -331,7 +362,7 @@ void ConvertLine(
 // One input line: copied, or converted through `r`. A bad line writes
 // nothing and returns false with its reason.
 bool HandleLine(std::string_view line, const PointOptions& options, struct TransformState& r,
-    std::string& out, std::string& reason)
+    std::string& out, std::string& reason, Located* located = nullptr)
 {
     if (IsTooLongLine(line)) {
         reason = TooLongLineText(line);
@@ -345,7 +376,7 @@ bool HandleLine(std::string_view line, const PointOptions& options, struct Trans
         return true;
     }
     try {
-        ConvertLine(line, options, r, out);
+        ConvertLine(line, options, r, out, located);
     } catch (const DataFileError&) {
         throw; // every further line would fail alike
     } catch (const Error& e) {
@@ -363,8 +394,89 @@ void ReportLine(unsigned long long number, const std::string& reason)
     WriteMessage("line " + std::to_string(number) + ": " + reason);
 }
 
+// What a run with --report keeps of its lines: the counts, the first failed
+// lines and the points for the map (as many as a report draws).
+class RunRecord {
+public:
+    explicit RunRecord(const PointOptions& options)
+        : enabled_(options.Report.has_value())
+    {
+        if (enabled_)
+            report_.Map.Input = options.From->Degrees ? geo::PointSystem::Wgs : geo::PointSystem::Jtsk;
+    }
+
+    bool Enabled() const { return enabled_; }
+
+    // A point line of the input: converted, or failed with `reason`.
+    void Add(std::uint64_t line, const Located& at, std::string_view text, const std::string* reason)
+    {
+        if (!enabled_)
+            return;
+        if (reason == nullptr) {
+            ++report_.Converted;
+            byGku_ += at.ByGku ? 1 : 0;
+        } else if (++report_.Failed <= kReportedFailures)
+            report_.Failures.push_back({ line, std::string(text), *reason });
+        if (!at.Known)
+            return;
+        if (report_.Map.Points.size() >= kReportMapPoints) {
+            report_.Map.Cut = true;
+            return;
+        }
+        try {
+            MapPoint point = MapPointAtWgs(at.Latitude, at.Longitude, line);
+            if (reason != nullptr) {
+                report_.Map.Reasons[line] = *reason;
+                if (point.Mark == MapMark::Good)
+                    point.Mark = MapMark::Failed;
+            }
+            report_.Map.Points.push_back(point);
+        } catch (const Error&) {
+            // A position the own method cannot reach: nothing to draw.
+        }
+    }
+
+    // Writes the report; false, told, when it cannot be written.
+    bool Write(const std::optional<std::string>& file, const PointOptions& options)
+    {
+        if (!enabled_)
+            return true;
+        report_.Action = "prevod-cli convert";
+        report_.Method = options.Method;
+        report_.Chain = RequestedOfficialChain();
+        if (options.Method == TransformMethod::Official)
+            report_.ByGku = byGku_;
+        if (file && *file != "-")
+            report_.Inputs = { *file };
+        report_.SystemIn = geo::SystemLabel(*options.From);
+        report_.SystemOut = geo::SystemLabel(*options.To);
+        report_.Shown = options.To->Degrees ? MapSystem::Wgs : MapSystem::Jtsk;
+        report_.Outside = report_.Map.Count(MapMark::Outside);
+        try {
+            SealReport(report_);
+            WriteReport(report_, *options.Report);
+        } catch (const InOutError& e) {
+            WriteMessage(AboutFile(*options.Report, std::string("protokol nelze zapsat: ") + e.what()));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool enabled_;
+    TransformReport report_;
+    std::uint64_t byGku_ = 0;
+};
+
+// A line's text as a report quotes it: without its CR.
+std::string_view LineText(std::string_view line)
+{
+    return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+}
+
 // The single loop: one line after another through the program-wide record.
-bool ConvertLinesInOneThread(int input, const PointOptions& options, Output& out, int& readError)
+bool ConvertLinesInOneThread(
+    int input, const PointOptions& options, Output& out, int& readError, RunRecord& record)
 {
     LineReader reader(input);
     reader.SkipAtStart(kUtf8ByteOrderMark); // Notepad and others write one
@@ -374,9 +486,15 @@ bool ConvertLinesInOneThread(int input, const PointOptions& options, Output& out
     std::string reason;
     while (reader.NextLine(line)) {
         ++number;
-        if (!HandleLine(line, options, TransformState, out.Text(), reason)) {
+        Located at;
+        const bool converted
+            = HandleLine(line, options, TransformState, out.Text(), reason, record.Enabled() ? &at : nullptr);
+        if (!converted) {
             ReportLine(number, reason);
             anyFailed = true;
+            record.Add(number, at, LineText(line), &reason);
+        } else if (at.Known) {
+            record.Add(number, at, {}, nullptr);
         }
         out.FlushWhenFull();
     }
@@ -389,6 +507,15 @@ struct PointBlock {
     InputBlock input;
     std::string output;
     std::vector<std::pair<std::size_t, std::string>> failures; // line in the block from 0, reason
+    // With --report: each point line, in order, and a failure's index in
+    // `failures` and text.
+    struct Line {
+        std::size_t index;
+        Located at;
+        std::ptrdiff_t failure = -1;
+        std::string text;
+    };
+    std::vector<Line> points;
     // A failure that ends the run (ČÚZK's grids missing): thrown once the
     // lines before it are written, as the single loop leaves them.
     std::exception_ptr fatal;
@@ -397,7 +524,8 @@ struct PointBlock {
 // Reads blocks of lines, converts them on `workers` threads, each with its
 // own record, and writes them in input order: the same bytes and messages as
 // the single loop.
-bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, Output& out, int& readError)
+bool ConvertLinesInBlocks(
+    int input, const PointOptions& options, int workers, Output& out, int& readError, RunRecord& record)
 {
     BlockReader reader(input, kBlockBytes);
     std::vector<struct TransformState> records(static_cast<std::size_t>(workers) + 1); // + the caller
@@ -409,14 +537,25 @@ bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, O
             struct TransformState& r = records[static_cast<std::size_t>(worker)];
             block.output.clear();
             block.failures.clear();
+            block.points.clear();
             block.fatal = nullptr;
             std::string reason;
+            const bool keep = record.Enabled();
             block.input.ForEachLine([&](std::size_t index, std::string_view line) {
                 if (block.fatal)
                     return;
                 try {
-                    if (!HandleLine(line, options, r, block.output, reason))
+                    Located at;
+                    if (!HandleLine(line, options, r, block.output, reason, keep ? &at : nullptr)) {
+                        if (keep) {
+                            block.points.push_back(
+                                { index, at, static_cast<std::ptrdiff_t>(block.failures.size()),
+                                    std::string(LineText(line)) });
+                        }
                         block.failures.emplace_back(index, reason);
+                    } else if (at.Known) {
+                        block.points.push_back({ index, at, -1, {} });
+                    }
                 } catch (const DataFileError&) {
                     block.fatal = std::current_exception();
                 }
@@ -425,6 +564,11 @@ bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, O
         [&](PointBlock& block) {
             for (const auto& [index, reason] : block.failures)
                 ReportLine(linesBefore + index + 1, reason);
+            for (const PointBlock::Line& point : block.points) {
+                record.Add(linesBefore + point.index + 1, point.at, point.text,
+                    point.failure < 0 ? nullptr
+                                      : &block.failures[static_cast<std::size_t>(point.failure)].second);
+            }
             anyFailed = anyFailed || !block.failures.empty();
             linesBefore += block.input.Lines();
             out.Text() += block.output;
@@ -436,16 +580,18 @@ bool ConvertLinesInBlocks(int input, const PointOptions& options, int workers, O
     return anyFailed;
 }
 
-int ConvertLines(int input, const PointOptions& options)
+int ConvertLines(int input, const PointOptions& options, const std::optional<std::string>& file)
 {
     DecimalSeparator = '.'; // before any worker starts: they only read it
     Output out;
     int readError = 0;
+    RunRecord record(options);
     const int threads = options.Threads > 0 ? options.Threads : HardwareThreads();
     // The calling thread, which reads, writes and converts while it waits,
     // is one of the threads asked for.
-    const bool anyFailed = threads == 1 ? ConvertLinesInOneThread(input, options, out, readError)
-                                        : ConvertLinesInBlocks(input, options, threads - 1, out, readError);
+    const bool anyFailed = threads == 1
+        ? ConvertLinesInOneThread(input, options, out, readError, record)
+        : ConvertLinesInBlocks(input, options, threads - 1, out, readError, record);
     out.Flush();
     if (readError != 0) {
         WriteMessage(std::string("read error: ") + std::strerror(readError));
@@ -455,6 +601,8 @@ int ConvertLines(int input, const PointOptions& options)
         WriteMessage(std::string("write error: ") + std::strerror(out.Error()));
         return kExitUsage;
     }
+    if (!record.Write(file, options))
+        return kExitUsage;
     return anyFailed ? kExitFailed : kExitOk;
 }
 
@@ -473,7 +621,7 @@ int RunPointCommand(const std::optional<std::string>& file, const PointOptions& 
         input = opened.Get();
     }
     try {
-        return ConvertLines(input, options);
+        return ConvertLines(input, options, file);
     } catch (const std::exception& e) {
         std::fflush(stdout);
         WriteMessage(e.what());

@@ -29,6 +29,8 @@ struct PointOptions {
     // convert: the systems the lines are in and go to.
     const geo::CoordinateSystem* From = nullptr;
     const geo::CoordinateSystem* To = nullptr;
+    // convert: the HTML report of the run written there at its end.
+    std::optional<std::string> Report;
 };
 
 // Converts the point lines of `file`, or of the standard input when there is

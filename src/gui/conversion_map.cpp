@@ -5,9 +5,11 @@
 #include "gui/list_form.h"
 #include "gui/map_view.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace prevod {
@@ -36,7 +38,11 @@ ConversionMapWindow::ConversionMapWindow(SaveChooser& saves, QWidget* parent)
 {
     setObjectName(QStringLiteral("MapaPrevodu"));
     setWindowTitle(QStringLiteral("Mapa bodů"));
-    resize(520, 440);
+    // The designed size, or what a small screen leaves beside the frame.
+    QSize size(520, 440);
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - FrameAllowance());
+    resize(size);
     map_ = new MapView(this);
     Popis = new QLabel(this);
     Popis->setObjectName(QStringLiteral("Popis"));

@@ -25,6 +25,11 @@ public:
     // `saves` picks the report's file; it outlives the window.
     ConversionMapWindow(SaveChooser& saves, QWidget* parent = nullptr);
 
+    // Room for a window manager's caption and borders, generously: the
+    // window is made smaller by it on a small screen (1024 x 768 at 200 %),
+    // and placed with it before it has a frame.
+    static QSize FrameAllowance() { return { 16, 40 }; }
+
     // The points of the file the dialog will convert: waypoints (CSV, GPX)
     // or, `layer`, a point shapefile. A file that cannot be read empties
     // the map and says so.

@@ -225,7 +225,9 @@ void TFormCSV_SHP::ShowSourceMap()
         // Beside the dialog where the screen has room: right, else left,
         // else below.
         const QRect dialog = frameGeometry();
-        const QSize size = mapWindow_->frameGeometry().size();
+        const QSize size = mapWindow_->frameGeometry().size() == mapWindow_->size()
+            ? mapWindow_->size() + ConversionMapWindow::FrameAllowance() // no frame yet
+            : mapWindow_->frameGeometry().size();
         QPoint at(dialog.right() + 8, dialog.top());
         if (const QScreen* screen = this->screen()) {
             const QRect area = screen->availableGeometry();
@@ -235,6 +237,9 @@ void TFormCSV_SHP::ShowSourceMap()
                 else
                     at = QPoint(std::max(area.left(), dialog.left()), dialog.bottom() + 8);
             }
+            // On the screen whole, over the dialog where it must.
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
         }
         mapWindow_->move(at);
         mapWindow_->show();

@@ -116,8 +116,10 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // Left of the buttons, under the intermediate values: beside the
+    // correction rows it hid their second column, which grows with its digits.
     Lokator = new MapView(this, MapView::Kind::Locator);
-    Lokator->setGeometry(320, 66, 96, 48);
+    Lokator->setGeometry(40, 188, 88, 42);
 
     connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
     connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));

@@ -54,6 +54,13 @@ constexpr int kPickRadius = 4;
 // Where a town's name stands from its dot.
 constexpr int kLabelDx = 4, kLabelDy = -3;
 
+// The system shown, and north up: the map's caption at its top left.
+QString CaptionOf(MapSystem system)
+{
+    return system == MapSystem::Jtsk ? QStringLiteral("S-JTSK (EPSG:5514) · sever ↑")
+                                     : QStringLiteral("WGS84 · sever ↑");
+}
+
 } // namespace
 
 MapView::MapView(QWidget* parent, Kind kind)
@@ -236,6 +243,67 @@ QString MapView::ToolTipAt(QPoint pixel) const
     return point != nullptr ? QString::fromStdString(map_->Describe(*point)) : QString();
 }
 
+std::vector<MapView::AxisText> MapView::AxisTexts() const
+{
+    const QFontMetrics metrics(font());
+    std::vector<AxisText> texts;
+    for (const AxisTick& tick : HorizontalTicks(frame_, 110))
+        texts.push_back(
+            { false, tick.Pixel, QPointF(tick.Pixel + 2, height() - 8), QString::fromStdString(tick.Text) });
+    for (const AxisTick& tick : VerticalTicks(frame_, 60)) {
+        if (tick.Pixel < metrics.height() + 8 || tick.Pixel > height() - metrics.height() - 8)
+            continue; // clear of the caption and of the bottom values
+        texts.push_back({ true, tick.Pixel, QPointF(8, tick.Pixel + metrics.ascent() / 2.0),
+            QString::fromStdString(tick.Text) });
+    }
+    return texts;
+}
+
+// The pale field under the scale bar at the bottom right.
+QRectF MapView::ScaleBarField() const
+{
+    const QFontMetrics metrics(font());
+    const ScaleBar bar = ScaleBarFor(frame_, std::min(150.0, width() / 3.0));
+    const double right = width() - 12, bottom = height() - 26;
+    return QRectF(
+        right - bar.Pixels - 8, bottom - metrics.height() - 8, bar.Pixels + 16, metrics.height() + 12);
+}
+
+// The caption, shortened where "Celé" would cover it (a narrow map at 200 %).
+QString MapView::CaptionText() const
+{
+    const QString caption = CaptionOf(frame_.System());
+    if (fit_ == nullptr)
+        return caption;
+    return QFontMetrics(font()).elidedText(caption, Qt::ElideRight, std::max(fit_->x() - 12, 0));
+}
+
+std::vector<std::pair<QString, QRect>> MapView::ShownTownLabels() const
+{
+    std::vector<std::pair<QString, QRect>> shown;
+    if (kind_ != Kind::Map)
+        return shown;
+    const QFontMetrics metrics(font());
+    std::vector<QRect> taken { QRect(8, 4, metrics.horizontalAdvance(CaptionText()), metrics.height()),
+        ScaleBarField().toAlignedRect() };
+    if (fit_ != nullptr)
+        taken.push_back(fit_->geometry());
+    for (const AxisText& text : AxisTexts())
+        taken.push_back(metrics.boundingRect(text.Text).translated(text.Baseline.toPoint()));
+    for (const PlaneTown& town : TownPlane(frame_.System())) {
+        const QString name = QString::fromStdString(town.Name);
+        const QRect rect = TownLabelRect(name);
+        if (rect.isEmpty())
+            continue;
+        const QRect spaced = rect.adjusted(-4, -1, 4, 1);
+        if (std::any_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(spaced); }))
+            continue;
+        taken.push_back(rect);
+        shown.emplace_back(name, rect);
+    }
+    return shown;
+}
+
 QRect MapView::TownLabelRect(const QString& name) const
 {
     for (const PlaneTown& town : TownPlane(frame_.System())) {
@@ -290,9 +358,12 @@ void MapView::paintEvent(QPaintEvent*)
             if (x < -50 || y < -20 || x > width() + 5 || y > height() + 20)
                 continue;
             painter.drawEllipse(QPointF(x, y), 2, 2);
-            painter.drawText(QPointF(std::lround(x) + kLabelDx, std::lround(y) + kLabelDy),
-                QString::fromStdString(town.Name));
         }
+        const QFontMetrics metrics(font());
+        for (const auto& [name, rect] : ShownTownLabels())
+            painter.drawText(QPointF(rect.left() - metrics.boundingRect(name).left(),
+                                 rect.top() - metrics.boundingRect(name).top()),
+                name);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (kind_ == Kind::Locator) {
@@ -303,22 +374,17 @@ void MapView::paintEvent(QPaintEvent*)
     // The axes' values along the bottom and the left side.
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font());
-    for (const AxisTick& tick : HorizontalTicks(frame_, 110)) {
-        painter.drawLine(QPointF(tick.Pixel, height() - 6), QPointF(tick.Pixel, height()));
-        painter.drawText(QPointF(tick.Pixel + 2, height() - 8), QString::fromStdString(tick.Text));
-    }
-    for (const AxisTick& tick : VerticalTicks(frame_, 60)) {
-        if (tick.Pixel < metrics.height() + 8 || tick.Pixel > height() - metrics.height() - 8)
-            continue; // clear of the caption and of the bottom values
-        painter.drawLine(QPointF(0, tick.Pixel), QPointF(6, tick.Pixel));
-        painter.drawText(QPointF(8, tick.Pixel + metrics.ascent() / 2.0), QString::fromStdString(tick.Text));
+    for (const AxisText& text : AxisTexts()) {
+        if (text.Vertical)
+            painter.drawLine(QPointF(0, text.Pixel), QPointF(6, text.Pixel));
+        else
+            painter.drawLine(QPointF(text.Pixel, height() - 6), QPointF(text.Pixel, height()));
+        painter.drawText(text.Baseline, text.Text);
     }
     // The scale bar at the bottom right, over a pale field.
     const ScaleBar bar = ScaleBarFor(frame_, std::min(150.0, width() / 3.0));
     const double right = width() - 12, bottom = height() - 26;
-    painter.fillRect(
-        QRectF(right - bar.Pixels - 8, bottom - metrics.height() - 8, bar.Pixels + 16, metrics.height() + 12),
-        QColor(255, 255, 255, 160));
+    painter.fillRect(ScaleBarField(), QColor(255, 255, 255, 160));
     painter.setPen(QPen(Qt::black, 1.5));
     painter.drawPolyline(QPolygonF({ QPointF(right - bar.Pixels, bottom - 5),
         QPointF(right - bar.Pixels, bottom), QPointF(right, bottom), QPointF(right, bottom - 5) }));
@@ -326,9 +392,7 @@ void MapView::paintEvent(QPaintEvent*)
     painter.drawText(
         QPointF(right - bar.Pixels / 2 - metrics.horizontalAdvance(barText) / 2.0, bottom - 7), barText);
     // The system, and north up.
-    const QString system = frame_.System() == MapSystem::Jtsk ? QStringLiteral("S-JTSK (EPSG:5514) · sever ↑")
-                                                              : QStringLiteral("WGS84 · sever ↑");
-    painter.drawText(QPointF(8, metrics.ascent() + 4), system);
+    painter.drawText(QPointF(8, metrics.ascent() + 4), CaptionText());
     if (map_ && map_->Cut)
         painter.drawText(QPointF(8, 2 * metrics.height() + 4),
             QStringLiteral("prvních %L1 bodů").arg(static_cast<qulonglong>(map_->Points.size())));

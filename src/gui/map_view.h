@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QToolButton;
@@ -45,6 +46,11 @@ public:
     const MapPoint* PointAt(QPoint pixel) const;
     // Where the town's name is written; empty for a town out of view.
     QRect TownLabelRect(const QString& name) const;
+    // The towns whose names are written, with where: in towns.tsv's order
+    // (the larger towns first), each name that would cover none written
+    // before it, nor the caption, "Celé", the scale bar or the axes'
+    // values; the others keep their dot.
+    std::vector<std::pair<QString, QRect>> ShownTownLabels() const;
     // The tooltip of the point at the pixel.
     QString ToolTipAt(QPoint pixel) const;
 
@@ -66,6 +72,16 @@ protected:
 
 private:
     void RenderPoints() const;
+    QRectF ScaleBarField() const;
+    // The axes' values: along the left side (Vertical) or the bottom.
+    struct AxisText {
+        bool Vertical;
+        double Pixel; // the tick's place along its side
+        QPointF Baseline;
+        QString Text;
+    };
+    std::vector<AxisText> AxisTexts() const;
+    QString CaptionText() const;
     void Changed();
 
     Kind kind_;

@@ -218,7 +218,7 @@ TEST_F(PrevodCliBulk, AnOutputThatIsAnInputIsRefused)
         SCOPED_TRACE(arguments);
         const CliRun run = Cli(arguments);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("would overwrite the input"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(": výstup by přepsal vstup '"), std::string::npos) << run.err;
     }
     EXPECT_EQ(ReadBytes(dir / "body_jtsk.shp"), shp);
     EXPECT_EQ(ReadBytes(dir / "body_jtsk.dbf"), dbf);

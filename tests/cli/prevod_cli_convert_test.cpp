@@ -108,12 +108,13 @@ TEST_F(PrevodCliConvert, DegreesMinutesAndSecondsItWritesReadBack)
     const std::string points = "50.0875231 14.4213456 291.532\n48.7164 21.2611 206\n";
     const CliRun dms = Cli("convert --from etrs89 --to etrs89-dms", points);
     ASSERT_EQ(dms.status, 0) << dms.err;
-    EXPECT_EQ(
-        dms.out, "50°05'15.08316\"N 14°25'16.84416\"E 291.532\n48°42'59.04000\"N 21°15'39.96000\"E 206.000\n");
+    EXPECT_EQ(dms.out,
+        "50°05'15.08316\"N 14°25'16.84416\"E 291.532\n48°42'59.04000\"N 21°15'39.96000\"E 206.000\n");
     const CliRun back = Cli("convert --from etrs89-dms --to etrs89", dms.out);
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(back.out, "50.087523100 14.421345600 291.532\n48.716400000 21.261100000 206.000\n");
-    EXPECT_EQ(Cli("convert --from wgs84 --to wgs84", "14.4E 50.1N\n").out, "50.100000000 14.400000000 0.000\n");
+    EXPECT_EQ(
+        Cli("convert --from wgs84 --to wgs84", "14.4E 50.1N\n").out, "50.100000000 14.400000000 0.000\n");
 }
 
 TEST_F(PrevodCliConvert, LinesAreCopiedFailedAndThreadedAsWgs2jtskDoes)
@@ -193,6 +194,11 @@ TEST_F(PrevodCliConvert, PointsOutsideTheTerritoryAreFailedLinesUnlessAnywhere)
         EXPECT_EQ(anywhere.status, 0) << anywhere.err;
         EXPECT_NE(anywhere.out, "");
     }
+    // A system whose mistakes are not told is named by its short name and
+    // code (its title was English), the distance grouped as everywhere.
+    EXPECT_EQ(Cli("convert --from jtsk05 --to etrs89", "1000 2000\n").err,
+        "prevod-cli: line 1: bod leží mimo Českou republiku a Slovensko, 4 570 km od jejich hranic (jtsk05 "
+        "(EPSG:5516))\n");
     // Inside, from every kind of system: the Tatras in UTM 34N, Praha in TM33.
     EXPECT_EQ(Cli("convert --from utm34 --to jtsk", "440000 5450000\n").status, 0);
     EXPECT_EQ(Cli("convert --from tm33 --to etrs89", "5549000 459000\n").status, 0);

@@ -279,13 +279,17 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         const char* message; // a part of it
     };
     const Case cases[] = {
-        { "list body.txt body.txt", "would overwrite the input" },
-        { "list ./body.txt body.txt", "would overwrite the input" },
+        { "list body.txt body.txt", "prevod-cli: body.txt: výstup by přepsal vstup 'body.txt'\n" },
+        { "list ./body.txt body.txt", "prevod-cli: body.txt: výstup by přepsal vstup './body.txt'\n" },
         { "list missing.txt", "prevod-cli: missing.txt: File not found\n" },
         { "list body.txt nowhere/out.txt", "prevod-cli: Složka nowhere/ pro výsledné soubory neexistuje.\n" },
         { "list", "list needs an input file" },
         { "list -", "ne standardní vstup" },
         { "list body.txt a b", "an input and an output at most" },
+        // Was English and named options in the dialog too.
+        { "list --to tm33 body.txt out.gpkg",
+            "prevod-cli: out.gpkg: do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve WGS84, ne v "
+            "tm33 (EPSG:3045); zvolte --to jtsk, jtsk-yx, wgs nebo wgs-dms" },
         { "list --to utm body.txt", "--to" },
         { "list --to jtsk body.txt",
             "body.txt: rozložení seznamu nelze určit: seznam má souřadnice S-JTSK, převádí se do WGS84; "
@@ -294,7 +298,7 @@ TEST_F(PrevodCliList, MessagesAndExitStatuses)
         { "list --columns id,y body.txt", "sloupce potřebují" },
         { "list --decimal-comma --decimal-point body.txt", "excludes" },
         { "list --separator tab body.txt", "--separator" },
-        { "--fields list body.txt", "--fields is for wgs2jtsk and jtsk2wgs" },
+        { "--fields list body.txt", "--fields is for wgs2jtsk, jtsk2wgs and convert" },
         { "--show-layout list body.txt", "--show-layout belongs after list" },
     };
     for (const Case& c : cases) {

@@ -72,6 +72,41 @@ TEST_F(PrevodCliOfficial, PointOutsideTheTableIsALineThatFailed)
     EXPECT_EQ(back.err, std::string("prevod-cli: line 1: ") + prevod::kOutsideCuzkTable + "\n");
 }
 
+// The official chain refused a mistaken point as outside its table before
+// the territory could say what the mistake was: swapped axes by jtsk2wgs,
+// convert and list all read "outside ČÚZK's table" by --official alone.
+TEST_F(PrevodCliOfficial, MistakenPointOutsideTheTableIsDiagnosedAsWithoutIt)
+{
+    WriteText(dir / "body.txt", "1001 741234.12 1043210.55 245.30\n1004 1043300.00 741350.45 247.00\n");
+    const struct {
+        const char* arguments;
+        const char* input;
+        const char* message;
+    } cases[] = {
+        { "--official jtsk2wgs", "-1043007.407 -742802.273\n",
+            "prevod-cli: line 1: bod leží mimo Českou republiku a Slovensko, 284 km od jejich hranic; "
+            "prohozené souřadnice? pak by ležel u Prahy\n" },
+        { "--official convert --from etrs89 --to jtsk", "14.4213456 50.0875231\n",
+            "prevod-cli: line 1: bod leží mimo Českou republiku a Slovensko, 4 564 km od jejich hranic; "
+            "prohozená zeměpisná šířka a délka? pak by ležel u Prahy\n" },
+        { "--official convert --from jtsk-yx --to etrs89", "1043300.00 741350.45\n",
+            "prevod-cli: line 1: bod leží mimo Českou republiku a Slovensko, 285 km od jejich hranic; "
+            "prohozené souřadnice? pak by ležel u Prahy\n" },
+        { "--official list --columns id,y,x,h body.txt", "",
+            "prevod-cli: body.txt: řádek 2: bod leží mimo Českou republiku a Slovensko, 285 km od jejich "
+            "hranic; prohozené souřadnice? pak by ležel u Prahy\n" },
+        // --anywhere asks for no territory: the table's refusal stands.
+        { "--official --anywhere jtsk2wgs", "-1043007.407 -742802.273\n",
+            "prevod-cli: line 1: Bod leží mimo oblast opravné tabulky ČÚZK" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = Cli(c.arguments, c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1).rfind(c.message, 0), 0u) << run.err;
+    }
+}
+
 // A missing grid ends the run at once, naming the file, with status 2.
 TEST_F(PrevodCliOfficial, MissingGridEndsTheRun)
 {

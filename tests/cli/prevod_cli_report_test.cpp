@@ -72,10 +72,68 @@ TEST_F(PrevodCliReport, AReportThatCannotBeWrittenIsAUsageErrorAfterTheRun)
 {
     WriteText(Path("prijimac.csv"), kWaypoints);
     EXPECT_EQ(Cli("csv2shp --report chybi/tam.html prijimac.csv"), 2);
-    EXPECT_NE(ReadText(Path("stderr")).find("cannot write the report chybi/tam.html"), std::string::npos);
+    // In Czech and naming the file, as list says it.
+    EXPECT_NE(ReadText(Path("stderr")).find("chybi/tam.html: protokol nelze zapsat: "), std::string::npos);
     EXPECT_FALSE(ReadText(Path("prijimac_jtsk.shp")).empty()); // the run itself stands
     EXPECT_EQ(Cli("csv2shp --report"), 2);
     EXPECT_NE(ReadText(Path("stderr")).find("--report needs a file name"), std::string::npos);
+}
+
+TEST_F(PrevodCliReport, ConvertWritesTheCountsTheFailedLinesAndThePointsOutside)
+{
+    // A point of Prague, its latitude and longitude swapped, a bad number,
+    // a point of Brno in a CRLF line; by one thread and by several alike.
+    WriteText(Path("body.txt"),
+        "# GNSS\n50.0875231 14.4213456 291.532\n14.4213456 50.0875231 300\nabc 1\n49.1951234 "
+        "16.6068765\r\n");
+    for (const char* threads : { "1", "3" }) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(Cli(std::string("--threads ") + threads
+                      + " convert --from etrs89 --to jtsk --report protokol.html body.txt"),
+            1);
+        const std::string html = ReadText(Path("protokol.html"));
+        EXPECT_NE(html.find("prevod-cli convert"), std::string::npos);
+        EXPECT_NE(html.find(prevod::FileSha256(Path("body.txt"))), std::string::npos);
+        EXPECT_NE(html.find("<tr><th>Převedeno</th><td class=\"num\">2</td>"), std::string::npos);
+        EXPECT_NE(
+            html.find("<tr><th>S chybou (nepřevedeno)</th><td class=\"num\">2</td>"), std::string::npos);
+        EXPECT_NE(html.find("<tr><th>Mimo Českou republiku a Slovensko</th><td class=\"num\">1</td>"),
+            std::string::npos);
+        EXPECT_NE(
+            html.find("<td class=\"num\">3</td><td class=\"line\">14.4213456 50.0875231 300</td><td>bod "
+                      "leží mimo"),
+            std::string::npos);
+        EXPECT_NE(html.find("<td class=\"num\">4</td><td class=\"line\">abc 1</td>"), std::string::npos);
+        EXPECT_NE(html.find("etrs89"), std::string::npos);
+        EXPECT_NE(html.find("<svg"), std::string::npos);
+    }
+    // The lines written are those of a run without the report.
+    EXPECT_NE(ReadText(Path("stdout")).find("-742802.273 -1043007.407 246.247\n"), std::string::npos);
+}
+
+// Slovak points by the official method go by GKÚ's chain: the report says
+// so, with GKÚ's grids and their count, and names only ČÚZK's when the user
+// sent every point by ČÚZK's.
+TEST_F(PrevodCliReport, OfficialReportOfSlovakPointsNamesGkusChainAndGrids)
+{
+    WriteText(
+        Path("sk.csv"), "c;B;L;h\n1;48,1486;17,1077;200\n2;48,7164;21,2611;250\n3;50,0875;14,4213;300\n");
+    EXPECT_EQ(Cli("--official list --report sk.html sk.csv"), 0);
+    const std::string html = ReadText(Path("sk.html"));
+    EXPECT_NE(html.find("na Slovensku postup GKÚ"), std::string::npos);
+    EXPECT_NE(html.find("sk_gku_JTSK03_to_JTSK.tif"), std::string::npos);
+    EXPECT_NE(html.find("sk_gku_Slovakia_ETRS89h_to_Baltic1957.tif"), std::string::npos);
+    EXPECT_NE(html.find("cz_cuzk_table_-y-x_3_v1710.tif"), std::string::npos);
+    EXPECT_NE(
+        html.find("<tr><th>z toho postupem GKÚ (Slovensko)</th><td class=\"num\">2</td>"), std::string::npos);
+
+    WriteText(Path("sk.txt"), "48.1486 17.1077 200\n48.7164 21.2611 250\n");
+    EXPECT_EQ(Cli("--official sk convert --from etrs89 --to jtsk --report skc.html sk.txt"), 0);
+    const std::string byGku = ReadText(Path("skc.html"));
+    EXPECT_NE(byGku.find("každý bod: postup GKÚ"), std::string::npos);
+    EXPECT_EQ(byGku.find("cz_cuzk_table_-y-x_3_v1710.tif"), std::string::npos);
+    EXPECT_NE(byGku.find("<tr><th>z toho postupem GKÚ (Slovensko)</th><td class=\"num\">2</td>"),
+        std::string::npos);
 }
 
 } // namespace

@@ -291,6 +291,56 @@ TEST_F(PrevodCli, HelpShowsTheUsage)
     EXPECT_NE(run.out.find("--fields"), std::string::npos);
 }
 
+// The synopsis, the text a usage error shows, names each command with every
+// option it takes, and the options of all commands once.
+TEST_F(PrevodCli, HelpSynopsisNamesEveryCommandWithItsOptions)
+{
+    const std::string help = Cli("--help").out;
+    const std::string synopsis = help.substr(0, help.find("\n\n"));
+    // Each entry with its continuation lines.
+    std::vector<std::string> entries;
+    std::size_t at = 0;
+    while (at < synopsis.size()) {
+        std::size_t end = synopsis.find("\n", at);
+        if (end == std::string::npos)
+            end = synopsis.size();
+        const std::string line = synopsis.substr(at, end - at);
+        if (line.find("prevod-cli ") != std::string::npos || entries.empty())
+            entries.push_back(line);
+        else
+            entries.back() += line;
+        at = end + 1;
+    }
+    const struct {
+        const char* entry;
+        std::vector<const char*> options;
+    } commands[] = {
+        { "prevod-cli [--fields] convert", { "--from", "--to", "--report" } },
+        { "prevod-cli csv2shp", { "--report" } },
+        { "INPUT.shp", { "--name-field", "--report" } },
+        { "INPUT.gpkg", { "--layer", "--name-field", "--report" } },
+        { "prevod-cli list",
+            { "--from", "--to", "--columns", "--separator", "--decimal-comma", "--decimal-point", "--header",
+                "--no-header", "--show-layout", "--report" } },
+        { "prevod-cli --official [cz|sk]", {} },
+        { "prevod-cli --anywhere", { "convert" } },
+        { "prevod-cli --threads N", {} },
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.entry);
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+            [&](const std::string& e) { return e.find(command.entry) != std::string::npos; });
+        ASSERT_NE(entry, entries.end()) << synopsis;
+        for (const char* option : command.options)
+            EXPECT_NE(entry->find(option), std::string::npos) << option << " in " << *entry;
+    }
+    // --report is told once, with every command that takes it.
+    const std::size_t report = help.find("\n  --report FILE.html  (list, convert, csv2shp, shp2csv)");
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_EQ(help.find("\n  --report", report + 1), std::string::npos);
+    EXPECT_NE(help.find("wgs2jtsk, jtsk2wgs, convert and list refuse"), std::string::npos);
+}
+
 // The GeoPackage output is csv2shp's: its paragraph stands under csv2shp,
 // before shp2csv's, which writes waypoints only.
 TEST_F(PrevodCli, HelpTellsTheGeoPackageOutputUnderCsv2shp)

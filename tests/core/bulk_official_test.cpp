@@ -117,6 +117,22 @@ TEST_F(BulkOfficial, PointOutsideTheTableEndsTheRunWithTheOnesBeforeKept)
     EXPECT_FALSE(jtskTable.IsOpen);
 }
 
+// As the waypoint file's point is named by its file, so the layer's.
+TEST_F(BulkOfficial, LayerPointOutsideTheTableIsNamedByItsLayer)
+{
+    WriteCsv(WaypointLine("Praha", "50.0870", "14.4210", "290.5")
+        + WaypointLine("Wien", "48.2080", "16.3730", "171"));
+    ASSERT_EQ(CsvToShp(TransformMethod::Own), ConversionResult::Done);
+    const ShpToCsvPaths paths { dir / "body_jtsk.shp", dir / "body_jtsk.dbf", dir / "zpet.csv",
+        TransformMethod::Official };
+    try {
+        ShpToCsv(paths, 0, jtskTable, messages);
+        FAIL() << "no error";
+    } catch (const OutsideTableError& e) {
+        EXPECT_EQ(std::string(e.what()), dir / "body_jtsk.shp: 2. bod: " + kOutsideCuzkTable);
+    }
+}
+
 TEST_F(BulkOfficial, ShapefileBackToWaypointsByTheOfficialInverse)
 {
     WriteCsv(WaypointLine("Praha", "50.0870", "14.4210", "290.5")

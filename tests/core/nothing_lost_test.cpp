@@ -337,7 +337,9 @@ TEST_F(NothingLost, TheInputLayersOwnFilesAreNeverTheOutput)
             ShpToCsv({ dir / "body_jtsk.shp", dir / "body_jtsk.dbf", dir / output }, 0, jtskTable, messages);
             FAIL() << "not refused";
         } catch (const FileRefusal& e) {
-            EXPECT_NE(std::string(e.what()).find("would overwrite the input"), std::string::npos) << e.what();
+            // In Czech, naming the output first.
+            EXPECT_EQ(std::string(e.what()).rfind(dir / output + ": výstup by přepsal vstup '", 0), 0u)
+                << e.what();
         }
         ExpectEarlierLayers();
         EXPECT_FALSE(fs::exists(dir / "body_jtsk.PRJ"));

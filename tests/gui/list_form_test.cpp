@@ -368,6 +368,29 @@ private slots:
             QStringList { "GeoPackage " + Path("mapa.gpkg") + " už obsahuje vrstvu:\nmapa\n\nPřepsat ji?" });
     }
 
+    // A form of another system into a GeoPackage was refused as "Chyba
+    // programu: a point list goes into a GeoPackage ... (--to jtsk, ...)":
+    // English, a program's fault, and the command line's options.
+    void geoPackageOfAnotherSystemIsRefusedInCzech()
+    {
+        WriteFile(Path("tm.txt"), BadLineList());
+        Open(Path("tm.txt"));
+        auto* forms = Find<QComboBox>(form.get(), "Forma");
+        const int tm33 = forms->findText("ETRS89-TM33", Qt::MatchStartsWith);
+        QVERIFY(tm33 >= 0);
+        forms->setCurrentIndex(tm33);
+        Type(form.get(), "Vystup", Path("tm.gpkg"));
+        Start();
+        const QStringList errors = Recorded().Errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(Path("tm.gpkg")
+                     + ": do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve "
+                       "WGS84, ne v tm33 (EPSG:3045)"),
+            qPrintable(errors[0]));
+        QVERIFY2(!errors[0].contains("--"), qPrintable(errors[0]));
+        QVERIFY(!QFile::exists(Path("tm.gpkg")));
+    }
+
     void enterInAPathFieldOnlyFinishesThePath()
     {
         WriteFile(Path("enter.txt"), BadLineList());

@@ -103,6 +103,42 @@ private slots:
         QVERIFY(praha.left() < brno.left() && praha.top() < brno.top());
     }
 
+    // The names of towns a few kilometres apart were written over each
+    // other (Děčín, Ústí nad Labem, Liberec), and over the caption; in the
+    // list dialog's small map at 200 % the names covered the countries. A
+    // name is written only where it covers none before it; the large towns
+    // come first.
+    void townNamesNeverCoverEachOther()
+    {
+        for (MapSystem system : { MapSystem::Jtsk, MapSystem::Wgs }) {
+            for (const QSize size : { QSize(640, 480), QSize(380, 200), QSize(190, 100) }) {
+                MapView view;
+                view.resize(size);
+                view.show();
+                view.SetPoints(PointMap {}, system);
+                view.grab();
+                const auto shown = view.ShownTownLabels();
+                QVERIFY(!shown.empty());
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    QCOMPARE(shown[i].second, view.TownLabelRect(shown[i].first));
+                    QVERIFY2(!shown[i].second.intersects(Find<QWidget>(&view, "Cele")->geometry()),
+                        qPrintable(shown[i].first));
+                    for (std::size_t j = 0; j < i; ++j)
+                        QVERIFY2(!shown[i].second.intersects(shown[j].second),
+                            qPrintable(shown[i].first + " over " + shown[j].first));
+                }
+                if (size.width() >= 640) {
+                    QCOMPARE(shown.front().first, QString("Praha"));
+                    const auto named = [&](const char* town) {
+                        return std::any_of(shown.begin(), shown.end(),
+                            [&](const auto& label) { return label.first == QString::fromUtf8(town); });
+                    };
+                    QVERIFY(named("Brno") && named("Bratislava") && named("Košice") && named("Ostrava"));
+                }
+            }
+        }
+    }
+
     // The dialogs make their map before the window is laid out: once it has
     // its size, the map shows the two countries across it, until the user
     // zooms or pans.

@@ -247,6 +247,33 @@ private slots:
         QVERIFY(EditText(&wgs, "Edit_x").startsWith("-5"));
     }
 
+    // The locator covered the second column of the correction rows: the
+    // table's dx and GKÚ's dL and JTSK03 Y were hidden under it.
+    void locatorCoversNoCorrection()
+    {
+        TickOfficial();
+        TJtsk_wgs_Form& form = windows->Jtsk_wgs_Form;
+        form.show();
+        const struct {
+            const char *x, *y, *h;
+        } points[]
+            = { { "-573570,728", "-1280868,36", "136,117" }, { "-703011,9", "-1058147,294", "55,562" } };
+        for (const auto& point : points) {
+            Type(&form, "EditX", point.x);
+            Type(&form, "EditY", point.y);
+            Type(&form, "EHq", point.h);
+            Click(&form, "Button1");
+            QVERIFY(Recorded().shown.empty());
+            const QRect locator = Find<QWidget>(&form, "Lokator")->geometry();
+            for (const QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other->objectName() == "Lokator" || !other->isVisible())
+                    continue;
+                QVERIFY2(!other->geometry().intersects(locator),
+                    qPrintable(other->objectName() + " under the locator at " + point.x));
+            }
+        }
+    }
+
     void conversionDialogNamesTheMethod()
     {
         TFormCSV_SHP& form = windows->FormCSV_SHP;

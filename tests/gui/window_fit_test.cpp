@@ -7,12 +7,16 @@
 
 #include "gui_test_support.h"
 
+#include "core/formats/class_dbf.h"
 #include "core/geo/transform_state.h"
+#include "gui/conversion_map.h"
+#include "gui/csv_form.h"
 #include "gui/formkit.h"
 #include "gui/program_windows.h"
 
 #include <QDir>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -25,6 +29,12 @@ namespace {
 // caption and borders of a common theme, rounded up.
 constexpr int kFrameAllowanceWidth = 8;
 constexpr int kFrameAllowanceHeight = 24;
+
+class AnsweredFiles final : public FileChooser {
+public:
+    QString ChooseFile(QWidget*, const QString&) override { return answer; }
+    QString answer;
+};
 
 void CheckFits(QWidget* window)
 {
@@ -94,6 +104,27 @@ private slots:
             ->setText("Převedeno 1 234 567 bodů, 12 345 řádků s chybou; seznam chyb je níže, s čísly řádků.");
         windows->List_Form.hide();
         CheckFits(&windows->List_Form);
+    }
+
+    // The conversion dialog's map window was 1040 x 880 at scale 2, its
+    // "Protokol…" below the screen's edge, and it opened below the dialog,
+    // off the screen.
+    void conversionMapWindowFitsTheScreen()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("prijimac.csv");
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("W,P1,50.0875231,14.4212547,6,15,2024,9,5,7,,18,Default Color,S+N,300,0\r\n");
+        file.close();
+        AnsweredFiles files;
+        cdbf wgs, jtsk;
+        TFormCSV_SHP form(Recorded(), files, wgs, jtsk);
+        form.show();
+        files.answer = csv;
+        Click(&form, "BOpen");
+        QVERIFY(form.MapWindow().isVisible());
+        CheckFits(&form.MapWindow());
     }
 
     // A point dialog resized smaller cut Start and the outputs, larger it

@@ -838,8 +838,8 @@ private:
         else if (out.IsGpx())
             height = record.FieldHeight;
         double wgsHeight = 0;
-        LayerPointToWgs(r, *crs_.System, paths_.Method, p.X, p.Y, height.value_or(kShpToCsvHeight), c.Latitude,
-            c.Longitude, wgsHeight);
+        LayerPointToWgs(r, *crs_.System, paths_.Method, p.X, p.Y, height.value_or(kShpToCsvHeight),
+            c.Latitude, c.Longitude, wgsHeight);
         c.Elevation.reset();
         if (height)
             c.Elevation = wgsHeight;
@@ -866,7 +866,8 @@ private:
             ConvertPointsInOrder(out);
         } catch (const OutsideTableError& e) {
             // The records before it are written, so it is the next.
-            throw OutsideTableError(std::to_string(written_ + 1) + ". bod: " + e.what());
+            throw OutsideTableError(
+                AboutFile(paths_.Layer, std::to_string(written_ + 1) + ". bod: " + e.what()));
         }
         return emptyNames_;
     }
@@ -1128,7 +1129,7 @@ std::vector<std::string> FilesOfGeoPackage(const std::string& geoPackage)
 
 std::string OverwritesInputMessage(const std::string& output, const std::string& input)
 {
-    return "the output " + output + " would overwrite the input " + input;
+    return AboutFile(output, "výstup by přepsal vstup " + QuotedName(input));
 }
 
 void RefuseOutputOverInputs(const std::string& output, const std::vector<std::string>& inputs)

@@ -211,10 +211,17 @@ public:
             const bool survey = layout_.Kind == ListInputKind::SurveyJtsk;
             jtskX_ = survey ? -a : a;
             jtskY_ = survey ? -b : b;
-            JtskToWgs(record_, method_, jtskX_, jtskY_, height);
+            const geo::PointSystem system = survey ? geo::PointSystem::SurveyJtsk : geo::PointSystem::Jtsk;
+            try {
+                JtskToWgs(record_, method_, jtskX_, jtskY_, height);
+            } catch (const OutsideTableError&) {
+                // Outside the official chain's grids, and perhaps a mistake.
+                if (!anywhere_)
+                    geo::CheckTerritory(system, a, b);
+                throw;
+            }
             if (!anywhere_)
-                geo::CheckTransformedTerritory(survey ? geo::PointSystem::SurveyJtsk : geo::PointSystem::Jtsk,
-                    a, b, record_.Latitude, record_.Longitude);
+                geo::CheckTransformedTerritory(system, a, b, record_.Latitude, record_.Longitude);
             first = record_.Latitude;
             second = record_.Longitude;
         }
@@ -295,7 +302,14 @@ private:
         }
         const geo::CoordinateSystem& from = geo::SystemOf(SystemOfInput(layout_));
         const geo::CoordinateSystem& to = OutputSystem(form_);
-        const geo::SystemPoint out = geo::ConvertPoint(from, to, method_, in, record_);
+        geo::SystemPoint out;
+        try {
+            out = geo::ConvertPoint(from, to, method_, in, record_);
+        } catch (const OutsideTableError&) {
+            if (!anywhere_)
+                geo::CheckRefusedTerritory(from, in);
+            throw;
+        }
         // Where it lies: for the territory, and for the map of the list.
         const geo::SystemPoint position = geo::PositionOfConverted(from, to, in, out);
         if (!anywhere_)
@@ -937,15 +951,16 @@ ListResult ConvertList(const std::string& input, const std::string& output, cons
     if (!inspection.Detection)
         throw ListRefusal(inspection.Detection.Error);
     if (SameFile(input, output))
-        throw ListRefusal("the output " + output + " would overwrite the input " + input);
+        throw ListRefusal(OverwritesInputMessage(output, input));
     const ListLayout& layout = *inspection.Detection.Layout;
     const ListOutputForm form = inspection.OutputForm();
     DecimalSeparator = '.'; // before any worker starts: they only read it
     if (IsGeoPackagePath(output)) {
         if (!IsClassicForm(form))
-            throw ListRefusal(
-                "a point list goes into a GeoPackage in S-JTSK or WGS84 (--to jtsk, jtsk-yx, wgs "
-                "or wgs-dms)");
+            throw ListRefusal(AboutFile(output,
+                                  "do GeoPackage se seznam bodů zapisuje jen v S-JTSK nebo ve WGS84, ne v "
+                                      + geo::SystemLabel(geo::SystemOf(SystemOfForm(form)))),
+                ListHint::ClassicForm);
         return ConvertListToGeoPackage(input, output, layout, form, options);
     }
 

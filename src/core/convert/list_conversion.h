@@ -152,7 +152,16 @@ inline constexpr std::size_t kKeptListFailures = 1000;
 // read or written.
 class ListRefusal : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ListRefusal(const std::string& reason, ListHint hint = ListHint::None)
+        : std::runtime_error(reason)
+        , hint_(hint)
+    {
+    }
+    // What would settle it, which each front end says in its own words.
+    ListHint Hint() const { return hint_; }
+
+private:
+    ListHint hint_;
 };
 
 // Converts `input` into `output` by the inspection's layout and form, through

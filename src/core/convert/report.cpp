@@ -6,6 +6,7 @@
 #include "core/base/local_time.h"
 #include "core/base/text_encoding.h"
 #include "core/geo/cuzk_grids.h"
+#include "core/geo/gku_grids.h"
 
 #include <nettle/sha2.h>
 
@@ -137,29 +138,57 @@ std::vector<ReportFile> FilesOf(const std::vector<std::string>& paths, const std
     return files;
 }
 
-std::string MethodText(TransformMethod method)
+const char* const kCuzkChainText
+    = "postup ČÚZK (ETRS89 → S-JTSK/05 → S-JTSK s opravnou tabulkou, výšky Bpv z "
+      "modelu kvazigeoidu CR-2005), přesnost kolem 3 cm";
+const char* const kGkuChainText
+    = "postup GKÚ (ETRS89 → S-JTSK [JTSK03] → S-JTSK s posunovou mřížkou, výšky Bpv "
+      "z modelu kvazigeoidu DVRM05)";
+
+std::string MethodText(TransformMethod method, OfficialChain chain)
 {
     if (method == TransformMethod::Own)
         return "vlastní sedmiprvková transformace programu (WGS84 → Bessel 1841, Křovákovo zobrazení), "
                "přesnost kolem 1 m; výšky nad Besselovým elipsoidem";
-    std::string text = "oficiální postup ČÚZK (ETRS89 → S-JTSK/05 → S-JTSK s opravnou tabulkou, "
-                       "výšky Bpv z modelu kvazigeoidu), přesnost kolem 3 cm";
-    return text;
+    switch (chain) {
+    case OfficialChain::Cuzk:
+        return std::string("oficiální transformace, každý bod: ") + kCuzkChainText;
+    case OfficialChain::Gku:
+        return std::string("oficiální transformace, každý bod: ") + kGkuChainText;
+    case OfficialChain::Automatic:
+        break;
+    }
+    return std::string("oficiální transformace: v České republice ") + kCuzkChainText + "; na Slovensku "
+        + kGkuChainText;
 }
 
-std::string GridRows()
+// The grids of the chains the run may have taken.
+std::string GridRows(OfficialChain chain)
 {
+    struct Grid {
+        const char* Role;
+        const char* File;
+        OfficialChain Of;
+    };
+    const Grid grids[] = {
+        { "opravná tabulka ČÚZK", kCuzkTableFile, OfficialChain::Cuzk },
+        { "kvazigeoid ČÚZK", kCuzkGeoidFile, OfficialChain::Cuzk },
+        { "posunová mřížka GKÚ", kGkuShiftFile, OfficialChain::Gku },
+        { "kvazigeoid GKÚ", kGkuGeoidFile, OfficialChain::Gku },
+    };
     std::string rows;
     const std::string folder = geo::DataDirectory();
-    for (const char* name : { kCuzkTableFile, kCuzkGeoidFile }) {
-        const std::string path = folder + "/" + name;
+    for (const Grid& grid : grids) {
+        if (chain != OfficialChain::Automatic && chain != grid.Of)
+            continue;
+        const std::string path = folder + "/" + grid.File;
         std::string sha = "soubor nelze přečíst";
         try {
             sha = FileSha256(path);
         } catch (const Error&) {
         }
-        rows += std::string("<tr><td>") + (name == kCuzkTableFile ? "opravná tabulka" : "kvazigeoid")
-            + "</td><td class=\"path\">" + Escaped(name) + "</td><td class=\"sha\">" + sha + "</td></tr>\n";
+        rows += std::string("<tr><td>") + grid.Role + "</td><td class=\"path\">" + Escaped(grid.File)
+            + "</td><td class=\"sha\">" + sha + "</td></tr>\n";
     }
     return rows;
 }
@@ -399,12 +428,12 @@ svg text.tick { font-size: 10px; fill: #000; }
     html += "<tr><th>Program</th><td>prevod " PREVOD_VERSION " (" + Escaped(report.Action) + ")</td></tr>\n";
     html += "<tr><th>Datum a čas</th><td>" + (report.When.empty() ? LocalDateTimeText() : report.When)
         + "</td></tr>\n";
-    html += "<tr><th>Metoda</th><td>" + MethodText(report.Method) + "</td></tr>\n";
+    html += "<tr><th>Metoda</th><td>" + MethodText(report.Method, report.Chain) + "</td></tr>\n";
     html += "<tr><th>Vstupní soustava</th><td>" + Escaped(report.SystemIn) + "</td></tr>\n";
     html += "<tr><th>Výstupní soustava</th><td>" + Escaped(report.SystemOut) + "</td></tr>\n</table>\n";
     if (report.Method == TransformMethod::Official) {
-        html += "<h2>Mřížky ČÚZK</h2>\n<table><tr><th>Mřížka</th><th>Soubor</th><th>SHA-256</th></tr>\n"
-            + GridRows() + "</table>\n";
+        html += "<h2>Mřížky</h2>\n<table><tr><th>Mřížka</th><th>Soubor</th><th>SHA-256</th></tr>\n"
+            + GridRows(report.Chain) + "</table>\n";
     }
     html += "<h2>Soubory</h2>\n<table><tr><th>Role</th><th>Soubor</th><th>Velikost</th><th>SHA-256</th></"
             "tr>\n";
@@ -414,6 +443,10 @@ svg text.tick { font-size: 10px; fill: #000; }
         html += FileRow("výstup", file);
     html += "</table>\n<h2>Počty bodů</h2>\n<table>\n";
     html += "<tr><th>Převedeno</th><td class=\"num\">" + Grouped(report.Converted) + "</td></tr>\n";
+    if (report.Method == TransformMethod::Official && report.ByGku) {
+        html += "<tr><th>z toho postupem GKÚ (Slovensko)</th><td class=\"num\">" + Grouped(*report.ByGku)
+            + "</td></tr>\n";
+    }
     html += "<tr><th>S chybou (nepřevedeno)</th><td class=\"num\">" + Grouped(report.Failed) + "</td></tr>\n";
     html += "<tr><th>Mimo Českou republiku a Slovensko</th><td class=\"num\">" + Grouped(report.Outside)
         + "</td></tr>\n</table>\n";
@@ -535,7 +568,9 @@ TransformReport ListReport(const std::string& action, const std::string& input, 
     report.SystemIn = ListInputSystemText(layout);
     report.SystemOut = ListOutputSystemText(inspection.OutputForm());
     report.Shown = ListOutputMapSystem(inspection.OutputForm());
+    report.Chain = RequestedOfficialChain();
     report.Converted = result.Converted;
+    report.ByGku = result.ByGku;
     report.Failed = result.Failed;
     for (const ListFailure& f : result.Failures)
         report.Failures.push_back({ f.Line, f.Text, f.Reason });
@@ -555,6 +590,7 @@ TransformReport BulkReport(const std::string& action, bool toLayers, const std::
     report.Method = method;
     report.Inputs = { input };
     report.Outputs = outputs;
+    report.Chain = RequestedOfficialChain();
     const char* waypoints = "WGS84, zeměpisná šířka a délka (body CSV nebo GPX)";
     const char* layers = "WGS84 a S-JTSK X Y záporné (EPSG:5514), dvě bodové vrstvy";
     report.SystemIn = toLayers ? waypoints : "S-JTSK X Y záporné (EPSG:5514), bodová vrstva";

@@ -9,9 +9,11 @@
 
 #include "core/convert/list_conversion.h"
 #include "core/convert/point_map.h"
+#include "core/geo/official.h"
 #include "core/geo/transform.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,15 @@ struct ReportFile {
 struct TransformReport {
     std::string Action; // what ran: "prevod-cli list", "Převod seznamu bodů"
     TransformMethod Method = TransformMethod::Own;
+    // The official method's chain: Automatic takes ČÚZK's in the Czech
+    // Republic and GKÚ's in Slovakia, point by point; else every point by
+    // the one the user named.
+    OfficialChain Chain = OfficialChain::Automatic;
     std::vector<std::string> Inputs, Outputs; // paths
     std::string SystemIn, SystemOut; // as the user reads them
     std::uint64_t Converted = 0, Failed = 0, Outside = 0;
+    // Of the converted, those that went by GKÚ's chain, where the run counted them.
+    std::optional<std::uint64_t> ByGku;
     std::vector<ReportFailure> Failures; // the first of them
     PointMap Map; // the points with a position
     MapSystem Shown = MapSystem::Jtsk; // the map's system

@@ -98,6 +98,7 @@ enum class ListHint {
     ToJtsk, // the output form: S-JTSK, the list holds latitudes and longitudes
     ToWgs, // the output form: WGS84, the list holds S-JTSK already
     Jtsk05, // the system and the columns: S-JTSK/05, whose axes the values do not tell
+    ClassicForm, // the output form: S-JTSK or WGS84, the forms a list's GeoPackage layer takes
 };
 
 struct ListDetection {

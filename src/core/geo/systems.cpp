@@ -616,12 +616,22 @@ void CheckConvertedTerritory(const CoordinateSystem& from, const SystemPoint& in
     default:
         break;
     }
-    const double km = DistanceOutsideKm(position.A, position.B);
-    throw OutsideTerritoryError("bod leží mimo Českou republiku a Slovensko, "
-        + (std::isfinite(km)
-                ? std::to_string(static_cast<long long>(std::lround(km))) + " km od jejich hranic"
-                : std::string("a není to poloha na Zemi"))
-        + " (" + from.Title + ")");
+    // Named by its short name and code: the title is English.
+    throw OutsideTerritoryError(DescribeOutsideAt(position.A, position.B) + " (" + SystemLabel(from) + ")");
+}
+
+void CheckRefusedTerritory(const CoordinateSystem& from, const SystemPoint& in)
+{
+    SystemPoint position = in;
+    if (!from.Degrees) {
+        try {
+            struct TransformState scratch { };
+            position = ConvertPoint(from, SystemOf(SystemId::Wgs84), TransformMethod::Own, in, scratch);
+        } catch (const std::exception&) {
+            return; // no position to tell: the chain's refusal stands
+        }
+    }
+    CheckConvertedTerritory(from, in, position);
 }
 
 } // namespace prevod::geo

@@ -161,4 +161,12 @@ SystemPoint PositionOfConverted(const CoordinateSystem& from, const CoordinateSy
 void CheckConvertedTerritory(
     const CoordinateSystem& from, const SystemPoint& in, const SystemPoint& position);
 
+// For a point the official chain refused as lying outside its grids, which
+// the territory is checked after: throws OutsideTerritoryError when the
+// point, placed by the own method, lies outside the territory as well, so
+// that the message says which mistake would put it inside (swapped axes, a
+// sign, a digit) rather than only that the chain's table does not reach it.
+// Returns otherwise, and the chain's refusal stands.
+void CheckRefusedTerritory(const CoordinateSystem& from, const SystemPoint& in);
+
 } // namespace prevod::geo

@@ -480,6 +480,14 @@ std::vector<Correction> Corrections(PointSystem s, double a, double b)
 
 } // namespace
 
+std::string DescribeOutsideAt(double latitude, double longitude)
+{
+    const double km = DistanceOutsideKm(latitude, longitude);
+    return std::string("bod leží mimo Českou republiku a Slovensko")
+        + (std::isfinite(km) ? ", " + KilometresText(km) + " km od jejich hranic"
+                             : " a není to poloha na Zemi");
+}
+
 std::string DescribeOutside(PointSystem system, double first, double second)
 {
     std::string text = "bod leží mimo Českou republiku a Slovensko";

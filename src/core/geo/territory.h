@@ -67,6 +67,10 @@ bool PointInTerritory(PointSystem system, double first, double second);
 // S-JTSK/05's 5 000 000 added; one coordinate ten times too large or too
 // small (latitude and longitude swapped is the first of them for degrees).
 std::string DescribeOutside(PointSystem system, double first, double second);
+// The same for a position whose mistakes cannot be told (a system of another
+// kind): "bod leží mimo Českou republiku a Slovensko, 456 km od jejich
+// hranic", or "… a není to poloha na Zemi" where it is none.
+std::string DescribeOutsideAt(double latitude, double longitude);
 
 struct ValueRange {
     double Min, Max;
