@@ -484,7 +484,7 @@ std::string DescribeOutsideAt(double latitude, double longitude)
 {
     const double km = DistanceOutsideKm(latitude, longitude);
     return std::string("bod leží mimo Českou republiku a Slovensko")
-        + (std::isfinite(km) ? ", " + KilometresText(km) + " km od jejich hranic"
+        + (std::isfinite(km) ? ", " + GroupedWholeText(km) + " km od jejich hranic"
                              : " a není to poloha na Zemi");
 }
 
