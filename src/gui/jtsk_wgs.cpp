@@ -118,6 +118,9 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
 
     Lokator = new MapView(this, MapView::Kind::Locator);
     Lokator->setGeometry(320, 66, 96, 48);
+    // A long correction of the official chain reaches into the locator: the
+    // number stays whole over the map's edge rather than under it.
+    Lokator->lower();
 
     connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
     connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));
