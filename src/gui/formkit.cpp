@@ -33,15 +33,32 @@ struct Face {
 
 constexpr int kFigureWidth = 6;
 
+// Windows's "MS Sans Serif" is a bitmap face of one code page, and so is
+// wine's: narrowed, its letters came out broken, and the Czech ones were
+// missing. A face stands in only where it scales and has them all.
+bool Usable(const QString& family)
+{
+    if (!QFontDatabase::isSmoothlyScalable(family))
+        return false;
+    QFont font(family);
+    font.setPixelSize(kNormalFont);
+    const QFontMetrics metrics(font);
+    for (const QChar c : QStringLiteral("ÁáČčĎďÉéĚěÍíŇňÓóŘřŠšŤťÚúŮůÝýŽž"))
+        if (!metrics.inFont(c))
+            return false;
+    return true;
+}
+
 const Face& FormFace()
 {
     static const Face face = [] {
         Face f;
         const QStringList available = QFontDatabase::families();
-        for (const char* wanted :
-            { "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans" }) {
-            if (available.contains(QLatin1String(wanted))) {
-                f.family = QString::fromLatin1(wanted);
+        for (const char* wanted : { "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial",
+                 "Tahoma", "DejaVu Sans" }) {
+            const QString family = QString::fromLatin1(wanted);
+            if (available.contains(family) && Usable(family)) {
+                f.family = family;
                 break;
             }
         }

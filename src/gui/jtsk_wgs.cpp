@@ -120,6 +120,8 @@ TJtsk_wgs_Form::TJtsk_wgs_Form(GuiMessages& messages, QWidget* parent)
     // correction rows it hid their second column, which grows with its digits.
     Lokator = new MapView(this, MapView::Kind::Locator);
     Lokator->setGeometry(40, 188, 88, 42);
+    // Beneath the outputs, should a long correction ever reach it.
+    Lokator->lower();
 
     connect(Button1, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::Button1Click));
     connect(vzor, &QPushButton::clicked, this, Action(this, &TJtsk_wgs_Form::vzorClick));

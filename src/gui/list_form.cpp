@@ -320,10 +320,17 @@ TListForm::TListForm(GuiMessages& messages, FileChooser& files, SaveChooser& sav
         { std::pair { "Oddělovač:", Oddelovac }, std::pair { "Desetinná značka:", DesetinnaZnacka },
             std::pair { "Hlavička:", Hlavicka }, std::pair { "Vstup:", Soustava } }) {
         layoutRow->addWidget(new QLabel(QString::fromUtf8(caption), this), pair / 2, 2 * (pair % 2));
-        layoutRow->addWidget(combo, pair / 2, 2 * (pair % 2) + 1);
+        layoutRow->addWidget(combo, pair / 2, 2 * (pair % 2) + 1, 1, combo == Soustava ? 2 : 1);
         ++pair;
     }
     layoutRow->setColumnStretch(4, 1);
+    // The longest system's name set the dialog's least width: with Tahoma
+    // it passed that small screen. The box is as wide as its names where
+    // there is room, and shortens them only on such a screen.
+    Soustava->setMaximumWidth(Soustava->sizeHint().width());
+    Soustava->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Soustava->setMinimumContentsLength(16);
+    Soustava->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     Rozpoznani = new QLabel(this);
     Rozpoznani->setObjectName(QStringLiteral("Rozpoznani"));

@@ -130,6 +130,16 @@ private:
     QTemporaryDir folder_;
 };
 
+// The fonts of the offscreen platform where it reads them from a folder
+// (Windows), unless QT_QPA_FONTDIR already names one. Call before the
+// application object exists.
+inline void UseTestFonts()
+{
+    constexpr const char* folder = PREVOD_TEST_FONT_DIR;
+    if (folder[0] != '\0' && qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", folder);
+}
+
 } // namespace prevod::testing
 
 // A test program runs under the program's own application object, so an
@@ -138,6 +148,7 @@ private:
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \
         prevod::testing::OwnSettingsFolder settings;                                                         \
+        prevod::testing::UseTestFonts();                                                                     \
         prevod::Application application(argc, argv, prevod::testing::Recorded());                            \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \

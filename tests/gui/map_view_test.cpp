@@ -298,6 +298,32 @@ private slots:
         QVERIFY(Recorded().shown.empty());
     }
 
+    // The locator stood over the end of a long correction (0,03340527556 of
+    // a longer dx): every output of the rows beside it shows its whole text.
+    void theLocatorHidesNoOutput()
+    {
+        for (TransformMethod method : { TransformMethod::Own, TransformMethod::Official }) {
+            MethodChoice methods;
+            methods.Choose(method);
+            TJtsk_wgs_Form toWgs(Recorded());
+            toWgs.UseMethodChoice(methods);
+            toWgs.show();
+            Type(&toWgs, "EditX", "-703011,9");
+            Type(&toWgs, "EditY", "-1058147,294");
+            Type(&toWgs, "EHq", "55,562");
+            Click(&toWgs, "Button1");
+            const QRect locator = Find<QWidget>(&toWgs, "Lokator")->geometry();
+            for (const char* name : { "dytab", "dxtab", "dyJung", "dxJung" }) {
+                const QLabel* output = Find<QLabel>(&toWgs, name);
+                QVERIFY2(!output->text().isEmpty(), name);
+                const QRect covered = output->geometry() & locator;
+                if (!covered.isEmpty())
+                    QVERIFY2(toWgs.childAt(covered.center()) == output, name);
+            }
+        }
+        QVERIFY(Recorded().shown.empty());
+    }
+
     // The conversion dialog's map: the chosen waypoint file's points before
     // Start (a swapped one outside), the result after, and its report.
     void conversionDialogMapsTheWaypointsBeforeAndAfter()

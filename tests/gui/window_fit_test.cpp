@@ -157,9 +157,15 @@ int main(int argc, char** argv)
     file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
-    qputenv("QT_QPA_PLATFORM", QFile::encodeName("offscreen:configfile=" + config));
+    prevod::testing::UseTestFonts();
+    // The platform's arguments are parted at colons, so the file is named
+    // from its own folder: a Windows path's drive ("C:/...") would end it.
+    const QString start = QDir::currentPath();
+    QDir::setCurrent(settings.Path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     qputenv("QT_SCALE_FACTOR", "2");
     prevod::Application application(argc, argv, prevod::testing::Recorded());
+    QDir::setCurrent(start);
     WindowFitTest test;
     return QTest::qExec(&test, argc, argv);
 }

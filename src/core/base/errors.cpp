@@ -85,7 +85,11 @@ void CheckFloatingPointFlags()
 
 double StoreDouble(long double value)
 {
-    const double stored = static_cast<double>(value);
+    // The flags are read by instructions the compiler sees no tie to the
+    // rounding: a plain local let mingw-w64's GCC round after the check, at
+    // the return, so that an overflow of the rounding went unseen. A
+    // volatile store must happen where it stands.
+    volatile double stored = static_cast<double>(value);
     CheckFloatingPointFlags();
     return stored;
 }
