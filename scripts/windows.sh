@@ -161,7 +161,12 @@ if [ -n "$run_tests" ]; then
   # The build runs the tests once to list them: under wine, in a prefix of
   # the cache's, made here the first time.
   export WINEPREFIX=$cache/wine WINEDEBUG=-all
-  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+  if [ ! -d "$WINEPREFIX" ]; then
+    wineboot -i >/dev/null 2>&1
+    # Debian's wine does not find its own fonts: message boxes and file
+    # dialogs would fall back to a serif face.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DPREVOD_BENCH=OFF -DPREVOD_TESTS=$tests -DPREVOD_WINDOWS_ICON="$build/prevod.ico" \
@@ -207,10 +212,6 @@ echo "Packed $zip ($(du -h "$zip" | cut -f1), $(du -sh "$stage" | cut -f1) unpac
 
 # --- The tests, under wine --------------------------------------------------
 if [ -n "$run_tests" ]; then
-  # Window tests that still measure Linux fonts under wine's: their forms are
-  # placed for the metrics of DejaVu Sans, and wine draws with Tahoma.
-  not_yet="official_method_test|map_view_test|window_fit_test|wgs_jtsk_dialog_test|jtsk_wgs_dialog_test"
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$cores" -E "^($not_yet)\$")
-  echo "Left out under wine: ${not_yet//|/, }"
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$cores")
   scripts/windows_check.sh "$build/src/cli/prevod-cli.exe"
 fi
