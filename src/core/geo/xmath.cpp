@@ -1415,6 +1415,12 @@ long double Log(long double x)
     std::memcpy(&bits.significand, &x, sizeof(bits.significand));
     std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&x) + sizeof(bits.significand),
         sizeof(bits.signAndExponent));
+    // Zero and negative numbers fail here, with the flags glibc raises
+    // (division by zero; invalid): mingw-w64's logl raises none.
+    if (x == 0.0L)
+        return -1.0L / (x * x);
+    if (std::isless(x, 0.0L)) // a quiet comparison: a NaN raises nothing
+        return (x - x) / (x - x);
     // Positive, normal and finite: sign 0, exponent neither 0 nor all ones,
     // the explicit leading bit set. Everything else to the C library.
     if (bits.signAndExponent == 0 || bits.signAndExponent >= 0x7FFF || (bits.significand >> 63) == 0)
