@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include <cmath>
@@ -311,12 +312,46 @@ TEST_F(BulkConversion, FullDiskLeavesTheEarlierLayersAsTheyWere)
     }
 }
 
+// A layer file another program holds open without sharing it (Excel or a
+// GIS on Windows) cannot be replaced: the run is refused before any file is
+// moved, so the earlier layers stay whole, none half new, and nothing is
+// left beside them. POSIX has no such hold: a rename replaces a file open
+// elsewhere.
+TEST_F(BulkConversion, ALayerFileInUseByAnotherProgramLeavesTheEarlierLayersWhole)
+{
+    WriteText(dir / "body.csv", kCsvHeader + WaypointLine("Stary", "50.1", "14.4"));
+    ASSERT_EQ(StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages),
+        ConversionResult::Done);
+    std::map<std::string, Bytes> before;
+    for (const char* layer : { "body_wgs", "body_jtsk" }) {
+        for (const char* suffix : { ".shp", ".shx", ".dbf", ".prj", ".cpg" })
+            before[std::string(layer) + suffix] = ReadBytes(dir / (std::string(layer) + suffix));
+    }
+    std::shared_ptr<void> hold = HoldOpenWithoutSharing(dir / "body_jtsk.dbf");
+    if (!hold)
+        GTEST_SKIP() << "no file is held against a rename here";
+    WriteText(dir / "body.csv",
+        kCsvHeader + WaypointLine("Novy", "50.2", "14.5") + WaypointLine("Dalsi", "50.3", "14.6"));
+    std::string message;
+    try {
+        StartConversion(ConversionDirection::CsvToShp, CsvTexts(), 0, wgsTable, jtskTable, messages);
+    } catch (const InOutError& e) {
+        message = e.what();
+    }
+    hold.reset();
+    EXPECT_NE(message, "");
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadBytes(dir / name), bytes) << name;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
 TEST_F(BulkConversion, TableThatCannotBeCreatedIsReportedAndStops)
 {
     std::filesystem::create_directory(dir / "body_jtsk.dbf");
     ASSERT_EQ(CsvToShp(kCsvHeader + WaypointLine("A", "50", "14")), ConversionResult::TableFailed);
     EXPECT_EQ(messages.shown,
-        std::vector<std::string> { "Cant create new file: \"" + (dir / "body_jtsk.dbf") + "\"" });
+        std::vector<std::string> { "Cant create new file: \"" + CsvTexts().Folder + "body_jtsk.dbf\"" });
     EXPECT_FALSE(wgsTable.IsOpen);
     EXPECT_FALSE(jtskTable.IsOpen);
     // Refused before any output is written: no layer is made.

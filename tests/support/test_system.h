@@ -4,10 +4,11 @@
 // full disk. test_system_posix.cpp answers it; on Windows
 // test_system_windows.cpp runs commands through cmd.exe, finds none of the
 // Linux tools the checks against other programs need (those tests skip),
-// and has no file size limit (the tests that need one are not built there).
+// and stands in the file layer's fault hook for a file size limit.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace prevod::testing {
@@ -32,8 +33,15 @@ int ThreadsOfThisProcess();
 // Windows (wine above all) starts waiting threads of its own during a run.
 bool ThreadCountIsOurs();
 
+// Holds a file open as another program may, without sharing it (Windows:
+// no other program may write, rename or delete it meanwhile); null where
+// the system has no such hold (POSIX).
+std::shared_ptr<void> HoldOpenWithoutSharing(const std::string& path);
+
 // While it lives, a write that would make a file larger than `bytes` fails
-// with EFBIG, which the program reports like a full disk.
+// with EFBIG, which the program reports like a full disk (on Windows, which
+// has no such limit, the file layer's fault hook fails the writes past
+// `bytes` written in all, as ENOSPC).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(std::uint64_t bytes);

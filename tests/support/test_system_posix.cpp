@@ -53,6 +53,11 @@ bool ThreadCountIsOurs()
     return true;
 }
 
+std::shared_ptr<void> HoldOpenWithoutSharing(const std::string&)
+{
+    return nullptr;
+}
+
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
 {
     rlimit limit {};

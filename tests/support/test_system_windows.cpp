@@ -1,5 +1,7 @@
 #include "support/test_system.h"
 
+#include "core/base/file_io.h"
+
 #include <windows.h>
 
 #include <tlhelp32.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <process.h>
 #include <stdexcept>
+#include <string>
 
 namespace prevod::testing {
 
@@ -70,11 +73,28 @@ bool ThreadCountIsOurs()
     return false;
 }
 
-FileSizeLimit::FileSizeLimit(std::uint64_t)
+std::shared_ptr<void> HoldOpenWithoutSharing(const std::string& path)
 {
-    std::abort(); // the tests that need a limit are not built for Windows
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
+    const HANDLE handle = ::CreateFileW(
+        wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::shared_ptr<void>(handle, [](void* h) { ::CloseHandle(h); });
 }
 
-FileSizeLimit::~FileSizeLimit() = default;
+// Windows sets no limit on a file's size: the file layer's fault hook makes
+// the writes fail past the bytes given, counted over all files.
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    FailWritesAfter(static_cast<std::int64_t>(bytes));
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    FailWritesAfter(-1);
+}
 
 } // namespace prevod::testing

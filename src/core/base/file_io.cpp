@@ -8,6 +8,7 @@
 #include "core/base/paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -320,6 +321,24 @@ namespace files {
 
 TemporarySlot temporaries[kTemporarySlots];
 
+namespace {
+std::atomic<std::int64_t> writeBudget { -1 };
+} // namespace
+
+bool WriteFaultStrikes(std::size_t count)
+{
+    const std::int64_t left = writeBudget.load(std::memory_order_relaxed);
+    if (left < 0)
+        return false;
+    if (static_cast<std::int64_t>(count) > left) {
+        writeBudget.store(0);
+        errno = ENOSPC;
+        return true;
+    }
+    writeBudget.fetch_sub(static_cast<std::int64_t>(count));
+    return false;
+}
+
 void RememberTemporary(const std::string& path)
 {
     if (path.size() >= kTemporaryPathBytes)
@@ -458,6 +477,11 @@ void CopyInto(const std::string& from, const std::string& to)
 
 } // namespace
 
+void FailWritesAfter(std::int64_t bytes)
+{
+    files::writeBudget.store(bytes);
+}
+
 OutputFile::~OutputFile()
 {
     Discard();
@@ -560,6 +584,12 @@ void OutputFileSet::Commit()
         for (const auto& file : files_) {
             const FileDescriptor fd = OpenDescriptor(file->WrittenPath(), OpenFor::ReadWrite);
             if (!fd.IsValid() || !FlushToDisk(fd.Get()))
+                ThrowInOutError(errno);
+        }
+        // A file another program holds would stop the moves half-way, some
+        // files new and some old: every one is asked first.
+        for (const auto& file : files_) {
+            if (!file->CopiesBack() && !MayReplace(file->TargetPath()))
                 ThrowInOutError(errno);
         }
     } catch (...) {

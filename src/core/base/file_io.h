@@ -119,6 +119,12 @@ std::int64_t SizeOf(int fd);
 // Cuts or extends an open file to `length` bytes; false with errno set.
 bool Truncate(int fd, std::int64_t length);
 
+// A fault of the tests' choosing, for a system that has no file size limit
+// to set (Windows): once `bytes` more bytes have been written through
+// WriteAll, every write fails as on a full disk (ENOSPC). Negative, the
+// default, switches it off.
+void FailWritesAfter(std::int64_t bytes);
+
 // Owns one descriptor and closes it when it goes out of scope.
 class FileDescriptor {
 public:
@@ -252,6 +258,8 @@ public:
     // The open file, handed over once; whoever takes it closes it before
     // Commit.
     BinaryFile TakeFile() { return std::move(file_); }
+    // The path the bytes end up under: the file links lead to.
+    const std::string& TargetPath() const { return target_; }
     // The path the bytes go to: the temporary file, or the target itself.
     const std::string& WrittenPath() const { return written_; }
     // True when the bytes go to a temporary file and the user had an earlier

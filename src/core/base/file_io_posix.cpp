@@ -135,6 +135,11 @@ void FlushFolder(const std::string& folder)
         ::fsync(fd.Get());
 }
 
+bool MayReplace(const std::string&)
+{
+    return true; // a rename replaces a file whoever has it open
+}
+
 bool MoveIntoPlace(const std::string& written, const std::string& target, bool)
 {
     return ::rename(written.c_str(), target.c_str()) == 0;
@@ -265,6 +270,8 @@ std::int64_t ReadNext(int fd, void* data, std::size_t count)
 
 bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
 {
+    if (WriteFaultStrikes(count))
+        return false;
     const auto* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < count) {

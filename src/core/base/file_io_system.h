@@ -39,6 +39,10 @@ std::string NameOf(const std::string& path);
 // lock: no other run of ours is writing them.
 void RemoveLeftNewBytes(const std::string& target);
 
+// True, with errno ENOSPC, when FailWritesAfter's budget does not cover a
+// write of `count` bytes; it spends the budget otherwise. WriteAll asks.
+bool WriteFaultStrikes(std::size_t count);
+
 // --- the system's part ---------------------------------------------------
 
 // Where a path leads after its symbolic links, also when the last link names
@@ -54,6 +58,11 @@ int CreateBeside(const std::string& target, std::string& path, const char* suffi
 bool FlushToDisk(int fd);
 // A folder's entries on disk (the renames into it), on a best effort basis.
 void FlushFolder(const std::string& folder);
+
+// Whether the target could be replaced now: false, with errno set, when
+// another program holds it against that (Windows: open without sharing its
+// deletion). Asked of every file of a set before the first is moved.
+bool MayReplace(const std::string& target);
 
 // The written file takes the target's place; false with errno set.
 bool MoveIntoPlace(const std::string& written, const std::string& target, bool targetExisted);

@@ -238,6 +238,22 @@ bool MoveIntoPlace(const std::string& written, const std::string& target, bool t
     return false;
 }
 
+bool MayReplace(const std::string& target)
+{
+    const HANDLE handle
+        = ::CreateFileW(Wide(target).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return true; // nothing there to hold
+    errno = ErrnoOf(error);
+    return false;
+}
+
 std::string FollowLinks(const std::string& path)
 {
     // Links are rare on Windows, and ReplaceFileW keeps what a file has.
@@ -391,6 +407,8 @@ std::int64_t ReadNext(int fd, void* data, std::size_t count)
 
 bool WriteAll(int fd, std::int64_t offset, const void* data, std::size_t count)
 {
+    if (WriteFaultStrikes(count))
+        return false;
     const auto* bytes = static_cast<const char*>(data);
     const HANDLE handle = HandleOf(fd);
     const bool positioned = IsDiskFile(fd);
