@@ -184,7 +184,7 @@ const std::vector<PlaneRing>& BorderPlane(MapSystem system)
     const auto k = static_cast<std::size_t>(system);
     std::call_once(once[k], [&] {
         for (const geo::BorderRing& ring : geo::BorderRings()) {
-            PlaneRing plane { ring.Country, {} };
+            PlaneRing plane { ring.Iso, {} };
             plane.Points.reserve(ring.Count);
             for (std::size_t i = 0; i < ring.Count; ++i)
                 plane.Points.push_back(ToPlane(system, ring.Vertices[i].Lat, ring.Vertices[i].Lon));

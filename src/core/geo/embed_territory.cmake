@@ -1,6 +1,7 @@
 # Writes the C++ source of the served territory from data/borders/: the
 # outer rings of the Czech Republic (CZE) and Slovakia (SVK) of Natural
-# Earth's 1:50m countries and the towns of towns.tsv. Run at build time
+# Earth's 1:50m countries, then those of their neighbours (for maps), and
+# the towns of towns.tsv. Run at build time
 # (cmake -P) so that the program needs no data folder for its territory and
 # the numbers are those of the files, never copied by hand.
 #   -DBORDERS=<geojson> -DTOWNS=<tsv> -DOUTPUT=<cpp>
@@ -13,39 +14,49 @@ math(EXPR lastFeature "${featureCount} - 1")
 set(rings "")
 set(ringTable "")
 set(ringIndex 0)
-foreach(f RANGE ${lastFeature})
-  string(JSON iso GET "${features}" ${f} properties iso_a3)
-  if(iso STREQUAL "CZE")
-    set(country "Country::Czechia")
-  elseif(iso STREQUAL "SVK")
-    set(country "Country::Slovakia")
-  else()
-    continue()
-  endif()
-  string(JSON type GET "${features}" ${f} geometry type)
-  if(NOT type STREQUAL "MultiPolygon")
-    message(FATAL_ERROR "${BORDERS}: ${iso} is a ${type}, a MultiPolygon expected")
-  endif()
-  string(JSON polygons GET "${features}" ${f} geometry coordinates)
-  string(JSON polygonCount LENGTH "${polygons}")
-  math(EXPR lastPolygon "${polygonCount} - 1")
-  foreach(p RANGE ${lastPolygon})
-    # The outer ring only: the file holds no holes.
-    string(JSON ring GET "${polygons}" ${p} 0)
-    string(JSON vertexCount LENGTH "${ring}")
-    math(EXPR lastVertex "${vertexCount} - 1")
-    set(vertices "")
-    foreach(v RANGE ${lastVertex})
-      string(JSON lon GET "${ring}" ${v} 0)
-      string(JSON lat GET "${ring}" ${v} 1)
-      string(APPEND vertices "    { ${lon}, ${lat} },\n")
+# Two passes: the rings of the two countries first, so that the territory
+# takes the first kTerritoryRingCount; then their neighbours, for maps.
+foreach(pass territory neighbours)
+  foreach(f RANGE ${lastFeature})
+    string(JSON iso GET "${features}" ${f} properties iso_a3)
+    if(iso STREQUAL "CZE")
+      set(country "Country::Czechia")
+    elseif(iso STREQUAL "SVK")
+      set(country "Country::Slovakia")
+    else()
+      set(country "Country::None")
+    endif()
+    if((pass STREQUAL "territory") EQUAL (country STREQUAL "Country::None"))
+      continue()
+    endif()
+    string(JSON type GET "${features}" ${f} geometry type)
+    if(NOT type STREQUAL "MultiPolygon")
+      message(FATAL_ERROR "${BORDERS}: ${iso} is a ${type}, a MultiPolygon expected")
+    endif()
+    string(JSON polygons GET "${features}" ${f} geometry coordinates)
+    string(JSON polygonCount LENGTH "${polygons}")
+    math(EXPR lastPolygon "${polygonCount} - 1")
+    foreach(p RANGE ${lastPolygon})
+      # The outer ring only: the file holds no holes.
+      string(JSON ring GET "${polygons}" ${p} 0)
+      string(JSON vertexCount LENGTH "${ring}")
+      math(EXPR lastVertex "${vertexCount} - 1")
+      set(vertices "")
+      foreach(v RANGE ${lastVertex})
+        string(JSON lon GET "${ring}" ${v} 0)
+        string(JSON lat GET "${ring}" ${v} 1)
+        string(APPEND vertices "    { ${lon}, ${lat} },\n")
+      endforeach()
+      string(APPEND rings "const LonLat kRing${ringIndex}[] = {\n${vertices}};\n")
+      string(APPEND ringTable "    { ${country}, \"${iso}\", kRing${ringIndex}, ${vertexCount} },\n")
+      math(EXPR ringIndex "${ringIndex} + 1")
     endforeach()
-    string(APPEND rings "const LonLat kRing${ringIndex}[] = {\n${vertices}};\n")
-    string(APPEND ringTable "    { ${country}, kRing${ringIndex}, ${vertexCount} }, // ${iso}\n")
-    math(EXPR ringIndex "${ringIndex} + 1")
   endforeach()
+  if(pass STREQUAL "territory")
+    set(territoryRings ${ringIndex})
+  endif()
 endforeach()
-if(ringIndex EQUAL 0)
+if(territoryRings EQUAL 0)
   message(FATAL_ERROR "${BORDERS}: no ring of CZE or SVK")
 endif()
 
@@ -87,6 +98,7 @@ ${rings}} // namespace
 const Ring kRings[] = {
 ${ringTable}};
 const std::size_t kRingCount = sizeof kRings / sizeof kRings[0];
+const std::size_t kTerritoryRingCount = ${territoryRings};
 
 const Town kTowns[] = {
 ${towns}};

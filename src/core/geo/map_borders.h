@@ -1,8 +1,8 @@
 #pragma once
 // What a map of the served territory draws: the borders of the Czech
 // Republic, Slovakia and their neighbours and the towns, WGS84 degrees, from
-// data/borders/ built into the program (the territory check reads the same
-// file).
+// data/borders/ built into the program, the same rings the territory check
+// reads.
 
 #include "core/geo/territory_data.h"
 
@@ -11,19 +11,12 @@
 
 namespace prevod::geo {
 
-// An outer ring of a country, its first vertex repeated at its end.
-struct BorderRing {
-    const char* Country; // ISO 3166 alpha-3: "CZE", "SVK", "DEU", ...
-    const territory_data::LonLat* Vertices;
-    std::size_t Count;
-};
+using BorderRing = territory_data::Ring;
 
-extern const BorderRing kBorderRings[];
-extern const std::size_t kBorderRingCount;
-
+// Every country's rings: the territory's and its neighbours'.
 inline std::span<const BorderRing> BorderRings()
 {
-    return { kBorderRings, kBorderRingCount };
+    return { territory_data::kRings, territory_data::kRingCount };
 }
 
 // The towns of data/borders/towns.tsv.

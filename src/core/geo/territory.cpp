@@ -20,7 +20,7 @@
 namespace prevod::geo {
 namespace {
 
-using territory_data::kRingCount;
+using territory_data::kTerritoryRingCount;
 using territory_data::kRings;
 using territory_data::kTownCount;
 using territory_data::kTowns;
@@ -67,7 +67,7 @@ const std::vector<Segment>& Segments()
 {
     static const std::vector<Segment> segments = [] {
         std::vector<Segment> list;
-        for (std::size_t r = 0; r < kRingCount; ++r) {
+        for (std::size_t r = 0; r < kTerritoryRingCount; ++r) {
             const Ring& ring = kRings[r];
             for (std::size_t i = 1; i < ring.Count; ++i) {
                 const LonLat p = ring.Vertices[i - 1], q = ring.Vertices[i];
@@ -136,7 +136,7 @@ bool RingContains(const Ring& ring, double lat, double lon)
 // Country::None).
 bool InsideRings(Country owner, double lat, double lon)
 {
-    for (std::size_t r = 0; r < kRingCount; ++r)
+    for (std::size_t r = 0; r < kTerritoryRingCount; ++r)
         if ((owner == Country::None || kRings[r].Owner == owner) && RingContains(kRings[r], lat, lon))
             return true;
     return false;
@@ -517,7 +517,7 @@ TerritoryRanges RangesIn(PointSystem system)
             r.Max = std::max(r.Max, v);
         };
         struct TransformState record { };
-        for (std::size_t r = 0; r < kRingCount; ++r) {
+        for (std::size_t r = 0; r < kTerritoryRingCount; ++r) {
             for (std::size_t i = 0; i < kRings[r].Count; ++i) {
                 const LonLat v = kRings[r].Vertices[i];
                 widen(lat, v.Lat);

@@ -1,7 +1,8 @@
 #pragma once
 // The borders and towns of the served territory, generated at build time
-// from data/borders/ (embed_territory.cmake). territory.cpp reads them, and
-// map_borders.h gives the towns to maps.
+// from data/borders/ (embed_territory.cmake). territory.cpp reads the two
+// countries' rings, and map_borders.h gives all of them and the towns to
+// maps.
 
 #include "core/geo/territory.h"
 
@@ -16,7 +17,8 @@ struct LonLat {
 
 // An outer ring of a country, its first vertex repeated at its end.
 struct Ring {
-    Country Owner;
+    Country Owner; // None for a neighbour of the territory
+    const char* Iso; // ISO 3166 alpha-3: "CZE", "SVK", "DEU", ...
     const LonLat* Vertices;
     std::size_t Count;
 };
@@ -27,8 +29,11 @@ struct Town {
     double Lat, Lon;
 };
 
+// Every ring of the file; the first kTerritoryRingCount are the Czech
+// Republic's and Slovakia's, the rest their neighbours'.
 extern const Ring kRings[];
 extern const std::size_t kRingCount;
+extern const std::size_t kTerritoryRingCount;
 extern const Town kTowns[];
 extern const std::size_t kTownCount;
 
