@@ -1,60 +1,22 @@
 // prevod-cli convert: point lines from any system to any other, streaming as
 // wgs2jtsk does; the systems themselves are tested in tests/core.
 
+#include "cli_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+using prevod::testing::CliRun;
 
-struct CliRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-class PrevodCliConvert : public testing::Test {
+class PrevodCliConvert : public prevod::testing::CliFixture {
 protected:
-    void SetUp() override
+    PrevodCliConvert()
+        : CliFixture("prevod_cli_convert_")
     {
-        dir_ = fs::temp_directory_path() / ("prevod_cli_convert_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    CliRun Cli(const std::string& arguments, const std::string& input = "")
-    {
-        const fs::path in = dir_ / "stdin.txt";
-        std::ofstream(in, std::ios::binary) << input;
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = std::string(PREVOD_CLI) + " " + arguments + " < " + in.string() + " > "
-            + out.string() + " 2> " + err.string();
-        const int raw = std::system(command.c_str());
-        CliRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = Read(out);
-        run.err = Read(err);
-        return run;
-    }
-
-    fs::path dir_;
 };
 
 constexpr const char* kLines = "# GNSS points\n50.0875231 14.4213456 291.532\n\n49.1951234 16.6068765\r\n";

@@ -1,70 +1,29 @@
 // prevod-cli as a user runs it: the built program on small inputs, its
 // output, messages and exit status.
 
+#include "cli_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
+using prevod::testing::CliRun;
 
-class PrevodCli : public testing::Test {
+class PrevodCli : public prevod::testing::CliFixture {
 protected:
-    void SetUp() override
+    PrevodCli()
+        : CliFixture("prevod_cli_test_")
     {
-        dir_ = fs::temp_directory_path() / ("prevod_cli_test_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& bytes)
-    {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    // Runs the program with `arguments` and `input` on its standard input.
-    CliRun Cli(const std::string& arguments, const std::string& input = "")
-    {
-        const fs::path in = Write("stdin.txt", input);
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = std::string(PREVOD_CLI) + " " + arguments + " < " + in.string() + " > "
-            + out.string() + " 2> " + err.string();
-        const int raw = std::system(command.c_str());
-        CliRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = Read(out);
-        run.err = Read(err);
-        return run;
-    }
-
-    fs::path dir_;
 };
 
 // Expected values: the library's results, which agree with PROJ's cs2cs to
