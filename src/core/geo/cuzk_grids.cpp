@@ -95,19 +95,12 @@ GeoidModel::GeoidModel(std::vector<float> undulations)
 
 double GeoidModel::UndulationAt(double latitude, double longitude) const
 {
-    const double column = (longitude - kGeoidWestLongitude) / kGeoidLongitudeStep;
-    const double row = (kGeoidNorthLatitude - latitude) * kGeoidRowsPerDegree;
-    const int c0 = CellStart(column, kGeoidColumns);
-    const int r0 = CellStart(row, kGeoidRows);
-    if (c0 < 0 || r0 < 0)
+    const GridPosition p { (longitude - kGeoidWestLongitude) / kGeoidLongitudeStep,
+        (kGeoidNorthLatitude - latitude) * kGeoidRowsPerDegree };
+    double undulation = 0;
+    if (!Bilinear(values_, kGeoidColumns, kGeoidRows, 1, 0, p, undulation))
         throw OutsideTableError(kOutsideCuzkGeoid);
-    const double tc = column - c0;
-    const double tr = row - r0;
-    const float* north = &values_[r0 * kGeoidColumns + c0];
-    const float* south = north + kGeoidColumns;
-    const double alongNorth = north[0] + tc * (north[1] - north[0]);
-    const double alongSouth = south[0] + tc * (south[1] - south[0]);
-    return alongNorth + tr * (alongSouth - alongNorth);
+    return undulation;
 }
 
 // Reading the files ---------------------------------------------------------

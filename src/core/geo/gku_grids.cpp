@@ -13,40 +13,16 @@ using namespace gku;
 
 namespace {
 
-// A node's position along both directions, in steps from node (0, 0).
-struct Position {
-    double column, row;
-};
-
-Position ShiftPosition(double latitude, double longitude)
+GridPosition ShiftPosition(double latitude, double longitude)
 {
     return { (longitude - kShiftWestLongitude) / kShiftLongitudeStep,
         (kShiftNorthLatitude - latitude) / kShiftLatitudeStep };
 }
 
-Position HeightPosition(double latitude, double longitude)
+GridPosition HeightPosition(double latitude, double longitude)
 {
     return { (longitude - kHeightWestLongitude) / kHeightLongitudeStep,
         (kHeightNorthLatitude - latitude) / kHeightLatitudeStep };
-}
-
-// Bilinear over the cell of `p`, sample `sample` of `samples` per node;
-// false beyond the nodes.
-bool Bilinear(const std::vector<float>& values, int columns, int rows, int samples, int sample, Position p,
-    double& result)
-{
-    const int c0 = CellStart(p.column, columns);
-    const int r0 = CellStart(p.row, rows);
-    if (c0 < 0 || r0 < 0)
-        return false;
-    const double tc = p.column - c0;
-    const double tr = p.row - r0;
-    const float* north = &values[(static_cast<std::size_t>(r0) * columns + c0) * samples + sample];
-    const float* south = north + static_cast<std::size_t>(columns) * samples;
-    const double alongNorth = north[0] + tc * (north[samples] - north[0]);
-    const double alongSouth = south[0] + tc * (south[samples] - south[0]);
-    result = alongNorth + tr * (alongSouth - alongNorth);
-    return true;
 }
 
 } // namespace
@@ -58,7 +34,7 @@ ShiftGrid::ShiftGrid(std::vector<float> interleaved)
 
 ShiftOffsets ShiftGrid::At(double latitude, double longitude) const
 {
-    const Position p = ShiftPosition(latitude, longitude);
+    const GridPosition p = ShiftPosition(latitude, longitude);
     ShiftOffsets offsets {};
     if (!Bilinear(values_, kShiftColumns, kShiftRows, 2, 0, p, offsets.dLatitude)
         || !Bilinear(values_, kShiftColumns, kShiftRows, 2, 1, p, offsets.dLongitude))
@@ -81,8 +57,8 @@ double HeightModel::UndulationAt(double latitude, double longitude) const
 
 bool SlovakGridsCover(double latitude, double longitude)
 {
-    const Position shift = ShiftPosition(latitude, longitude);
-    const Position height = HeightPosition(latitude, longitude);
+    const GridPosition shift = ShiftPosition(latitude, longitude);
+    const GridPosition height = HeightPosition(latitude, longitude);
     return CellStart(shift.column, kShiftColumns) >= 0 && CellStart(shift.row, kShiftRows) >= 0
         && CellStart(height.column, kHeightColumns) >= 0 && CellStart(height.row, kHeightRows) >= 0;
 }

@@ -28,6 +28,23 @@ int CellStart(double position, int nodes)
     return start < nodes - 2 ? start : nodes - 2;
 }
 
+bool Bilinear(const std::vector<float>& values, int columns, int rows, int samples, int sample,
+    GridPosition p, double& result)
+{
+    const int c0 = CellStart(p.column, columns);
+    const int r0 = CellStart(p.row, rows);
+    if (c0 < 0 || r0 < 0)
+        return false;
+    const double tc = p.column - c0;
+    const double tr = p.row - r0;
+    const float* north = &values[(static_cast<std::size_t>(r0) * columns + c0) * samples + sample];
+    const float* south = north + static_cast<std::size_t>(columns) * samples;
+    const double alongNorth = north[0] + tc * (north[samples] - north[0]);
+    const double alongSouth = south[0] + tc * (south[samples] - south[0]);
+    result = alongNorth + tr * (alongSouth - alongNorth);
+    return true;
+}
+
 class GridFile {
 public:
     explicit GridFile(TIFF* tif)
@@ -235,9 +252,8 @@ std::vector<float> ReadGridFile(const std::string& directory, const char* name, 
         GridFile file(tif.get());
         return read(file);
     } catch (const DamagedFile& damaged) {
-        throw DataFileError(std::string("Soubor s daty ") + owner + " pro oficiální transformaci „"
-            + path + "“ je poškozený (" + damaged.reason + "). "
-            + WhatToDo("s nepoškozeným souborem"));
+        throw DataFileError(std::string("Soubor s daty ") + owner + " pro oficiální transformaci „" + path
+            + "“ je poškozený (" + damaged.reason + "). " + WhatToDo("s nepoškozeným souborem"));
     }
 }
 

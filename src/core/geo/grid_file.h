@@ -52,4 +52,15 @@ std::vector<float> ReadGridFile(const std::string& directory, const char* name, 
 // beyond the nodes (also for a NaN position).
 int CellStart(double position, int nodes);
 
+// A position in a grid's nodes, in steps east (`column`) and south (`row`)
+// from node (0, 0).
+struct GridPosition {
+    double column, row;
+};
+
+// Bilinear over the cell of `p` in `values` (rows north to south, `samples`
+// values a node), of the sample `sample`; false beyond the nodes.
+bool Bilinear(const std::vector<float>& values, int columns, int rows, int samples, int sample,
+    GridPosition p, double& result);
+
 } // namespace prevod::geo
