@@ -284,16 +284,18 @@ void ConvertSystemsLine(const Point& point, const PointOptions& options, struct 
 {
     const geo::SystemPoint in { point.first, point.second, point.height };
     geo::SystemPoint result;
+    geo::SystemPoint position;
+    const bool placed = located != nullptr || !options.Anywhere;
     try {
-        result = geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
+        result = placed ? geo::ConvertPoint(*options.From, *options.To, options.Method, in, r, position)
+                        : geo::ConvertPoint(*options.From, *options.To, options.Method, in, r);
     } catch (const OutsideTableError&) {
         // Outside the official chain's grids, and perhaps a mistake.
         if (!options.Anywhere)
             geo::CheckRefusedTerritory(*options.From, in);
         throw;
     }
-    if (located != nullptr || !options.Anywhere) {
-        const geo::SystemPoint position = geo::PositionOfConverted(*options.From, *options.To, in, result);
+    if (placed) {
         if (located != nullptr) {
             *located = { true, position.A, position.B,
                 options.Method == TransformMethod::Official && geo::CrossesMethod(*options.From, *options.To)

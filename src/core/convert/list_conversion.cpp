@@ -303,15 +303,14 @@ private:
         const geo::CoordinateSystem& from = geo::SystemOf(SystemOfInput(layout_));
         const geo::CoordinateSystem& to = OutputSystem(form_);
         geo::SystemPoint out;
+        geo::SystemPoint position; // where it lies: for the territory, and for the map of the list
         try {
-            out = geo::ConvertPoint(from, to, method_, in, record_);
+            out = geo::ConvertPoint(from, to, method_, in, record_, position);
         } catch (const OutsideTableError&) {
             if (!anywhere_)
                 geo::CheckRefusedTerritory(from, in);
             throw;
         }
-        // Where it lies: for the territory, and for the map of the list.
-        const geo::SystemPoint position = geo::PositionOfConverted(from, to, in, out);
         if (!anywhere_)
             geo::CheckConvertedTerritory(from, in, position);
         record_.Latitude = position.A;

@@ -429,7 +429,10 @@ HubPoint FromGeographic(const HubPoint& g, Hub to, TransformMethod method, struc
     return g;
 }
 
-HubPoint Between(const HubPoint& h, Hub to, TransformMethod method, struct TransformState& r)
+// `geographic`, when given, gets the latitude and longitude the way passed
+// through, and stays of its kind Jtsk where it passed through none.
+HubPoint Between(const HubPoint& h, Hub to, TransformMethod method, struct TransformState& r,
+    HubPoint* geographic = nullptr)
 {
     if (h.Kind == to)
         return h;
@@ -443,7 +446,10 @@ HubPoint Between(const HubPoint& h, Hub to, TransformMethod method, struct Trans
         TableJtsk05ToJtsk(h.A, h.B, out.A, out.B);
         return out;
     }
-    return FromGeographic(ToGeographic(h, method, r), to, method, r);
+    const HubPoint g = ToGeographic(h, method, r);
+    if (geographic != nullptr)
+        *geographic = g;
+    return FromGeographic(g, to, method, r);
 }
 
 Hub HubOf(const CoordinateSystem& s)
@@ -588,15 +594,28 @@ SystemPoint ConvertPoint(const CoordinateSystem& from, const CoordinateSystem& t
     return FromHub(to, Between(start, HubOf(to), method, record));
 }
 
-SystemPoint PositionOfConverted(const CoordinateSystem& from, const CoordinateSystem& to,
-    const SystemPoint& in, const SystemPoint& result)
+SystemPoint ConvertPoint(const CoordinateSystem& from, const CoordinateSystem& to, TransformMethod method,
+    const SystemPoint& point, struct TransformState& record, SystemPoint& position)
 {
-    if (from.Kind == SystemKind::Geographic)
-        return in;
-    if (to.Kind == SystemKind::Geographic)
-        return result;
-    struct TransformState scratch { };
-    return ConvertPoint(from, SystemOf(SystemId::Wgs84), TransformMethod::Own, in, scratch);
+    if (from.Kind == SystemKind::Refused)
+        throw SystemRefusal(from.Refusal);
+    if (to.Kind == SystemKind::Refused)
+        throw SystemRefusal(to.Refusal);
+    const HubPoint start = ToHub(from, point);
+    HubPoint geographic { Hub::Jtsk, 0, 0, 0 };
+    if (start.Kind == Hub::Geographic)
+        geographic = start;
+    const HubPoint end = Between(start, HubOf(to), method, record, &geographic);
+    if (end.Kind == Hub::Geographic)
+        geographic = end;
+    if (geographic.Kind != Hub::Geographic) {
+        // Between two S-JTSK forms, by no latitude: the own method's, on
+        // purpose.
+        struct TransformState scratch { };
+        geographic = ToGeographic(start, TransformMethod::Own, scratch);
+    }
+    position = { geographic.A, geographic.B, geographic.C };
+    return FromHub(to, end);
 }
 
 void CheckConvertedTerritory(const CoordinateSystem& from, const SystemPoint& in, const SystemPoint& position)

@@ -145,15 +145,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The same, and where the point lies in WGS84 degrees (`position`: A
+// latitude, B longitude): the latitude and longitude the conversion passed
+// through, or, between two S-JTSK forms, the input's by the own method.
+SystemPoint ConvertPoint(const CoordinateSystem& from, const CoordinateSystem& to, TransformMethod method,
+    const SystemPoint& point, struct TransformState& record, SystemPoint& position);
+
 // Whether the conversion runs the method's WGS84 <-> S-JTSK step, whose
 // fields --fields can list.
 bool CrossesMethod(const CoordinateSystem& from, const CoordinateSystem& to);
-
-// Where a point converted from `from` (`in`) to `to` (`result`) lies, in
-// WGS84 degrees (A latitude, B longitude): from whichever side has degrees,
-// else from the input converted by the own method on purpose.
-SystemPoint PositionOfConverted(const CoordinateSystem& from, const CoordinateSystem& to,
-    const SystemPoint& in, const SystemPoint& result);
 
 // Throws OutsideTerritoryError when that position lies outside the served
 // territory: with the diagnosis of territory.h for the systems it knows
