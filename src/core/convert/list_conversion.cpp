@@ -184,17 +184,8 @@ public:
         if (!IsClassicForm(form_) || layout_.Kind == ListInputKind::NamedSystem) {
             ConvertToSystem(line, height, first, second);
         } else if (layout_.Kind == ListInputKind::Geographic) {
-            const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
-            if (!a)
-                throw ConvertError(a.Error);
-            const Reading<AngleText> b = Angle(Text(line, *second_, joinedSecond_));
-            if (!b)
-                throw ConvertError(b.Error);
-            const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
-            if (!position)
-                throw ConvertError(position.Error);
-            const double latitude = StoreDouble(position.Value->Latitude);
-            const double longitude = StoreDouble(position.Value->Longitude);
+            double latitude = 0, longitude = 0;
+            ReadLatLon(line, latitude, longitude);
             if (!anywhere_)
                 geo::CheckTerritory(geo::PointSystem::Wgs, latitude, longitude);
             CheckPositionCzech(latitude, longitude);
@@ -285,17 +276,7 @@ private:
     {
         geo::SystemPoint in { 0, 0, height };
         if (layout_.Kind == ListInputKind::Geographic) {
-            const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
-            if (!a)
-                throw ConvertError(a.Error);
-            const Reading<AngleText> b = Angle(Text(line, *second_, joinedSecond_));
-            if (!b)
-                throw ConvertError(b.Error);
-            const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
-            if (!position)
-                throw ConvertError(position.Error);
-            in.A = StoreDouble(position.Value->Latitude);
-            in.B = StoreDouble(position.Value->Longitude);
+            ReadLatLon(line, in.A, in.B);
         } else {
             in.A = ReadMetresCell(line, *first_);
             in.B = ReadMetresCell(line, *second_);
@@ -319,6 +300,23 @@ private:
         first = out.A;
         second = out.B;
         outputHeight_ = StoreDouble(geo::RoundToStep(out.C, geo::kMillimetresPerMetre));
+    }
+
+    // The line's two angles as a latitude and a longitude, whichever order
+    // and letters they have; throws ConvertError for what is no angle.
+    void ReadLatLon(std::string_view line, double& latitude, double& longitude)
+    {
+        const Reading<AngleText> a = Angle(Text(line, *first_, joinedFirst_));
+        if (!a)
+            throw ConvertError(a.Error);
+        const Reading<AngleText> b = Angle(Text(line, *second_, joinedSecond_));
+        if (!b)
+            throw ConvertError(b.Error);
+        const Reading<LatLon> position = ResolveLatLon(*a.Value, *b.Value);
+        if (!position)
+            throw ConvertError(position.Error);
+        latitude = StoreDouble(position.Value->Latitude);
+        longitude = StoreDouble(position.Value->Longitude);
     }
 
     std::string_view Text(std::string_view line, const ColumnCells& c, std::string& joined) const
