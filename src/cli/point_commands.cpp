@@ -135,26 +135,6 @@ Point ReadPoint(std::string_view line)
     return point;
 }
 
-// Digits with a sign and a decimal point at most: what TextToReal reads
-// as the notation reader would.
-bool IsPlainNumber(std::string_view text)
-{
-    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    const std::size_t digits = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i;
-    if (i == digits)
-        return false;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fraction = ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        if (i == fraction)
-            return false;
-    }
-    return i == text.size();
-}
-
 // A latitude and longitude in any notation the notation reader takes, each
 // written without spaces ("50°05'15.08316\"N 14°25'16.84416\"E", as convert
 // writes wgs84-dms); plain decimal degrees read as wgs2jtsk reads them.
@@ -172,7 +152,7 @@ Point ReadGeographicPoint(std::string_view line)
     if (fields.count == 3)
         point.height = ReadNumber(fields.text[2]);
     // Most lines hold plain decimal degrees: read straight away.
-    if (IsPlainNumber(fields.text[0]) && IsPlainNumber(fields.text[1])) {
+    if (IsPlainNumber(fields.text[0], '.') && IsPlainNumber(fields.text[1], '.')) {
         point.first = ReadNumber(fields.text[0]);
         point.second = ReadNumber(fields.text[1]);
         return point;

@@ -37,6 +37,29 @@ void AppendRealText(std::string& text, double value);
 inline constexpr int kMetreDecimals = 3;
 void AppendMetresText(std::string& text, double metres);
 
+// True for a plain decimal number: an optional sign, digits, and digits
+// after `mark` if it has one; nothing else. Such a text TextToReal reads as
+// the notation reader would, and faster. Inline: the lists ask it of every
+// cell.
+inline bool IsPlainNumber(std::string_view text, char mark)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const std::size_t digits = i;
+    while (i < text.size() && digit(text[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < text.size() && text[i] == mark) {
+        const std::size_t fraction = ++i;
+        while (i < text.size() && digit(text[i]))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    return i == text.size();
+}
+
 // A value rounded to a whole number, its digits in groups of three parted by
 // a space, as Czech texts write them: "-1 043 000", "6 512".
 std::string GroupedWholeText(double value);

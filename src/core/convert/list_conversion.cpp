@@ -327,7 +327,7 @@ private:
     double ReadMetresCell(std::string_view line, const ColumnCells& c)
     {
         const std::string_view text = Text(line, c, joinedFirst_);
-        if (IsPlainNumber(text))
+        if (IsPlainNumber(text, MarkChar()))
             return StoreDouble(TextToReal(text, MarkChar()));
         const Reading<long double> metres = ReadMetres(text, layout_.Mark);
         if (!metres)
@@ -335,31 +335,11 @@ private:
         return StoreDouble(*metres.Value);
     }
 
-    // Most cells are a plain number, which the notation reader reads as
-    // TextToReal reads its digits: read so straight away, the same value.
-    bool IsPlainNumber(std::string_view text) const
-    {
-        std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-        const std::size_t digits = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        if (i == digits)
-            return false;
-        if (i < text.size() && text[i] == MarkChar()) {
-            const std::size_t fraction = ++i;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-                ++i;
-            if (i == fraction)
-                return false;
-        }
-        return i == text.size();
-    }
-
     char MarkChar() const { return layout_.Mark == DecimalMark::Comma ? ',' : '.'; }
 
     Reading<AngleText> Angle(std::string_view text) const
     {
-        if (IsPlainNumber(text))
+        if (IsPlainNumber(text, MarkChar()))
             return { AngleText { TextToReal(text, MarkChar()), AngleForm::Degrees, HemisphereMark::None },
                 {} };
         return ReadAngle(text, layout_.Mark);

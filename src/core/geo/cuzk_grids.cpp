@@ -130,12 +130,7 @@ std::vector<float> ReadGeoid(GridFile& file)
 {
     const GridShape shape { kGeoidColumns, kGeoidRows, 1, kGeoidWestLongitude, kGeoidNorthLatitude,
         kGeoidLongitudeStep, 1.0 / kGeoidRowsPerDegree };
-    std::vector<float> values = ReadSamples(file, shape);
-    for (float v : values) {
-        if (!(std::fabs(v) < 100.0f))
-            RefuseDamagedGrid("nečekaná hodnota výšky kvazigeoidu");
-    }
-    return values;
+    return ReadSamplesWithin(file, shape, 100.0f, "nečekaná hodnota výšky kvazigeoidu");
 }
 
 } // namespace

@@ -71,25 +71,15 @@ std::vector<float> ReadShift(GridFile& file)
 {
     const GridShape shape { kShiftColumns, kShiftRows, 2, kShiftWestLongitude, kShiftNorthLatitude,
         kShiftLongitudeStep, kShiftLatitudeStep };
-    std::vector<float> values = ReadSamples(file, shape);
     // Offsets of some hundredths of a second; a wrong file shows far more.
-    for (float v : values) {
-        if (!(std::fabs(v) < 1.0f))
-            RefuseDamagedGrid("nečekaná hodnota posunu");
-    }
-    return values;
+    return ReadSamplesWithin(file, shape, 1.0f, "nečekaná hodnota posunu");
 }
 
 std::vector<float> ReadHeights(GridFile& file)
 {
     const GridShape shape { kHeightColumns, kHeightRows, 1, kHeightWestLongitude, kHeightNorthLatitude,
         kHeightLongitudeStep, kHeightLatitudeStep };
-    std::vector<float> values = ReadSamples(file, shape);
-    for (float v : values) {
-        if (!(std::fabs(v) < 100.0f))
-            RefuseDamagedGrid("nečekaná hodnota výšky kvazigeoidu");
-    }
-    return values;
+    return ReadSamplesWithin(file, shape, 100.0f, "nečekaná hodnota výšky kvazigeoidu");
 }
 
 } // namespace

@@ -28,6 +28,16 @@ int CellStart(double position, int nodes)
     return start < nodes - 2 ? start : nodes - 2;
 }
 
+std::vector<float> ReadSamplesWithin(GridFile& file, const GridShape& shape, float limit, const char* what)
+{
+    std::vector<float> values = ReadSamples(file, shape);
+    for (float v : values) {
+        if (!(std::fabs(v) < limit))
+            RefuseDamagedGrid(what);
+    }
+    return values;
+}
+
 bool Bilinear(const std::vector<float>& values, int columns, int rows, int samples, int sample,
     GridPosition p, double& result)
 {

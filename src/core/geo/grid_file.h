@@ -34,6 +34,11 @@ class GridFile;
 // (node-interleaved, whatever the file's own layout).
 std::vector<float> ReadSamples(GridFile& file, const GridShape& shape);
 
+// ReadSamples, and the grid refused as damaged (`what`) where a value is
+// not within +-`limit` (NaN included): a wrong file shows values far beyond
+// what the grid can hold.
+std::vector<float> ReadSamplesWithin(GridFile& file, const GridShape& shape, float limit, const char* what);
+
 // A text tag of the file, empty when it has none.
 std::string TextTag(GridFile& file, uint32_t tag);
 

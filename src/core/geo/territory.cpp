@@ -20,8 +20,8 @@
 namespace prevod::geo {
 namespace {
 
-using territory_data::kTerritoryRingCount;
 using territory_data::kRings;
+using territory_data::kTerritoryRingCount;
 using territory_data::kTownCount;
 using territory_data::kTowns;
 using territory_data::LonLat;
