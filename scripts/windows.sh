@@ -212,6 +212,11 @@ echo "Packed $zip ($(du -h "$zip" | cut -f1), $(du -sh "$stage" | cut -f1) unpac
 
 # --- The tests, under wine --------------------------------------------------
 if [ -n "$run_tests" ]; then
+  # One wine server for every test, up before the first: many programs that
+  # start at once can otherwise race to start it, and one of them dies.
+  wineserver -p >/dev/null 2>&1 || true
+  wine cmd /c exit >/dev/null 2>&1 || true
   (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$cores")
   scripts/windows_check.sh "$build/src/cli/prevod-cli.exe"
+  wineserver -k >/dev/null 2>&1 || true
 fi
